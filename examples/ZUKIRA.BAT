@@ -1,0 +1,6 @@
+ECHO OFF
+REM ZUKIRA.BAT: starts ZUKIRA with a file name, then runs the command
+REM that it wrote into ZUKIRAEX.BAT.
+IF EXIST ZUKIRAEX.BAT DEL ZUKIRAEX.BAT
+ZUKIRA %1 /BAT
+IF EXIST ZUKIRAEX.BAT ZUKIRAEX

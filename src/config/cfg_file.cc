@@ -1,0 +1,113 @@
+#include "config/cfg_file.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "config/line_reader.h"
+#include "console/print.h"
+#include "console/sjis.h"
+#include "console/text.h"
+#include "flow/dos_errors.h"
+#include "flow/ends.h"
+#include "flow/step.h"
+
+namespace zukira {
+namespace {
+
+const std::string kHeading = Sjis(u8"[ﾌｧｲﾙ頭,実行ｺﾏﾝﾄﾞ]");
+const std::string kCapacityReached = Sjis(u8"実行文指定が最大値(19)を超えました");
+const std::string kBeyondIgnored = Sjis(u8"19を超えた分は無視されます");
+
+const std::string kNotFound = Sjis(u8" CFG ﾌｧｲﾙ がみつかりませんでした");
+const std::string kNotFoundName = Sjis(u8"  CFG ﾌｧｲﾙ(");
+const std::string kNotFoundNameEnd = Sjis(u8")を ");
+const std::array<std::string, 7> kNotFoundRest = {
+    Sjis(u8"  A:\\  または 環境変数で指定(SET ZUKIRA=xxxx)した"),
+    Sjis(u8"  ディレクトリに置いてください"),
+    "",
+    Sjis(u8"  [このソフトは CFGﾌｧｲﾙがないと意味がないため"),
+    Sjis(u8"   処理を中断します]"),
+    "",
+    " HIT ANY",
+};
+
+const std::array<std::string, 6> kEmptyTable = {
+    "",
+    Sjis(u8"！CFGファイル指定異常！"),
+    Sjis(u8"　CFGファイルで、正しいファイル頭指定が １つもされていないようです。"),
+    Sjis(u8"　確認をお願いします。"),
+    "",
+    " HIT ANY",
+};
+
+[[noreturn]] void NotFoundReport(Run& run) {
+  PrintLine(run, kNotFound);
+  PrintLine(run, Join(kNotFoundName, run.state.CfgName, kNotFoundNameEnd));
+  for (const std::string& line : kNotFoundRest) PrintLine(run, line);
+  WaitKey(run);
+  OrdinaryEnd(run);
+}
+
+[[noreturn]] void EmptyTableReport(Run& run) {
+  for (const std::string& line : kEmptyTable) PrintLine(run, line);
+  WaitKey(run);
+  OrdinaryEnd(run);
+}
+
+}  // namespace
+
+LineKind ClassifyLine(std::string_view line) {
+  if (line.starts_with('\'') || line.starts_with("REM ")) {
+    return LineKind::kComment;
+  }
+  return line.find(',') == std::string_view::npos ? LineKind::kOther
+                                                  : LineKind::kEntry;
+}
+
+void LoadCfg(Run& run) {
+  ProgramState& s = run.state;
+  std::int16_t file_number = 0;
+  Step(run, [&] { file_number = run.files.FreeNumber(); });
+  Step(run, [&] { s.CfgMissing = 0; });
+  Step(run, [&] {
+    auto opened = run.dos.OpenRead(Join(s.CfgDir, s.CfgName));
+    if (!opened.ok()) Raise(ErrorNumberFor(opened.error));
+    run.files.Attach(file_number, *opened.value);
+  });
+  Step(run, [&] {
+    if (s.CfgMissing == 1) NotFoundReport(run);
+  });
+  PrintLine(run, kHeading);
+
+  std::int16_t next_slot = 0;
+  Step(run, [&] { next_slot = 1; });
+  LineReader reader(run.dos, run.files.HandleOf(file_number).value());
+  while (true) {
+    bool more = false;
+    Step(run, [&] { more = reader.HasByte(); });
+    if (!more) break;
+    std::string line;
+    Step(run, [&] { line = reader.ReadLine(); });
+    bool entry = false;
+    Step(run, [&] { entry = ClassifyLine(line) == LineKind::kEntry; });
+    if (!entry) continue;
+    std::size_t comma = line.find(',');
+    Step(run, [&] { s.HeadTable.HeadOf(next_slot) = line.substr(0, comma); });
+    Step(run, [&] { s.HeadTable.CommandOf(next_slot) = line.substr(comma + 1); });
+    PrintLine(run, Join(" ", line));
+    Step(run, [&] { ++next_slot; });
+    bool full = false;
+    Step(run, [&] { full = next_slot >= kHeadTableSlots; });
+    if (full) {
+      PrintLine(run, kCapacityReached);
+      PrintLine(run, kBeyondIgnored);
+      break;
+    }
+  }
+  bool empty = false;
+  Step(run, [&] { empty = next_slot == 1; });
+  if (empty) EmptyTableReport(run);
+}
+
+}  // namespace zukira

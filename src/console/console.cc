@@ -1,0 +1,205 @@
+#include "console/console.h"
+
+#include <algorithm>
+
+#include "console/text.h"
+#include "flow/basic_error.h"
+#include "flow/dos_errors.h"
+
+namespace zukira {
+namespace {
+
+// PC-9801 console sequences, written straight to the console device.
+constexpr std::string_view kFunctionRowOff = "\x1b[>1h";
+constexpr std::string_view kFunctionRowOn = "\x1b[>1l";
+constexpr std::string_view kTwentyLines = "\x1b[>3h";
+constexpr std::string_view kTwentyFiveLines = "\x1b[>3l";
+
+constexpr int NextTabStop(int column) { return ((column - 1) / 8 + 1) * 8 + 1; }
+
+}  // namespace
+
+void Console::SetUp() {
+  lines_ = dos_.TextLines();
+  dos_.SetTextScreen(kScreenColumns, lines_);
+  dos_.ConsoleDeviceWrite(kFunctionRowOff);
+  cursor_shape_ = dos_.CursorShape();
+  dos_.SaveFunctionKeys();
+  dos_.SetProgramFunctionKeys();
+  dos_.InstallKeyboardHandler();
+  stdin_console_ = dos_.IsConsole(0);
+  stdout_console_ = dos_.IsConsole(1);
+  saved_break_check_ = dos_.BreakCheckSetting();
+  dos_.SetBreakCheckSetting(false);
+  if (stdout_console_) {
+    auto [row, column] = dos_.CursorPosition();
+    row_ = std::clamp(row, 1, std::max(1, lines_ - 1));
+    column_ = std::clamp(column, 1, kScreenColumns + 1);
+  }
+}
+
+void Console::Restore() {
+  dos_.RemoveKeyboardHandler();
+  dos_.SetCursorShape(cursor_shape_);
+  dos_.ShowCursor();
+  dos_.RestoreFunctionKeys();
+  if (dos_.TextLines() != lines_) {
+    dos_.ConsoleDeviceWrite(lines_ == 20 ? kTwentyLines : kTwentyFiveLines);
+    dos_.SetTextScreen(kScreenColumns, lines_);
+  } else if (stdout_console_ && !echo_) {
+    dos_.SetDosCursor(row_, std::min(column_, kScreenColumns));
+  }
+  dos_.ConsoleDeviceWrite(kFunctionRowOn);
+  dos_.ShowCursor();
+  dos_.SetBreakCheckSetting(saved_break_check_);
+}
+
+void Console::HandOver() {
+  dos_.RemoveKeyboardHandler();
+  if (stdout_console_) dos_.SetDosCursor(row_, std::min(column_, kScreenColumns));
+  dos_.ShowCursor();
+}
+
+void Console::TakeBack() { dos_.InstallKeyboardHandler(); }
+
+void Console::Line(std::string_view text) { PutItem(text, Separator::kLineEnd); }
+void Console::Text(std::string_view text) { PutItem(text, Separator::kNone); }
+void Console::Zoned(std::string_view text) { PutItem(text, Separator::kZone); }
+
+void Console::NumberLine(std::int16_t number) {
+  std::string item = number < 0 ? "-" : " ";
+  item += std::to_string(number < 0 ? -static_cast<int>(number)
+                                    : static_cast<int>(number));
+  item += ' ';
+  PutItem(item, Separator::kLineEnd);
+}
+
+void Console::PutItem(std::string_view item, Separator separator) {
+  if (column_ > kScreenColumns) LineEnd();
+  PutText(item);
+  switch (separator) {
+    case Separator::kNone: break;
+    case Separator::kLineEnd: LineEnd(); break;
+    case Separator::kZone: ZoneAdvance(); break;
+  }
+  FlushRedirected();
+}
+
+void Console::PutText(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char b = text[i];
+    if (b == '\r' || b == '\n') {
+      LineEnd();
+    } else if (b == '\t') {
+      if (stdout_console_) {
+        do {
+          PutScreenCharacter(" ", 1);
+        } while ((column_ - 1) % 8 != 0);
+      } else {
+        redirected_ += b;
+        column_ = NextTabStop(column_);
+      }
+    } else if (IsLeadByte(b) && i + 1 < text.size()) {
+      if (stdout_console_) {
+        PutScreenCharacter(text.substr(i, 2), 2);
+      } else {
+        redirected_.append(text.substr(i, 2));
+        column_ += 2;
+      }
+      ++i;
+    } else if (stdout_console_) {
+      PutScreenCharacter(text.substr(i, 1), 1);
+    } else {
+      redirected_ += b;
+      ++column_;
+    }
+  }
+}
+
+void Console::PutScreenCharacter(std::string_view character, int width) {
+  // A character that does not fit moves to the next line whole; a column 80
+  // left in front of a double-byte character stays unwritten.
+  if (column_ + width - 1 > kScreenColumns) LineEnd();
+  dos_.ScreenPut(character);
+  column_ += width;
+  Echo(character);
+}
+
+void Console::LineEnd() {
+  if (stdout_console_) {
+    dos_.ScreenLineEnd();
+    // The text window spans every line but the last; at its foot it scrolls.
+    row_ = std::min(row_ + 1, std::max(1, lines_ - 1));
+    column_ = 1;
+    Echo("\r\n");
+  } else {
+    redirected_ += "\r\n";
+    column_ = 1;
+  }
+}
+
+void Console::ZoneAdvance() {
+  int c = column_ - 1;
+  int blanks = kZoneWidth - c % kZoneWidth;
+  if (kScreenColumns - c < blanks + kZoneWidth) {
+    if (c != 0) LineEnd();
+    return;
+  }
+  for (int i = 0; i < blanks; ++i) {
+    if (stdout_console_) {
+      PutScreenCharacter(" ", 1);
+    } else {
+      redirected_ += ' ';
+      ++column_;
+    }
+  }
+}
+
+void Console::Echo(std::string_view bytes) {
+  if (!echo_) return;
+  if (auto error = dos_.PrinterWrite(bytes)) Raise(ErrorNumberFor(*error));
+}
+
+void Console::FlushRedirected() {
+  if (redirected_.empty()) return;
+  dos_.WriteStdout(redirected_);
+  redirected_.clear();
+}
+
+void Console::PumpKeyboard() {
+  for (const auto& stroke : dos_.ReadKeyboard()) keyboard_.Feed(stroke);
+}
+
+PolledKey Console::Poll() {
+  if (stdin_console_) {
+    PumpKeyboard();
+    if (auto key = keyboard_.TakeKey()) return {*key, false};
+    return {};
+  }
+  using Kind = platform::StdinByte::Kind;
+  platform::StdinByte first = dos_.ReadStdin();
+  if (first.kind == Kind::kEnd) return {{}, true};
+  if (first.kind == Kind::kInterrupted) return {};
+  std::string key(1, static_cast<char>(first.byte));
+  if (IsLeadByte(first.byte)) {
+    platform::StdinByte second = dos_.ReadStdin();
+    if (second.kind == Kind::kByte) key += static_cast<char>(second.byte);
+  }
+  return {key, false};
+}
+
+void Console::WaitForInput() {
+  if (stdin_console_) dos_.WaitKeyboard();
+}
+
+void Console::DropTypedKeys() {
+  keyboard_.DropKeys();
+  dos_.FlushKeyboard();
+}
+
+platform::ClosingWait Console::ClosingWait() {
+  keyboard_.DropKeys();
+  return dos_.FlushAndWaitKey();
+}
+
+}  // namespace zukira

@@ -1,0 +1,36 @@
+// The keyboard handler: it looks at every key stroke before the program can
+// read it, records break, pause and printer-echo requests, and keeps the
+// other keys for PollKey. The break check reads and clears what it records.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "platform/dos.h"
+
+namespace zukira {
+
+class KeyboardHandler {
+ public:
+  void Feed(const platform::KeyStroke& stroke);
+
+  bool paused() const { return paused_; }
+  // A recorded break request, cleared by taking it.
+  bool TakeBreakRequest();
+  // How many printer-echo toggles were recorded, cleared by taking them.
+  int TakeEchoToggles();
+  // The next kept key, oldest first.
+  std::optional<std::string> TakeKey();
+  // Drops every kept key.
+  void DropKeys() { keys_.clear(); }
+  std::size_t kept_keys() const { return keys_.size(); }
+
+ private:
+  bool paused_ = false;
+  bool break_requested_ = false;
+  int echo_toggles_ = 0;
+  std::deque<std::string> keys_;
+};
+
+}  // namespace zukira

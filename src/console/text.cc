@@ -1,0 +1,95 @@
+#include "console/text.h"
+
+#include "flow/basic_error.h"
+
+namespace zukira {
+namespace {
+
+constexpr char kFullWidthBlank[] = "\x81\x40";
+
+// Length of the text without its trailing blanks. Characters are recognised
+// from the start, so a 0x20 or 0x81 0x40 that is part of another character
+// is never taken for a blank.
+std::size_t EndWithoutTrailingBlanks(std::string_view text) {
+  std::size_t keep = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t width = IsLeadByte(text[i]) && i + 1 < text.size() ? 2 : 1;
+    bool blank = text[i] == ' ' || text.substr(i, width) == kFullWidthBlank;
+    i += width;
+    if (!blank) keep = i;
+  }
+  return keep;
+}
+
+}  // namespace
+
+std::string Normalize(std::string_view text) {
+  text = text.substr(0, EndWithoutTrailingBlanks(text));
+  while (!text.empty()) {
+    if (text.front() == ' ') {
+      text.remove_prefix(1);
+    } else if (text.starts_with(kFullWidthBlank)) {
+      text.remove_prefix(2);
+    } else {
+      break;
+    }
+  }
+  std::string out(text);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    auto b = static_cast<unsigned char>(out[i]);
+    if (b >= 'a' && b <= 'z') {
+      out[i] = static_cast<char>(b - 0x20);
+    } else if (IsLeadByte(b) && i + 1 < out.size()) {
+      auto second = static_cast<unsigned char>(out[i + 1]);
+      // Full-width a-z (0x82 0x81..0x9A) become A-Z (0x82 0x60..0x79).
+      if (b == 0x82 && second >= 0x81 && second <= 0x9A) {
+        out[i + 1] = static_cast<char>(second - 0x21);
+      }
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::string AddSeparator(std::string_view text) {
+  std::string out(text);
+  if (!out.empty() && out.back() != '\\') out += '\\';
+  return out;
+}
+
+std::string UpperCaseHalfWidth(std::string_view text) {
+  std::string out(text);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    auto b = static_cast<unsigned char>(out[i]);
+    if (b >= 'a' && b <= 'z') {
+      out[i] = static_cast<char>(b - 0x20);
+    } else if (IsLeadByte(b)) {
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::int16_t Find(std::string_view text, std::string_view pattern) {
+  if (text.empty()) return 0;
+  std::size_t at = text.find(pattern);
+  if (at == std::string_view::npos) return 0;
+  return static_cast<std::int16_t>(at + 1);
+}
+
+std::string Join(std::string_view a, std::string_view b) {
+  return Join(a, b, {});
+}
+
+std::string Join(std::string_view a, std::string_view b, std::string_view c) {
+  if (a.size() + b.size() + c.size() > kMaxTextLength) {
+    Raise(err::kIllegalFunctionCall);
+  }
+  std::string out;
+  out.reserve(a.size() + b.size() + c.size());
+  out.append(a).append(b).append(c);
+  return out;
+}
+
+}  // namespace zukira

@@ -1,0 +1,43 @@
+// Text helpers on Shift-JIS byte strings: the normalisation rule of the system
+// (which bytes are blanks, which letters change case, how double-byte
+// characters are recognised), the search rule and the text length limit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zukira {
+
+// A text holds at most this many bytes.
+inline constexpr std::size_t kMaxTextLength = 32767;
+
+// 0x81-0x9F and 0xE0-0xFC begin a double-byte character; the byte after one
+// belongs to it whatever its value.
+constexpr bool IsLeadByte(unsigned char b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+constexpr bool IsLeadByte(char b) {
+  return IsLeadByte(static_cast<unsigned char>(b));
+}
+
+// Blanks removed at both ends (0x20 and the full-width 0x81 0x40), then a-z
+// and the full-width a-z upper-cased. The length never grows.
+std::string Normalize(std::string_view text);
+
+// The text with one "\" appended, unless it is empty or its last byte is 0x5C.
+std::string AddSeparator(std::string_view text);
+
+// Upper-cases the half-width letters a-z, walking the text as Shift-JIS so a
+// second byte is never changed.
+std::string UpperCaseHalfWidth(std::string_view text);
+
+// The search rule: 1-based position of the first occurrence of the pattern,
+// compared byte for byte; 0 when it is absent or the text is empty.
+std::int16_t Find(std::string_view text, std::string_view pattern);
+
+// Joins texts; raises error 5 when the result would pass the length limit.
+std::string Join(std::string_view a, std::string_view b);
+std::string Join(std::string_view a, std::string_view b, std::string_view c);
+
+}  // namespace zukira

@@ -1,0 +1,72 @@
+#include "dispatch/judge.h"
+
+#include <string>
+
+#include "console/print.h"
+#include "console/sjis.h"
+#include "console/text.h"
+#include "dispatch/launch.h"
+#include "flow/ends.h"
+#include "flow/step.h"
+
+namespace zukira {
+namespace {
+
+const std::string kJudging = Sjis(u8">ファイル頭を判定します<");
+const std::string kCatchAllTaken = Sjis(u8"[その他/");
+const std::string kHeadFound = Sjis(u8"[発見/");
+const std::string kNoFit = Sjis(u8"ファイル名が条件にひっかかりませんでした");
+const std::string kNoCatchAll =
+    Sjis(u8"その他指定(!OTHER!)もないため、処理を中止します");
+
+}  // namespace
+
+bool IsPrefix(std::string_view head, std::string_view name) {
+  return name.substr(0, head.size()) == head;
+}
+
+void JudgeHead(Run& run) {
+  const ProgramState& s = run.state;
+  HeadTable& table = run.state.HeadTable;
+  PrintLine(run, "");
+  PrintLine(run, kJudging);
+
+  std::int16_t chosen = 0;
+  std::int16_t slot = 0;
+  std::string head;
+  std::string LaunchLine;
+  Step(run, [&] {
+    chosen = 0;
+    slot = 1;
+  });
+  // The walk ends at the first empty Head; slot 19 is always empty.
+  while (true) {
+    bool empty = false;
+    Step(run, [&] { empty = table.HeadOf(slot).empty(); });
+    if (empty) break;
+    Step(run, [&] { head = table.HeadOf(slot); });
+    bool catch_all = false;
+    Step(run, [&] { catch_all = head == kCatchAllHead; });
+    bool prefix = false;
+    if (!catch_all) Step(run, [&] { prefix = IsPrefix(head, s.TargetName); });
+    if (catch_all || prefix) {
+      PrintLine(run, Join(catch_all ? kCatchAllTaken : kHeadFound, head, "]"));
+      Step(run, [&] {
+        LaunchLine = Join(table.CommandOf(slot), " ", s.TargetName);
+      });
+      Step(run, [&] { chosen = slot; });
+      break;
+    }
+    Step(run, [&] { ++slot; });
+  }
+  bool none = false;
+  Step(run, [&] { none = chosen == 0; });
+  if (none) {
+    PrintLine(run, kNoFit);
+    PrintLine(run, kNoCatchAll);
+    OrdinaryEnd(run);
+  }
+  LaunchStep(run, LaunchLine);
+}
+
+}  // namespace zukira

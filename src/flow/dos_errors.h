@@ -1,0 +1,12 @@
+// What each DOS outcome means as an error number of this program.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/dos.h"
+
+namespace zukira {
+
+std::int16_t ErrorNumberFor(platform::DosError error);
+
+}  // namespace zukira

@@ -1,0 +1,70 @@
+#include "flow/ends.h"
+
+#include <cstdio>
+
+#include "console/sjis.h"
+
+namespace zukira {
+namespace {
+
+// The location line names the place where the run stopped: this program's
+// module and, as the address, the number of the step that was running.
+constexpr std::string_view kModuleName = "ZUKIRA07";
+constexpr unsigned kCodeSegment = 0x1000;
+
+const std::string kClosingPrompt = Sjis(u8"何かキーを押してください");
+
+std::string LocationLine(std::uint32_t step) {
+  char address[16];
+  std::snprintf(address, sizeof address, "%04X:%04X",
+                (kCodeSegment + (step >> 16)) & 0xFFFFu, step & 0xFFFFu);
+  std::string line = "line=0  module=";
+  line += kModuleName;
+  line += " at address ";
+  line += address;
+  line += "\r\n";
+  return line;
+}
+
+}  // namespace
+
+void OrdinaryEnd(Run&) { throw RunEnd{RunEnd::Kind::kOrdinary}; }
+
+void StopEnd(Run& run) {
+  run.dos.WriteReport("\r\n\r\nSTOP\r\n");
+  run.dos.WriteReport(LocationLine(run.trap.stopped_at_step));
+  throw RunEnd{RunEnd::Kind::kAfterReport};
+}
+
+void BreakEnd(Run& run) {
+  run.con.DropTypedKeys();
+  run.dos.WriteReport("*Break*");
+  throw RunEnd{RunEnd::Kind::kAfterReport};
+}
+
+void WriteUntrappedReport(Run& run, std::string_view message) {
+  run.dos.WriteReport("\r\n");
+  run.dos.WriteReport(message);
+  run.dos.WriteReport("\r\n");
+  run.dos.WriteReport(LocationLine(run.steps));
+  run.dos.WriteReport("\r\n");
+}
+
+void UntrappedEnd(Run& run, std::string_view message) {
+  WriteUntrappedReport(run, message);
+  throw RunEnd{RunEnd::Kind::kAfterReport};
+}
+
+void FinishRun(Run& run, RunEnd::Kind kind) {
+  run.files.CloseAll(run.dos);
+  if (kind == RunEnd::Kind::kAfterReport && run.con.stdin_is_console() &&
+      run.con.stdout_is_console()) {
+    run.dos.WriteReport("\r\n");
+    run.dos.WriteReport(kClosingPrompt);
+    run.con.ClosingWait();
+    run.dos.WriteReport("\r\n");
+  }
+  run.con.Restore();
+}
+
+}  // namespace zukira

@@ -1,0 +1,56 @@
+#include "flow/program.h"
+
+#include <new>
+
+#include "console/sjis.h"
+#include "flow/basic_error.h"
+#include "flow/ends.h"
+#include "flow/main_sequence.h"
+
+namespace zukira {
+namespace {
+
+const std::string kNoMemory = Sjis(u8"メモリが足りません");
+const std::string kInternalError = Sjis(u8"内部エラーです");
+const std::string kUnarmedError = Sjis(u8"エラー処理の準備前のエラーです");
+
+}  // namespace
+
+int RunProgram(platform::Dos& dos) {
+  Run run(dos);
+  run.con.SetUp();
+  RunEnd::Kind kind = RunEnd::Kind::kOrdinary;
+  try {
+    MainSequence(run);
+  } catch (const RunEnd& end) {
+    kind = end.kind;
+  } catch (...) {
+    // Whatever escapes the trap is an untrapped error: its report, then the
+    // end after a report.
+    kind = RunEnd::Kind::kAfterReport;
+    try {
+      try {
+        throw;
+      } catch (const BasicError&) {
+        WriteUntrappedReport(run, kUnarmedError);
+      } catch (const std::bad_alloc&) {
+        WriteUntrappedReport(run, kNoMemory);
+      } catch (...) {
+        WriteUntrappedReport(run, kInternalError);
+      }
+    } catch (...) {
+      // Not even the report could be written; the end still follows.
+    }
+  }
+  try {
+    FinishRun(run, kind);
+  } catch (...) {
+    try {
+      run.con.Restore();
+    } catch (...) {
+    }
+  }
+  return 0;
+}
+
+}  // namespace zukira

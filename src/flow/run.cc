@@ -1,0 +1,36 @@
+#include "flow/run.h"
+
+namespace zukira {
+
+std::int16_t OpenFiles::FreeNumber() const {
+  for (std::int16_t n = 1; n <= kMaxFiles; ++n) {
+    if (!handles_[static_cast<std::size_t>(n)]) return n;
+  }
+  return 0;
+}
+
+void OpenFiles::Attach(std::int16_t number, platform::FileHandle handle) {
+  handles_[static_cast<std::size_t>(number)] = handle;
+}
+
+std::optional<platform::FileHandle> OpenFiles::HandleOf(
+    std::int16_t number) const {
+  if (number < 1 || number > kMaxFiles) return std::nullopt;
+  return handles_[static_cast<std::size_t>(number)];
+}
+
+void OpenFiles::CloseAll(platform::Dos& dos) {
+  for (auto& handle : handles_) {
+    if (handle) dos.Close(*handle);
+    handle.reset();
+  }
+}
+
+bool OpenFiles::any_open() const {
+  for (const auto& handle : handles_) {
+    if (handle) return true;
+  }
+  return false;
+}
+
+}  // namespace zukira

@@ -1,0 +1,64 @@
+// The run: the program-wide state that the procedures share, the console, the
+// open files and the error trap's own state. One Run exists per start of the
+// program and is passed to every procedure that needs it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "config/head_table.h"
+#include "console/console.h"
+#include "platform/dos.h"
+
+namespace zukira {
+
+// Program-wide variables: strings start empty, integers at 0.
+struct ProgramState {
+  std::string CfgName;
+  std::string CmdArg;
+  std::int16_t BatPos = 0;
+  std::string TargetName;
+  std::string CfgDir;
+  zukira::HeadTable HeadTable;
+  std::int16_t CfgMissing = 0;
+  std::int16_t ErrNo = 0;
+};
+
+// The error trap's own state.
+struct TrapState {
+  bool armed = false;
+  bool active = false;                // while set, a raised error is untrapped
+  std::int16_t current_error = 0;     // the error being handled; 0 for none
+  std::uint32_t stopped_at_step = 0;  // where the failing step stood
+};
+
+// Open files by file number, 1 up.
+class OpenFiles {
+ public:
+  static constexpr std::int16_t kMaxFiles = 15;
+
+  // The lowest file number that no open file uses; 0 when all are taken.
+  std::int16_t FreeNumber() const;
+  void Attach(std::int16_t number, platform::FileHandle handle);
+  std::optional<platform::FileHandle> HandleOf(std::int16_t number) const;
+  void CloseAll(platform::Dos& dos);
+  bool any_open() const;
+
+ private:
+  std::array<std::optional<platform::FileHandle>, kMaxFiles + 1> handles_{};
+};
+
+struct Run {
+  explicit Run(platform::Dos& machine) : dos(machine), con(machine) {}
+
+  platform::Dos& dos;
+  Console con;
+  ProgramState state;
+  TrapState trap;
+  OpenFiles files;
+  std::uint32_t steps = 0;  // steps begun so far; names the place of a stop
+};
+
+}  // namespace zukira

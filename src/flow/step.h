@@ -1,0 +1,39 @@
+// The step runner. Every step of every procedure runs through Step: it makes
+// the break check, runs the step, and hands an error that the step raises to
+// the error trap. When the trap resumes, Step returns and the caller goes on
+// with the next step; when it stops, the run ends from inside the trap.
+#pragma once
+
+#include <utility>
+
+#include "flow/basic_error.h"
+#include "flow/run.h"
+
+namespace zukira {
+
+// Keyboard events taken in order, a pause held, a break request honoured.
+void BreakCheck(Run& run);
+
+// Where a raised error goes: the trap, or the untrapped-error end while the
+// trap itself is running or before it is armed.
+void Settle(Run& run, const BasicError& error);
+
+template <class Action>
+void Step(Run& run, Action&& action) {
+  BreakCheck(run);
+  ++run.steps;
+  try {
+    std::forward<Action>(action)();
+  } catch (const BasicError& error) {
+    Settle(run, error);
+  }
+}
+
+// Arms the trap: from now on every raised error goes to ErrorTrap.
+void ArmErrorTrap(Run& run);
+
+// The one error handler of the run. Resumes after error 53; prints the trap
+// line and stops for every other number.
+void ErrorTrap(Run& run);
+
+}  // namespace zukira

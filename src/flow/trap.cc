@@ -1,0 +1,65 @@
+#include "console/print.h"
+#include "console/sjis.h"
+#include "flow/ends.h"
+#include "flow/step.h"
+
+namespace zukira {
+namespace {
+
+const std::string kTrapText = Sjis(u8"エラーです。ごめんなさい NO.");
+const std::string kErrorInTrap = Sjis(u8"エラー処理中にエラーが起きました NO.");
+
+std::string UntrappedMessage(std::int16_t number) {
+  return kErrorInTrap + std::to_string(number);
+}
+
+}  // namespace
+
+void BreakCheck(Run& run) {
+  Console& con = run.con;
+  con.PumpKeyboard();
+  while (true) {
+    for (int toggles = con.keyboard().TakeEchoToggles(); toggles > 0;
+         --toggles) {
+      con.ToggleEcho();
+    }
+    if (!con.keyboard().paused()) break;
+    // A pause holds the program here until the key that ends it.
+    con.WaitForInput();
+    con.PumpKeyboard();
+  }
+  if (con.keyboard().TakeBreakRequest()) BreakEnd(run);
+}
+
+void Settle(Run& run, const BasicError& error) {
+  TrapState& trap = run.trap;
+  if (!trap.armed || trap.active) {
+    UntrappedEnd(run, UntrappedMessage(error.number()));
+  }
+  trap.active = true;
+  trap.current_error = error.number();
+  trap.stopped_at_step = run.steps;
+  ErrorTrap(run);
+}
+
+void ArmErrorTrap(Run& run) { run.trap.armed = true; }
+
+void ErrorTrap(Run& run) {
+  ProgramState& s = run.state;
+  TrapState& trap = run.trap;
+  Step(run, [&] { s.CfgMissing = 1; });
+  Step(run, [&] { s.ErrNo = trap.current_error; });
+  bool resume = false;
+  Step(run, [&] { resume = s.ErrNo == err::kFileNotFound; });
+  if (resume) {
+    // The step after the failing one comes next: Step returns to its caller.
+    trap.current_error = 0;
+    trap.active = false;
+    return;
+  }
+  PrintZoned(run, kTrapText);
+  PrintNumberLine(run, trap.current_error);
+  StopEnd(run);
+}
+
+}  // namespace zukira

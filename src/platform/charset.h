@@ -1,0 +1,47 @@
+// CP932 inside the program, the locale's charset outside it.
+//
+// Conversions go through the system's iconv with the charset name CP932; there
+// is no code table of our own. When a text cannot be converted its bytes are
+// kept, so nothing is ever lost on the way in or out.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zukira::platform {
+
+// Strict conversions: nothing when the input is not valid in its charset or a
+// character has no form in the other one.
+std::optional<std::string> Utf8ToCp932(std::string_view utf8);
+std::optional<std::string> Cp932ToUtf8(std::string_view cp932);
+
+// The host side of the program, fixed from the locale when the program starts.
+class HostCharset {
+ public:
+  // Takes the charset of the locale already in force (LC_CTYPE).
+  static HostCharset FromLocale();
+  static HostCharset Utf8() { return HostCharset(false); }
+  static HostCharset ShiftJis() { return HostCharset(true); }
+
+  bool is_shift_jis() const { return shift_jis_; }
+
+  // Command-line arguments, environment entries and directory names: converted
+  // when valid and convertible, else kept byte for byte.
+  std::string ToCp932(std::string_view host) const;
+  // Path names and arguments handed to the host: converted where valid CP932,
+  // else kept byte for byte.
+  std::string FromCp932(std::string_view cp932) const;
+  // One character put on the terminal (one or two CP932 bytes): control bytes
+  // become visible pictures, and bytes that are not CP932 become one
+  // replacement character per column.
+  std::string RenderCharacter(std::string_view character) const;
+
+  static bool IsShiftJisName(std::string_view codeset);
+
+ private:
+  explicit HostCharset(bool shift_jis) : shift_jis_(shift_jis) {}
+  bool shift_jis_;
+};
+
+}  // namespace zukira::platform

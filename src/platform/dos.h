@@ -1,0 +1,154 @@
+// The MS-DOS and PC-9801 services that the program uses, as one interface.
+//
+// Everything above this layer speaks DOS: CP932 byte strings, DOS paths, DOS
+// outcomes. Two implementations stand behind it: HostDos (the POSIX host) and
+// FakeDos (an in-memory machine that unit tests script and inspect).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zukira::platform {
+
+// What DOS answers when a service fails. The program turns these into its own
+// error numbers; the layer never decides what a failure means to the program.
+enum class DosError : std::uint8_t {
+  kFileNotFound,       // also an empty disk in drive A: by its default mapping
+  kPathNotFound,
+  kAccessDenied,       // a directory, or the host refuses access
+  kSharingViolation,   // another process holds an exclusive lock
+  kBadFileName,        // wildcard, control byte, misplaced colon, name too long
+  kDevice,             // a device name, or a name that is a device, FIFO or socket
+  kInvalidDrive,       // a drive that does not exist, relative to its directory
+  kNotReady,           // a mapped drive whose host directory does not exist
+  kUnknownMedium,      // a mapped drive whose host path is not a directory
+  kIoError,            // any other failure of the device
+  kDeviceTimeout,      // the printer does not answer (no printer set)
+  kWriteFault,         // the printer reports a write fault
+  kOutOfPaper,         // the printer is out of paper (the host disk is full)
+  kNotEnoughMemory,    // program loading: no memory for the program (DOS code 8)
+  kProgramRefused,     // program loading: any other refusal
+};
+
+// Who a key stroke is for. The keyboard handler sorts strokes by role; the
+// host decides which keys play which role.
+enum class KeyRole : std::uint8_t {
+  kPlain,        // an ordinary key, kept for the program
+  kCtrlC,        // CTRL+C: break, or the end of a pause
+  kStop,         // STOP: ends a pause and breaks
+  kCtrlS,        // CTRL+S: pause
+  kCtrlCopy,     // CTRL+COPY: printer echo toggle, kept as a key too
+  kSignal,       // a termination signal or a hang-up: breaks like STOP
+};
+
+struct KeyStroke {
+  KeyRole role = KeyRole::kPlain;
+  std::string bytes;  // the key's CP932 bytes (kPlain and kCtrlCopy)
+
+  bool operator==(const KeyStroke&) const = default;
+};
+
+// One byte of redirected standard input, or why there is none.
+struct StdinByte {
+  enum class Kind : std::uint8_t { kByte, kEnd, kInterrupted } kind = Kind::kEnd;
+  std::uint8_t byte = 0;
+};
+
+// How the closing prompt's wait ended.
+enum class ClosingWait : std::uint8_t { kKey, kEndOfInput, kSignal };
+
+struct FileHandle {
+  int id = -1;
+  bool operator==(const FileHandle&) const = default;
+};
+
+template <class T>
+struct DosResult {
+  std::optional<T> value;
+  DosError error = DosError::kIoError;  // meaningful only without a value
+
+  bool ok() const { return value.has_value(); }
+};
+
+class Dos {
+ public:
+  virtual ~Dos() = default;
+
+  // --- Program segment prefix -------------------------------------------
+  // The bytes typed after the program name (without the ending CR).
+  virtual std::string CommandTail() = 0;
+  // The environment block: "NAME=value" entries in their order.
+  virtual std::vector<std::string> Environment() = 0;
+
+  // --- Device test (function 44h, subfunction 0) -------------------------
+  virtual bool IsConsole(int handle) = 0;
+
+  // --- Output --------------------------------------------------------------
+  // Standard output as bytes (function 40h, handle 1): the redirected route.
+  virtual void WriteStdout(std::string_view bytes) = 0;
+  // Report output (function 06h): the stop report, the break message and the
+  // closing prompt. Follows a redirection of standard output.
+  virtual void WriteReport(std::string_view bytes) = 0;
+  // The text screen: one character (one or two bytes) put at the cursor,
+  // and the move to column 1 of the next line.
+  virtual void ScreenPut(std::string_view character) = 0;
+  virtual void ScreenLineEnd() = 0;
+  // Where the cursor stands when the program starts: row and column from 1.
+  virtual std::pair<int, int> CursorPosition() = 0;
+
+  // --- Keyboard ------------------------------------------------------------
+  // Every stroke that has arrived since the last call; never waits.
+  virtual std::vector<KeyStroke> ReadKeyboard() = 0;
+  // Waits, without using the processor, until a stroke or a signal arrives.
+  virtual void WaitKeyboard() = 0;
+  // Drops every key typed so far (function 0Ch).
+  virtual void FlushKeyboard() = 0;
+  // The closing prompt (functions 0Ch and 07h): the short delay, typed-ahead
+  // keys dropped, then one key awaited without echo. STOP, CTRL+C and CTRL+S
+  // do not end the wait.
+  virtual ClosingWait FlushAndWaitKey() = 0;
+  // Redirected standard input: its next byte.
+  virtual StdinByte ReadStdin() = 0;
+
+  // --- Console state (PC-9801) -------------------------------------------
+  virtual int TextLines() = 0;                            // 20 or 25
+  virtual void SetTextScreen(int columns, int lines) = 0;
+  virtual void ConsoleDeviceWrite(std::string_view sequence) = 0;
+  virtual int CursorShape() = 0;
+  virtual void SetCursorShape(int shape) = 0;
+  virtual void ShowCursor() = 0;
+  virtual void SetDosCursor(int row, int column) = 0;     // ESC [ row ; col H
+  virtual void SaveFunctionKeys() = 0;
+  virtual void SetProgramFunctionKeys() = 0;
+  virtual void RestoreFunctionKeys() = 0;
+  virtual void InstallKeyboardHandler() = 0;
+  virtual void RemoveKeyboardHandler() = 0;
+  virtual bool BreakCheckSetting() = 0;                   // function 33h
+  virtual void SetBreakCheckSetting(bool on) = 0;
+
+  // --- Files -----------------------------------------------------------------
+  // Opens an existing file read-only (function 3Dh).
+  virtual DosResult<FileHandle> OpenRead(std::string_view dos_path) = 0;
+  // Reads up to buffer.size() bytes in file order; 0 at the end (function 3Fh).
+  virtual DosResult<std::size_t> Read(FileHandle file,
+                                      std::span<char> buffer) = 0;
+  virtual void Close(FileHandle file) = 0;
+
+  // --- Printer ---------------------------------------------------------------
+  // Sends bytes to the standard printer device; nothing on success.
+  virtual std::optional<DosError> PrinterWrite(std::string_view bytes) = 0;
+
+  // --- Program loading (function 4Bh) ---------------------------------------
+  // Loads and runs a program with a command tail in DOS form (length byte,
+  // text, CR) and a copy of the program's environment, and waits for it.
+  // Nothing when it started and ended; otherwise why it was refused.
+  virtual std::optional<DosError> Execute(std::string_view program,
+                                          std::string_view tail) = 0;
+};
+
+}  // namespace zukira::platform

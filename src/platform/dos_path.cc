@@ -1,0 +1,249 @@
+#include "platform/dos_path.h"
+
+#include <cctype>
+
+namespace zukira::platform {
+namespace {
+
+constexpr std::size_t kMaxHostName = 255;
+
+constexpr std::string_view kDeviceNames[] = {
+    "KYBD:", "SCRN:", "CONS:", "COM1:", "COM2:",
+    "LPT1:", "LPT2:", "LPT3:", "PIPE:"};
+
+bool IsLead(unsigned char b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool IsDriveLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+}  // namespace
+
+std::string FoldCase(std::string_view cp932) {
+  std::string out(cp932);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    auto b = static_cast<unsigned char>(out[i]);
+    if (b >= 'a' && b <= 'z') {
+      out[i] = static_cast<char>(b - 0x20);
+    } else if (IsLead(b)) {
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::string JoinHostPath(const std::string& host_dir, const std::string& name) {
+  if (host_dir.empty()) return name;
+  if (host_dir.back() == '/') return host_dir + name;
+  return host_dir + "/" + name;
+}
+
+DriveMap DriveMap::FromSettings(
+    const std::function<std::optional<std::string>(const std::string&)>&
+        setting) {
+  auto non_empty = [&](const std::string& name) -> std::optional<std::string> {
+    auto value = setting(name);
+    if (value && value->empty()) return std::nullopt;
+    return value;
+  };
+  DriveMap map;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    if (letter == 'C') continue;  // C: is always the host root
+    map.roots[static_cast<std::size_t>(letter - 'A')] =
+        non_empty(std::string("ZUKIRA_DRIVE_") + letter);
+  }
+  if (!map.roots[0]) {
+    if (auto config = non_empty("XDG_CONFIG_HOME")) {
+      map.roots[0] = JoinHostPath(*config, "zukira");
+    } else if (auto home = non_empty("HOME")) {
+      map.roots[0] = JoinHostPath(*home, ".config/zukira");
+    }
+    map.a_by_default = map.roots[0].has_value();
+  }
+  return map;
+}
+
+std::optional<DosError> PathResolver::Parse(std::string_view path,
+                                            Parsed& parsed) {
+  for (std::string_view device : kDeviceNames) {
+    if (path.size() >= device.size() &&
+        FoldCase(path.substr(0, device.size())) == device) {
+      return DosError::kDevice;
+    }
+  }
+  std::size_t start = 0;
+  if (path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == ':') {
+    parsed.drive = static_cast<char>(
+        std::toupper(static_cast<unsigned char>(path[0])));
+    start = 2;
+  }
+  std::string name;
+  bool separator_last = false;
+  for (std::size_t i = start; i < path.size(); ++i) {
+    auto b = static_cast<unsigned char>(path[i]);
+    if (b < 0x20) return DosError::kBadFileName;
+    if (IsLead(b) && i + 1 < path.size()) {
+      if (static_cast<unsigned char>(path[i + 1]) < 0x20) {
+        return DosError::kBadFileName;
+      }
+      name.append(path.substr(i, 2));
+      ++i;
+      separator_last = false;
+      continue;
+    }
+    if (b == '*' || b == '?' || b == ':') return DosError::kBadFileName;
+    if (IsSeparator(path[i])) {
+      if (i == start) parsed.absolute = true;
+      if (!name.empty()) parsed.names.push_back(std::move(name));
+      name.clear();
+      separator_last = true;
+      continue;
+    }
+    name += path[i];
+    separator_last = false;
+  }
+  if (!name.empty()) parsed.names.push_back(std::move(name));
+  parsed.names_directory = parsed.names.empty() || separator_last;
+  for (const std::string& n : parsed.names) {
+    if (charset_.FromCp932(n).size() > kMaxHostName) {
+      return DosError::kBadFileName;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> PathResolver::Match(const std::string& host_dir,
+                                               const std::string& name) {
+  std::string exact = charset_.FromCp932(name);
+  if (tree_.KindOf(JoinHostPath(host_dir, exact)) != HostTree::Kind::kMissing) {
+    return exact;
+  }
+  // Several entries may fold alike: the first in byte order is taken.
+  std::string folded = FoldCase(name);
+  std::optional<std::string> best;
+  for (const std::string& entry : tree_.List(host_dir)) {
+    if (FoldCase(charset_.ToCp932(entry)) != folded) continue;
+    if (!best || entry < *best) best = entry;
+  }
+  return best;
+}
+
+DosResult<std::string> PathResolver::Resolve(std::string_view dos_path,
+                                             Mode mode) {
+  using Kind = HostTree::Kind;
+  auto fail = [](DosError e) { return DosResult<std::string>{std::nullopt, e}; };
+
+  Parsed parsed;
+  if (auto error = Parse(dos_path, parsed)) return fail(*error);
+
+  std::string dir;
+  bool empty_disk = false;  // drive A: by its default mapping, not yet made
+  if (parsed.drive == 'C') {
+    dir = parsed.absolute ? "/" : tree_.CurrentDirectory();
+  } else {
+    const auto& root = drives_.roots[static_cast<std::size_t>(parsed.drive - 'A')];
+    if (!root) {
+      return fail(parsed.absolute ? DosError::kPathNotFound
+                                  : DosError::kInvalidDrive);
+    }
+    Kind kind = tree_.KindOf(*root);
+    if (kind == Kind::kMissing) {
+      if (!(parsed.drive == 'A' && drives_.a_by_default)) {
+        return fail(DosError::kNotReady);
+      }
+      empty_disk = true;
+    } else if (kind == Kind::kDenied || kind == Kind::kError) {
+      return fail(DosError::kNotReady);
+    } else if (kind != Kind::kDirectory) {
+      return fail(DosError::kUnknownMedium);
+    }
+    dir = *root;
+  }
+
+  std::size_t directories =
+      parsed.names.size() - (parsed.names_directory ? 0 : 1);
+  for (std::size_t i = 0; i < directories; ++i) {
+    if (empty_disk) return fail(DosError::kPathNotFound);
+    auto found = Match(dir, parsed.names[i]);
+    if (!found) return fail(DosError::kPathNotFound);
+    std::string next = JoinHostPath(dir, *found);
+    switch (tree_.KindOf(next)) {
+      case Kind::kDirectory: break;
+      case Kind::kDenied: return fail(DosError::kAccessDenied);
+      case Kind::kTooLong: return fail(DosError::kBadFileName);
+      case Kind::kError: return fail(DosError::kIoError);
+      default: return fail(DosError::kPathNotFound);
+    }
+    dir = std::move(next);
+  }
+  if (parsed.names_directory) {
+    // The path names a directory, not a file.
+    return fail(empty_disk ? DosError::kFileNotFound : DosError::kAccessDenied);
+  }
+  const std::string& last = parsed.names.back();
+  if (empty_disk) {
+    return fail(mode == Mode::kExisting ? DosError::kFileNotFound
+                                        : DosError::kPathNotFound);
+  }
+  auto found = Match(dir, last);
+  if (!found) {
+    if (mode == Mode::kExisting) return fail(DosError::kFileNotFound);
+    return {JoinHostPath(dir, charset_.FromCp932(last)), DosError::kIoError};
+  }
+  std::string target = JoinHostPath(dir, *found);
+  switch (tree_.KindOf(target)) {
+    case Kind::kFile: return {target, DosError::kIoError};
+    case Kind::kMissing:
+      if (mode == Mode::kWrite) return {target, DosError::kIoError};
+      return fail(DosError::kFileNotFound);
+    case Kind::kDirectory:
+    case Kind::kDenied: return fail(DosError::kAccessDenied);
+    case Kind::kSpecial: return fail(DosError::kDevice);
+    case Kind::kTooLong: return fail(DosError::kBadFileName);
+    case Kind::kError: return fail(DosError::kIoError);
+  }
+  return fail(DosError::kIoError);
+}
+
+DosResult<std::string> PathResolver::ResolveExisting(std::string_view dos_path) {
+  return Resolve(dos_path, Mode::kExisting);
+}
+
+DosResult<std::string> PathResolver::ResolveForWrite(std::string_view dos_path) {
+  return Resolve(dos_path, Mode::kWrite);
+}
+
+bool PathResolver::NamesBuiltInInterpreter(std::string_view dos_path) {
+  Parsed parsed;
+  if (Parse(dos_path, parsed) || parsed.drive != 'C' || parsed.names_directory) {
+    return false;
+  }
+  std::vector<std::string> names;
+  if (!parsed.absolute) {
+    std::string cwd = tree_.CurrentDirectory();
+    std::size_t i = 0;
+    while (i < cwd.size()) {
+      std::size_t j = cwd.find('/', i);
+      if (j == std::string::npos) j = cwd.size();
+      if (j > i) names.push_back(charset_.ToCp932(cwd.substr(i, j - i)));
+      i = j + 1;
+    }
+  }
+  for (const std::string& name : parsed.names) names.push_back(name);
+  std::vector<std::string> resolved;
+  for (const std::string& name : names) {
+    if (name == ".") continue;
+    if (name == "..") {
+      if (!resolved.empty()) resolved.pop_back();
+      continue;
+    }
+    resolved.push_back(FoldCase(name));
+  }
+  return resolved.size() == 1 && resolved[0] == "COMMAND.COM";
+}
+
+}  // namespace zukira::platform

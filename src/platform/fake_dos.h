@@ -1,0 +1,154 @@
+// An in-memory machine for unit tests: scripted command tail, environment,
+// keys and files; recorded output, console-state calls and file accesses.
+//
+// Keys are scripted as events in order. A key typed ahead is there at once;
+// a key typed after some output arrives once that text has been shown; a key
+// typed during a wait arrives when the program sleeps for a key. When the
+// program would sleep with nothing left to arrive, the fake records a stall
+// and hangs up, so that a test never hangs.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/dos_path.h"
+
+namespace zukira::platform {
+
+// The fake's file system, keyed by absolute host path.
+class FakeTree final : public HostTree {
+ public:
+  struct Node {
+    Kind kind = Kind::kFile;
+    std::string content;
+    bool locked = false;                       // an exclusive lock is held
+    std::optional<std::size_t> read_error_at;  // reads from here on fail
+  };
+
+  // Adds a regular file (and its directories).
+  void AddFile(const std::string& path, std::string content);
+  void AddDirectory(const std::string& path);
+  void AddNode(const std::string& path, Node node);
+  Node* Find(const std::string& path);
+  void Remove(const std::string& path);
+
+  Kind KindOf(const std::string& host_path) override;
+  std::vector<std::string> List(const std::string& host_dir) override;
+  std::string CurrentDirectory() override { return cwd; }
+
+  std::string cwd = "/work";
+
+ private:
+  std::string Normal(const std::string& path) const;
+  std::map<std::string, Node> nodes_;
+};
+
+class FakeDos final : public Dos {
+ public:
+  FakeDos();
+
+  // --- Script -----------------------------------------------------------
+  std::string tail;
+  std::vector<std::string> environment;
+  bool stdin_console = true;
+  bool stdout_console = true;
+  std::string stdin_bytes;  // redirected standard input
+  int text_lines = 25;
+  std::pair<int, int> cursor{1, 1};
+  FakeTree tree;
+  DriveMap drives;
+  std::size_t max_read_chunk = 0;  // 0: as much as asked for
+  // The printer: unset means no printer (device timeout).
+  std::optional<std::string> printer;
+  std::optional<DosError> printer_error;  // every write fails with it
+  // Host programs by DOS name: what Execute answers for them.
+  std::map<std::string, std::optional<DosError>> programs;
+  // The built-in interpreter cannot create files.
+  bool interpreter_write_fails = false;
+
+  void TypeAhead(KeyStroke stroke);
+  void TypeAhead(const std::string& keys);  // plain keys, one byte each
+  void TypeAfterOutput(std::string marker, KeyStroke stroke);
+  void TypeDuringWait(KeyStroke stroke);
+  void TypeDuringWait(const std::string& keys);
+
+  // --- Record -----------------------------------------------------------
+  std::string out;               // everything shown or written, in order
+  std::vector<std::string> log;  // console-state calls and file accesses
+  std::map<std::string, std::size_t> bytes_read;  // by host path
+  std::vector<std::pair<std::string, std::string>> executed;  // program, tail
+  int open_files = 0;
+  int keyboard_waits = 0;
+  int closing_prompts = 0;
+  bool stalled = false;
+  bool keyboard_handler_installed = false;
+  bool break_check = true;
+  bool function_keys_saved = false;
+  int reads_of_keyboard = 0;
+
+  // --- Dos --------------------------------------------------------------
+  std::string CommandTail() override { return tail; }
+  std::vector<std::string> Environment() override { return environment; }
+  bool IsConsole(int handle) override;
+  void WriteStdout(std::string_view bytes) override;
+  void WriteReport(std::string_view bytes) override;
+  void ScreenPut(std::string_view character) override;
+  void ScreenLineEnd() override;
+  std::pair<int, int> CursorPosition() override { return cursor; }
+  std::vector<KeyStroke> ReadKeyboard() override;
+  void WaitKeyboard() override;
+  void FlushKeyboard() override;
+  ClosingWait FlushAndWaitKey() override;
+  StdinByte ReadStdin() override;
+  int TextLines() override { return text_lines; }
+  void SetTextScreen(int columns, int lines) override;
+  void ConsoleDeviceWrite(std::string_view sequence) override;
+  int CursorShape() override { return 1; }
+  void SetCursorShape(int shape) override;
+  void ShowCursor() override;
+  void SetDosCursor(int row, int column) override;
+  void SaveFunctionKeys() override;
+  void SetProgramFunctionKeys() override;
+  void RestoreFunctionKeys() override;
+  void InstallKeyboardHandler() override;
+  void RemoveKeyboardHandler() override;
+  bool BreakCheckSetting() override { return break_check; }
+  void SetBreakCheckSetting(bool on) override;
+  DosResult<FileHandle> OpenRead(std::string_view dos_path) override;
+  DosResult<std::size_t> Read(FileHandle file, std::span<char> buffer) override;
+  void Close(FileHandle file) override;
+  std::optional<DosError> PrinterWrite(std::string_view bytes) override;
+  std::optional<DosError> Execute(std::string_view program,
+                                  std::string_view tail) override;
+
+  // The content of a file of the tree, if it is there.
+  std::optional<std::string> FileContent(const std::string& path);
+
+ private:
+  enum class Trigger { kAtOnce, kAfterOutput, kDuringWait };
+  struct Scheduled {
+    Trigger trigger;
+    std::string marker;
+    KeyStroke stroke;
+    bool due = false;
+  };
+  struct OpenFile {
+    std::string path;
+    std::size_t offset = 0;
+    bool open = false;
+  };
+
+  bool Due(Scheduled& event);
+  PathResolver Resolver();
+
+  std::deque<Scheduled> schedule_;
+  std::size_t stdin_offset_ = 0;
+  std::vector<OpenFile> files_;
+};
+
+}  // namespace zukira::platform

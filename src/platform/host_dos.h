@@ -1,0 +1,108 @@
+// MS-DOS and the PC-9801 console played on a POSIX host.
+//
+// Sequences this layer sends to the terminal:
+//   ESC [ 6 n   asks for the cursor position at start (answer ESC [ row ; col R),
+//               only when standard input and output are both terminals.
+// Nothing else: the program's own CR LF line ends are the only cursor moves,
+// the PC-9801 sequences (function-key row, 20/25-line mode) have no host
+// counterpart, and control bytes from data are shown as control pictures.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/charset.h"
+#include "platform/dos.h"
+#include "platform/dos_path.h"
+#include "platform/terminal_keys.h"
+
+struct termios;
+
+namespace zukira::platform {
+
+class HostTreeOnDisk;
+
+class HostDos final : public Dos {
+ public:
+  HostDos(int argc, char** argv);
+  ~HostDos() override;
+  HostDos(const HostDos&) = delete;
+  HostDos& operator=(const HostDos&) = delete;
+
+  std::string CommandTail() override;
+  std::vector<std::string> Environment() override;
+  bool IsConsole(int handle) override;
+
+  void WriteStdout(std::string_view bytes) override;
+  void WriteReport(std::string_view bytes) override;
+  void ScreenPut(std::string_view character) override;
+  void ScreenLineEnd() override;
+  std::pair<int, int> CursorPosition() override;
+
+  std::vector<KeyStroke> ReadKeyboard() override;
+  void WaitKeyboard() override;
+  void FlushKeyboard() override;
+  ClosingWait FlushAndWaitKey() override;
+  StdinByte ReadStdin() override;
+
+  int TextLines() override { return 25; }
+  void SetTextScreen(int, int) override {}
+  void ConsoleDeviceWrite(std::string_view) override {}
+  int CursorShape() override { return 0; }
+  void SetCursorShape(int) override {}
+  void ShowCursor() override {}
+  void SetDosCursor(int, int) override {}
+  void SaveFunctionKeys() override {}
+  void SetProgramFunctionKeys() override {}
+  void RestoreFunctionKeys() override {}
+  void InstallKeyboardHandler() override;
+  void RemoveKeyboardHandler() override;
+  bool BreakCheckSetting() override { return break_check_; }
+  void SetBreakCheckSetting(bool on) override { break_check_ = on; }
+
+  DosResult<FileHandle> OpenRead(std::string_view dos_path) override;
+  DosResult<std::size_t> Read(FileHandle file, std::span<char> buffer) override;
+  void Close(FileHandle file) override;
+
+  std::optional<DosError> PrinterWrite(std::string_view bytes) override;
+
+  std::optional<DosError> Execute(std::string_view program,
+                                  std::string_view tail) override;
+
+ private:
+  // Output is gathered and written before anything that may block.
+  void Flush();
+  void EnterRawMode();
+  void LeaveRawMode();
+  // Bytes that wait on the terminal, read without blocking.
+  std::string ReadTerminalBytes();
+  bool TakeSignal();
+  void RunBuiltInInterpreter(std::string_view command);
+  std::optional<DosError> RunHostProgram(const std::string& host_path,
+                                         std::string_view command);
+
+  std::vector<std::string> args_;
+  HostCharset charset_;
+  std::vector<std::string> environment_;  // CP932
+  DriveMap drives_;
+  std::unique_ptr<HostTreeOnDisk> tree_;
+  std::unique_ptr<PathResolver> resolver_;
+  TerminalKeyDecoder decoder_;
+
+  bool stdin_tty_ = false;
+  bool stdout_tty_ = false;
+  bool terminal_hung_up_ = false;
+  std::unique_ptr<termios> saved_termios_;  // as found at start
+  bool raw_ = false;
+  std::string pending_keys_;  // bytes read with the cursor answer
+  std::string out_;
+  bool break_check_ = true;
+
+  std::optional<std::string> printer_path_;
+  int printer_fd_ = -1;
+  std::vector<int> files_;  // host descriptors by handle id, -1 when closed
+};
+
+}  // namespace zukira::platform

@@ -1,0 +1,158 @@
+// Program loading on the host: the built-in command interpreter, or a host
+// executable run as a child with the arguments "/C" and the command, never
+// through a host shell.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/builtin_interpreter.h"
+#include "platform/host_dos.h"
+#include "platform/host_signals.h"
+
+extern char** environ;
+
+namespace zukira::platform {
+namespace {
+
+std::string DirectoryOf(const std::string& host_path) {
+  std::size_t slash = host_path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return host_path.substr(0, slash);
+}
+
+std::string BaseNameOf(const std::string& host_path) {
+  std::size_t slash = host_path.rfind('/');
+  return slash == std::string::npos ? host_path : host_path.substr(slash + 1);
+}
+
+// Writes the bytes to a new file beside the target and renames it over the
+// target, so that a failed write leaves an earlier file as it was.
+bool ReplaceFile(const std::string& target, std::string_view bytes) {
+  std::string temp = DirectoryOf(target) + "/." + BaseNameOf(target) + ".XXXXXX";
+  int fd = mkstemp(temp.data());
+  if (fd < 0) return false;
+  mode_t mask = umask(0);
+  umask(mask);
+  mode_t mode = 0666 & ~mask;
+  struct stat existing {};
+  if (stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    mode = existing.st_mode & 07777;
+  }
+  bool ok = fchmod(fd, mode) == 0;
+  std::size_t done = 0;
+  while (ok && done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (!(n < 0 && errno == EINTR)) {
+      ok = false;
+    }
+  }
+  if (close(fd) != 0) ok = false;
+  if (ok && rename(temp.c_str(), target.c_str()) != 0) ok = false;
+  if (!ok) unlink(temp.c_str());
+  return ok;
+}
+
+}  // namespace
+
+std::optional<DosError> HostDos::Execute(std::string_view program,
+                                         std::string_view tail) {
+  Flush();
+  // The terminal goes to whatever runs now as the program found it.
+  bool was_raw = raw_;
+  LeaveRawMode();
+  std::optional<DosError> result;
+  std::string command = CommandFromTail(tail).value_or(std::string());
+  if (resolver_->NamesBuiltInInterpreter(program)) {
+    RunBuiltInInterpreter(command);
+  } else if (program.empty()) {
+    result = DosError::kProgramRefused;  // COMSPEC set to nothing names no file
+  } else {
+    auto resolved = resolver_->ResolveExisting(program);
+    if (!resolved.ok() || access(resolved.value->c_str(), X_OK) != 0) {
+      result = DosError::kProgramRefused;
+    } else {
+      result = RunHostProgram(*resolved.value, command);
+    }
+  }
+  Flush();
+  if (was_raw) EnterRawMode();
+  return result;
+}
+
+void HostDos::RunBuiltInInterpreter(std::string_view command) {
+  InterpreterLine line = ParseInterpreterLine(command);
+  std::string message;
+  switch (line.kind) {
+    case InterpreterLine::Kind::kNothing:
+      return;
+    case InterpreterLine::Kind::kUnknown:
+      message = kBadCommand;
+      break;
+    case InterpreterLine::Kind::kEcho: {
+      std::string bytes = line.text + "\r\n";
+      if (!line.target) {
+        WriteReport(bytes);
+        return;
+      }
+      auto target = line.target->empty()
+                        ? DosResult<std::string>{std::nullopt, DosError::kBadFileName}
+                        : resolver_->ResolveForWrite(*line.target);
+      if (target.ok() && ReplaceFile(*target.value, bytes)) return;
+      message = kFileCreationError;
+      break;
+    }
+  }
+  WriteReport(message + "\r\n");
+  Flush();
+}
+
+std::optional<DosError> HostDos::RunHostProgram(const std::string& host_path,
+                                                std::string_view command) {
+  std::string argument = charset_.FromCp932(command);
+  // The child tells an exec failure through this pipe; a successful exec
+  // closes it unwritten.
+  int status_pipe[2];
+  if (pipe2(status_pipe, O_CLOEXEC) != 0) return DosError::kProgramRefused;
+  host_signals::IgnoreTerminalSignals();
+  pid_t child = fork();
+  if (child < 0) {
+    int error = errno;
+    close(status_pipe[0]);
+    close(status_pipe[1]);
+    host_signals::HandleTerminalSignals();
+    return error == ENOMEM || error == EAGAIN ? DosError::kNotEnoughMemory
+                                              : DosError::kProgramRefused;
+  }
+  if (child == 0) {
+    host_signals::ResetForChild();
+    close(status_pipe[0]);
+    const char* argv[] = {host_path.c_str(), "/C", argument.c_str(), nullptr};
+    execve(host_path.c_str(), const_cast<char* const*>(argv), environ);
+    int error = errno;
+    ssize_t ignored = write(status_pipe[1], &error, sizeof error);
+    (void)ignored;
+    _exit(127);
+  }
+  close(status_pipe[1]);
+  int exec_error = 0;
+  ssize_t got;
+  do {
+    got = read(status_pipe[0], &exec_error, sizeof exec_error);
+  } while (got < 0 && errno == EINTR);
+  close(status_pipe[0]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  host_signals::HandleTerminalSignals();
+  if (got == static_cast<ssize_t>(sizeof exec_error)) return DosError::kProgramRefused;
+  return std::nullopt;  // the child's exit status is not asked for
+}
+
+}  // namespace zukira::platform

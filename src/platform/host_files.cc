@@ -1,0 +1,149 @@
+// Files and the printer on the host.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/host_dos.h"
+#include "platform/host_tree.h"
+
+namespace zukira::platform {
+
+HostTree::Kind HostTreeOnDisk::KindOf(const std::string& host_path) {
+  struct stat st {};
+  if (stat(host_path.c_str(), &st) != 0) {
+    switch (errno) {
+      case ENOENT:
+      case ENOTDIR: return Kind::kMissing;
+      case EACCES: return Kind::kDenied;
+      case ENAMETOOLONG: return Kind::kTooLong;
+      default: return Kind::kError;
+    }
+  }
+  if (S_ISDIR(st.st_mode)) return Kind::kDirectory;
+  if (S_ISREG(st.st_mode)) return Kind::kFile;
+  return Kind::kSpecial;
+}
+
+std::vector<std::string> HostTreeOnDisk::List(const std::string& host_dir) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(host_dir.empty() ? "." : host_dir.c_str());
+  if (dir == nullptr) return names;
+  while (dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(std::move(name));
+  }
+  closedir(dir);
+  return names;
+}
+
+std::string HostTreeOnDisk::CurrentDirectory() {
+  std::string buffer(4096, '\0');
+  while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) return ".";
+    buffer.resize(buffer.size() * 2);
+  }
+  buffer.resize(buffer.find('\0'));
+  return buffer;
+}
+
+DosResult<FileHandle> HostDos::OpenRead(std::string_view dos_path) {
+  auto fail = [](DosError e) { return DosResult<FileHandle>{std::nullopt, e}; };
+  auto resolved = resolver_->ResolveExisting(dos_path);
+  if (!resolved.ok()) return fail(resolved.error);
+  // O_NONBLOCK: should the name have turned into a FIFO since it was looked
+  // at, the open still returns at once, and the check below refuses it.
+  int fd = open(resolved.value->c_str(),
+                O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    switch (errno) {
+      case ENOENT: return fail(DosError::kFileNotFound);
+      case ENOTDIR:
+      case ELOOP: return fail(DosError::kPathNotFound);
+      case EACCES:
+      case EPERM:
+      case EISDIR: return fail(DosError::kAccessDenied);
+      case ENAMETOOLONG: return fail(DosError::kBadFileName);
+      case ENXIO:
+      case ENODEV: return fail(DosError::kDevice);
+      default: return fail(DosError::kIoError);
+    }
+  }
+  struct stat st {};
+  DosError refusal = DosError::kIoError;
+  bool refused = false;
+  if (fstat(fd, &st) != 0) {
+    refused = true;
+  } else if (S_ISDIR(st.st_mode)) {
+    refused = true;
+    refusal = DosError::kAccessDenied;
+  } else if (!S_ISREG(st.st_mode)) {
+    refused = true;
+    refusal = DosError::kDevice;
+  } else if (flock(fd, LOCK_SH | LOCK_NB) != 0) {
+    refused = true;
+    refusal = errno == EWOULDBLOCK ? DosError::kSharingViolation
+                                   : DosError::kIoError;
+  }
+  if (refused) {
+    close(fd);
+    return fail(refusal);
+  }
+  // The lock was only a test of another process's exclusive lock.
+  flock(fd, LOCK_UN);
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  files_.push_back(fd);
+  return {FileHandle{static_cast<int>(files_.size() - 1)}, DosError::kIoError};
+}
+
+DosResult<std::size_t> HostDos::Read(FileHandle file, std::span<char> buffer) {
+  if (file.id < 0 || static_cast<std::size_t>(file.id) >= files_.size() ||
+      files_[static_cast<std::size_t>(file.id)] < 0) {
+    return {std::nullopt, DosError::kIoError};
+  }
+  int fd = files_[static_cast<std::size_t>(file.id)];
+  while (true) {
+    ssize_t n = read(fd, buffer.data(), buffer.size());
+    if (n >= 0) return {static_cast<std::size_t>(n), DosError::kIoError};
+    if (errno != EINTR) return {std::nullopt, DosError::kIoError};
+  }
+}
+
+void HostDos::Close(FileHandle file) {
+  if (file.id < 0 || static_cast<std::size_t>(file.id) >= files_.size()) return;
+  int& fd = files_[static_cast<std::size_t>(file.id)];
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+std::optional<DosError> HostDos::PrinterWrite(std::string_view bytes) {
+  if (!printer_path_) return DosError::kDeviceTimeout;
+  if (printer_fd_ < 0) {
+    printer_fd_ = open(printer_path_->c_str(),
+                       O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY |
+                           O_CLOEXEC,
+                       0666);
+    if (printer_fd_ < 0) {
+      // A FIFO without a reader: the printer does not answer.
+      return errno == ENXIO ? DosError::kDeviceTimeout : DosError::kIoError;
+    }
+    fcntl(printer_fd_, F_SETFL, fcntl(printer_fd_, F_GETFL) & ~O_NONBLOCK);
+  }
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(printer_fd_, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == ENOSPC || errno == EDQUOT)) return DosError::kOutOfPaper;
+    return DosError::kIoError;
+  }
+  return std::nullopt;
+}
+
+}  // namespace zukira::platform

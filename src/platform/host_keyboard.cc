@@ -1,0 +1,204 @@
+// The keyboard on the host: raw mode on the terminal from the start to every
+// end, the cursor-column query, key waits that sleep in poll(2), and the
+// closing prompt's wait.
+#include <poll.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+
+#include "platform/host_dos.h"
+#include "platform/host_signals.h"
+
+namespace zukira::platform {
+namespace {
+
+constexpr int kCursorAnswerMs = 100;
+constexpr long kClosingDelayNs = 100L * 1000 * 1000;
+
+// Reads what waits on fd 0 without blocking; empty when nothing waits.
+// Sets hung_up when the terminal has gone away.
+std::string ReadWaiting(bool& hung_up) {
+  std::string bytes;
+  while (true) {
+    pollfd p{0, POLLIN, 0};
+    int r = poll(&p, 1, 0);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    if (p.revents & (POLLERR | POLLNVAL)) {
+      hung_up = true;
+      break;
+    }
+    char buffer[256];
+    ssize_t n = read(0, buffer, sizeof buffer);
+    if (n > 0) {
+      bytes.append(buffer, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) break;
+    hung_up = true;  // readable but nothing to read: the other side is gone
+    break;
+  }
+  return bytes;
+}
+
+// Sleeps until fd 0 (when watched) or the signal pipe is readable, or for
+// timeout_ms (-1: no limit).
+void Sleep(bool watch_terminal, int timeout_ms) {
+  pollfd fds[2];
+  nfds_t count = 0;
+  if (watch_terminal) fds[count++] = {0, POLLIN, 0};
+  if (host_signals::WakeFd() >= 0) fds[count++] = {host_signals::WakeFd(), POLLIN, 0};
+  if (count == 0) return;
+  poll(fds, count, timeout_ms);
+}
+
+}  // namespace
+
+void HostDos::EnterRawMode() {
+  if (!stdin_tty_ || raw_) return;
+  if (!saved_termios_) {
+    auto saved = std::make_unique<termios>();
+    if (tcgetattr(0, saved.get()) != 0) return;
+    saved_termios_ = std::move(saved);
+  }
+  termios raw = *saved_termios_;
+  // No canonical input, no echo, no signals from keys (CTRL+C, CTRL+\ and
+  // CTRL+S arrive as bytes), no XON/XOFF, no CR translation, no output
+  // processing (the program writes its own CR LF).
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR |
+                                        BRKINT | ISTRIP | INPCK);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  if (tcsetattr(0, TCSANOW, &raw) == 0) raw_ = true;
+}
+
+void HostDos::LeaveRawMode() {
+  if (!raw_ || !saved_termios_) return;
+  Flush();
+  tcsetattr(0, TCSADRAIN, saved_termios_.get());
+  raw_ = false;
+}
+
+void HostDos::InstallKeyboardHandler() { EnterRawMode(); }
+
+void HostDos::RemoveKeyboardHandler() {
+  Flush();
+  LeaveRawMode();
+}
+
+bool HostDos::TakeSignal() { return host_signals::Take(); }
+
+std::string HostDos::ReadTerminalBytes() {
+  std::string bytes = std::move(pending_keys_);
+  pending_keys_.clear();
+  if (stdin_tty_ && !terminal_hung_up_) bytes += ReadWaiting(terminal_hung_up_);
+  return bytes;
+}
+
+std::pair<int, int> HostDos::CursorPosition() {
+  if (!stdin_tty_ || !stdout_tty_ || !raw_) return {1, 1};
+  WriteStdout("\x1b[6n");
+  Flush();
+  std::string got;
+  timespec start{};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  std::size_t answer = std::string::npos;
+  std::size_t end = std::string::npos;
+  while (true) {
+    got += ReadWaiting(terminal_hung_up_);
+    answer = got.find("\x1b[");
+    end = answer == std::string::npos ? std::string::npos : got.find('R', answer);
+    if (end != std::string::npos || terminal_hung_up_) break;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    long elapsed = (now.tv_sec - start.tv_sec) * 1000 +
+                   (now.tv_nsec - start.tv_nsec) / 1000000;
+    if (elapsed >= kCursorAnswerMs) break;
+    pollfd p{0, POLLIN, 0};
+    poll(&p, 1, static_cast<int>(kCursorAnswerMs - elapsed));
+  }
+  int row = 1;
+  int column = 1;
+  if (end != std::string::npos) {
+    std::string_view body(got.data() + answer + 2, end - answer - 2);
+    std::size_t semicolon = body.find(';');
+    int r = 0;
+    int c = 0;
+    if (semicolon != std::string_view::npos &&
+        std::from_chars(body.data(), body.data() + semicolon, r).ec == std::errc() &&
+        std::from_chars(body.data() + semicolon + 1, body.data() + body.size(), c).ec ==
+            std::errc()) {
+      row = r;
+      column = c;
+      got.erase(answer, end - answer + 1);
+    }
+  }
+  // Whatever came with the answer was typed: it waits for the key reader.
+  pending_keys_ += got;
+  return {row, column};
+}
+
+std::vector<KeyStroke> HostDos::ReadKeyboard() {
+  std::vector<KeyStroke> strokes;
+  if (TakeSignal()) strokes.push_back({KeyRole::kSignal, {}});
+  bool was_hung_up = terminal_hung_up_;
+  std::string bytes = ReadTerminalBytes();
+  if (!bytes.empty()) {
+    for (auto& stroke : decoder_.Decode(bytes)) strokes.push_back(std::move(stroke));
+  }
+  if (terminal_hung_up_ && !was_hung_up) {
+    strokes.push_back({KeyRole::kSignal, {}});  // a hang-up breaks like SIGHUP
+  }
+  return strokes;
+}
+
+void HostDos::WaitKeyboard() {
+  Flush();
+  if (host_signals::Pending() || !pending_keys_.empty()) return;
+  Sleep(stdin_tty_ && !terminal_hung_up_, -1);
+}
+
+void HostDos::FlushKeyboard() {
+  pending_keys_.clear();
+  decoder_.Reset();
+  if (stdin_tty_ && !terminal_hung_up_) {
+    tcflush(0, TCIFLUSH);
+    ReadWaiting(terminal_hung_up_);
+  }
+}
+
+ClosingWait HostDos::FlushAndWaitKey() {
+  Flush();
+  timespec delay{0, kClosingDelayNs};
+  nanosleep(&delay, nullptr);
+  FlushKeyboard();
+  while (true) {
+    if (TakeSignal()) return ClosingWait::kSignal;
+    if (!stdin_tty_ || terminal_hung_up_) return ClosingWait::kEndOfInput;
+    std::string bytes = ReadWaiting(terminal_hung_up_);
+    for (const KeyStroke& stroke : decoder_.Decode(bytes)) {
+      // STOP, CTRL+C and CTRL+S do not end this wait.
+      if (stroke.role == KeyRole::kPlain || stroke.role == KeyRole::kCtrlCopy) {
+        return ClosingWait::kKey;
+      }
+    }
+    if (terminal_hung_up_) return ClosingWait::kEndOfInput;
+    Sleep(true, -1);
+  }
+}
+
+StdinByte HostDos::ReadStdin() {
+  Flush();
+  unsigned char byte = 0;
+  ssize_t n = read(0, &byte, 1);
+  if (n == 1) return {StdinByte::Kind::kByte, byte};
+  if (n < 0 && errno == EINTR) return {StdinByte::Kind::kInterrupted, 0};
+  return {StdinByte::Kind::kEnd, 0};
+}
+
+}  // namespace zukira::platform

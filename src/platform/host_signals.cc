@@ -1,0 +1,83 @@
+#include "platform/host_signals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace zukira::platform::host_signals {
+namespace {
+
+volatile sig_atomic_t g_requested = 0;
+int g_wake[2] = {-1, -1};
+bool g_installed = false;
+
+constexpr int kBreakSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+
+extern "C" void OnBreakSignal(int) {
+  int saved = errno;
+  g_requested = 1;
+  if (g_wake[1] >= 0) {
+    char byte = 1;
+    ssize_t ignored = write(g_wake[1], &byte, 1);
+    (void)ignored;
+  }
+  errno = saved;
+}
+
+void SetHandler(int signal_number, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a blocking wait returns at once
+  sigaction(signal_number, &action, nullptr);
+}
+
+}  // namespace
+
+void Install() {
+  if (g_installed) return;
+  g_installed = true;
+  if (pipe(g_wake) == 0) {
+    for (int fd : g_wake) {
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+      fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+  }
+  for (int s : kBreakSignals) SetHandler(s, OnBreakSignal);
+  SetHandler(SIGPIPE, SIG_IGN);
+}
+
+bool Take() {
+  if (!g_requested) return false;
+  g_requested = 0;
+  char drain[64];
+  while (g_wake[0] >= 0 && read(g_wake[0], drain, sizeof drain) > 0) {
+  }
+  return true;
+}
+
+bool Pending() { return g_requested != 0; }
+
+int WakeFd() { return g_wake[0]; }
+
+void IgnoreTerminalSignals() {
+  SetHandler(SIGINT, SIG_IGN);
+  SetHandler(SIGQUIT, SIG_IGN);
+}
+
+void HandleTerminalSignals() {
+  SetHandler(SIGINT, OnBreakSignal);
+  SetHandler(SIGQUIT, OnBreakSignal);
+}
+
+void ResetForChild() {
+  for (int s : kBreakSignals) SetHandler(s, SIG_DFL);
+  SetHandler(SIGPIPE, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+}  // namespace zukira::platform::host_signals

@@ -1,0 +1,23 @@
+// SIGTERM, SIGHUP, SIGINT and SIGQUIT only record a break request: the
+// handler sets a flag and wakes a sleeping key wait through a pipe. The
+// program reads the flag at its next break check.
+#pragma once
+
+namespace zukira::platform::host_signals {
+
+// Installs the handlers once; SIGPIPE is ignored from then on.
+void Install();
+// Takes the recorded request, if any.
+bool Take();
+// True while a request is recorded.
+bool Pending();
+// The read end of the wake-up pipe, for poll(2).
+int WakeFd();
+// Around a child program: SIGINT and SIGQUIT from the terminal are the
+// child's; the program does not take them as its own break.
+void IgnoreTerminalSignals();
+void HandleTerminalSignals();
+// In a child before exec: every disposition back to its default.
+void ResetForChild();
+
+}  // namespace zukira::platform::host_signals

@@ -1,0 +1,89 @@
+#include "platform/terminal_keys.h"
+
+namespace zukira::platform {
+namespace {
+
+constexpr char kEscape = 0x1B;
+
+// The length of the UTF-8 character that begins with b; 1 for a byte that
+// begins none (it is then a key by itself).
+std::size_t Utf8Length(unsigned char b) {
+  if (b >= 0xC2 && b <= 0xDF) return 2;
+  if (b >= 0xE0 && b <= 0xEF) return 3;
+  if (b >= 0xF0 && b <= 0xF4) return 4;
+  return 1;
+}
+
+bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+bool IsShiftJisLead(unsigned char b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+}  // namespace
+
+std::vector<KeyStroke> TerminalKeyDecoder::Decode(std::string_view bytes) {
+  std::string input = pending_;
+  input.append(bytes);
+  pending_.clear();
+  std::vector<KeyStroke> strokes;
+  std::size_t i = 0;
+  while (i < input.size()) {
+    char c = input[i];
+    auto b = static_cast<unsigned char>(c);
+    switch (c) {
+      case kKeyCtrlC: strokes.push_back({KeyRole::kCtrlC, {}}); ++i; continue;
+      case kKeyCtrlBackslash: strokes.push_back({KeyRole::kStop, {}}); ++i; continue;
+      case kKeyCtrlS: strokes.push_back({KeyRole::kCtrlS, {}}); ++i; continue;
+      case kKeyCtrlP:
+        strokes.push_back({KeyRole::kCtrlCopy, std::string(1, c)});
+        ++i;
+        continue;
+      default: break;
+    }
+    if (c == kEscape) {
+      // The sequence runs to the next ESC or control byte of this read.
+      std::size_t j = i + 1;
+      while (j < input.size() && input[j] != kEscape &&
+             static_cast<unsigned char>(input[j]) >= 0x20) {
+        ++j;
+      }
+      strokes.push_back({KeyRole::kPlain, input.substr(i, j - i)});
+      i = j;
+      continue;
+    }
+    std::size_t length = 1;
+    if (charset_.is_shift_jis()) {
+      if (IsShiftJisLead(b)) length = 2;
+    } else {
+      length = Utf8Length(b);
+    }
+    if (length > 1 && i + length > input.size()) {
+      bool complete_so_far = true;
+      for (std::size_t k = i + 1; k < input.size(); ++k) {
+        if (!charset_.is_shift_jis() &&
+            !IsContinuation(static_cast<unsigned char>(input[k]))) {
+          complete_so_far = false;
+        }
+      }
+      if (complete_so_far) {
+        pending_ = input.substr(i);
+        break;
+      }
+    }
+    if (length > 1 && !charset_.is_shift_jis()) {
+      for (std::size_t k = 1; k < length; ++k) {
+        if (i + k >= input.size() ||
+            !IsContinuation(static_cast<unsigned char>(input[i + k]))) {
+          length = 1;  // not a whole character: the lead byte is a key alone
+          break;
+        }
+      }
+    }
+    strokes.push_back({KeyRole::kPlain, charset_.ToCp932(input.substr(i, length))});
+    i += length;
+  }
+  return strokes;
+}
+
+}  // namespace zukira::platform
