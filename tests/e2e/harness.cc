@@ -1,0 +1,301 @@
+#include "e2e/harness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace zukira::e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<std::string> EnvEntries(const std::map<std::string, std::string>& env) {
+  std::vector<std::string> entries;
+  for (const auto& [k, v] : env) entries.push_back(k + "=" + v);
+  return entries;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> p;
+  for (auto& s : strings) p.push_back(s.data());
+  p.push_back(nullptr);
+  return p;
+}
+
+[[noreturn]] void ExecChild(const Options& options) {
+  if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
+  std::vector<std::string> argv = {options.program};
+  argv.insert(argv.end(), options.args.begin(), options.args.end());
+  std::vector<std::string> env = EnvEntries(options.env);
+  auto argp = Pointers(argv);
+  auto envp = Pointers(env);
+  execve(options.program.c_str(), argp.data(), envp.data());
+  _exit(127);
+}
+
+void FillResult(Result& result, int status, const rusage& usage) {
+  result.exited = WIFEXITED(status);
+  result.status = result.exited ? WEXITSTATUS(status) : -1;
+  result.max_rss_kb = usage.ru_maxrss;
+  result.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+int RemainingMs(Clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left < 0 ? 0 : static_cast<int>(left);
+}
+
+}  // namespace
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "zukira-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  // Undo permission changes a test made, so that everything can go.
+  for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+    if (it->is_directory(ignored)) chmod(it->path().c_str(), 0755);
+  }
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string TempDir::operator/(std::string_view name) const {
+  return path_ + "/" + std::string(name);
+}
+
+std::string TempDir::Write(std::string_view name, std::string_view bytes) const {
+  std::string path = *this / name;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return path;
+}
+
+std::string TempDir::Mkdir(std::string_view name) const {
+  std::string path = *this / name;
+  std::filesystem::create_directories(path);
+  return path;
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::nullopt;
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+std::map<std::string, std::string> BaseEnv(const std::string& home) {
+  return {{"PATH", "/usr/bin:/bin"}, {"LANG", "C.UTF-8"}, {"HOME", home}};
+}
+
+Result RunPiped(const Options& options) {
+  int in[2], out[2], err[2];
+  if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (options.stdin_null) {
+      int null = open("/dev/null", O_RDONLY);
+      dup2(null, 0);
+    } else {
+      dup2(in[0], 0);
+    }
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+    ExecChild(options);
+  }
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  // Standard input is written whole, then closed: small inputs fit the pipe.
+  signal(SIGPIPE, SIG_IGN);
+  std::size_t written = 0;
+  fcntl(in[1], F_SETFL, O_NONBLOCK);
+  Result result;
+  auto deadline = Clock::now() + std::chrono::milliseconds(options.timeout_ms);
+  bool out_open = true, err_open = true, in_open = true;
+  if (options.stdin_bytes.empty()) {
+    close(in[1]);
+    in_open = false;
+  }
+  while (out_open || err_open) {
+    pollfd fds[3];
+    nfds_t n = 0;
+    if (out_open) fds[n++] = {out[0], POLLIN, 0};
+    if (err_open) fds[n++] = {err[0], POLLIN, 0};
+    if (in_open) fds[n++] = {in[1], POLLOUT, 0};
+    int r = poll(fds, n, RemainingMs(deadline));
+    if (r == 0) {
+      result.timed_out = true;
+      kill(pid, SIGKILL);
+      break;
+    }
+    for (nfds_t i = 0; i < n; ++i) {
+      if (fds[i].revents == 0) continue;
+      if (fds[i].fd == in[1]) {
+        ssize_t w = write(in[1], options.stdin_bytes.data() + written, options.stdin_bytes.size() - written);
+        if (w > 0) written += static_cast<std::size_t>(w);
+        if (w < 0 || written == options.stdin_bytes.size()) {
+          close(in[1]);
+          in_open = false;
+        }
+        continue;
+      }
+      char buffer[65536];
+      ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+      bool is_out = fds[i].fd == out[0];
+      if (got > 0) {
+        (is_out ? result.out : result.err).append(buffer, static_cast<std::size_t>(got));
+      } else {
+        (is_out ? out_open : err_open) = false;
+      }
+    }
+  }
+  if (in_open) close(in[1]);
+  close(out[0]);
+  close(err[0]);
+  int status = 0;
+  rusage usage{};
+  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+  }
+  FillResult(result, status, usage);
+  return result;
+}
+
+PtySession::PtySession(const Options& options, bool answer_cursor_query)
+    : answer_cursor_(answer_cursor_query) {
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
+  tcgetattr(slave_, &before_);
+  pid_ = fork();
+  if (pid_ == 0) {
+    setsid();
+    ioctl(slave_, TIOCSCTTY, 0);
+    dup2(slave_, 0);
+    dup2(slave_, 1);
+    dup2(slave_, 2);
+    close(master_);
+    close(slave_);
+    ExecChild(options);
+  }
+}
+
+PtySession::~PtySession() {
+  if (!result_ && pid_ > 0) {
+    kill(pid_, SIGKILL);
+    int status;
+    waitpid(pid_, &status, 0);
+  }
+  if (master_ >= 0) close(master_);
+  if (slave_ >= 0) close(slave_);
+}
+
+void PtySession::Collect(int timeout_ms) {
+  pollfd p{master_, POLLIN, 0};
+  if (poll(&p, 1, timeout_ms) <= 0) return;
+  char buffer[4096];
+  ssize_t got = read(master_, buffer, sizeof buffer);
+  if (got <= 0) return;
+  std::string_view bytes(buffer, static_cast<std::size_t>(got));
+  screen_.append(bytes);
+  if (answer_cursor_ && bytes.find("\x1b[6n") != std::string_view::npos) {
+    Send("\x1b[1;1R");
+  }
+}
+
+bool PtySession::WaitFor(std::string_view text, int timeout_ms) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (screen_.find(text) == std::string::npos) {
+    int left = RemainingMs(deadline);
+    if (left == 0) return false;
+    Collect(left);
+  }
+  return true;
+}
+
+void PtySession::Pause(int ms) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+  while (RemainingMs(deadline) > 0) Collect(RemainingMs(deadline));
+}
+
+void PtySession::Send(std::string_view bytes) {
+  ssize_t ignored = write(master_, bytes.data(), bytes.size());
+  (void)ignored;
+}
+
+void PtySession::Signal(int signal_number) { kill(pid_, signal_number); }
+
+bool PtySession::Running() {
+  if (result_) return false;
+  int status = 0;
+  rusage usage{};
+  pid_t r = wait4(pid_, &status, WNOHANG, &usage);
+  if (r == pid_) {
+    Result result;
+    result.out = screen_;
+    FillResult(result, status, usage);
+    result_ = result;
+    return false;
+  }
+  return true;
+}
+
+Result PtySession::Wait(int timeout_ms) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (Running()) {
+    if (RemainingMs(deadline) == 0) {
+      kill(pid_, SIGKILL);
+      int status = 0;
+      rusage usage{};
+      wait4(pid_, &status, 0, &usage);
+      Result result;
+      FillResult(result, status, usage);
+      result.timed_out = true;
+      result_ = result;
+      break;
+    }
+    Collect(20);
+  }
+  // Whatever is still on its way to the screen.
+  pollfd p{master_, POLLIN, 0};
+  while (poll(&p, 1, 50) > 0) {
+    char buffer[4096];
+    ssize_t got = read(master_, buffer, sizeof buffer);
+    if (got <= 0) break;
+    screen_.append(buffer, static_cast<std::size_t>(got));
+  }
+  result_->out = screen_;
+  return *result_;
+}
+
+termios PtySession::Now() const {
+  termios now{};
+  tcgetattr(slave_, &now);
+  return now;
+}
+
+bool SameSettings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+}  // namespace zukira::e2e

@@ -1,0 +1,107 @@
+// Runs the built program (or the wrapper) as a user would: through pipes, to
+// see the exact CP932 bytes, or on a pseudo-terminal, to see the screen, type
+// keys, send signals and compare the terminal settings before and after.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zukira::e2e {
+
+// A scratch directory, removed with everything in it at the end of the test.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string operator/(std::string_view name) const;
+  // Writes a file (directories made as needed); returns its path.
+  std::string Write(std::string_view name, std::string_view bytes) const;
+  std::string Mkdir(std::string_view name) const;
+
+ private:
+  std::string path_;
+};
+
+std::optional<std::string> ReadFile(const std::string& path);
+
+struct Options {
+  std::string program = ZUKIRA_PROGRAM;
+  std::vector<std::string> args;
+  // The whole environment of the run. The default holds PATH, LANG=C.UTF-8
+  // and HOME set to a directory of the test (set by the test as needed).
+  std::map<std::string, std::string> env;
+  std::string cwd;         // empty: the test's own working directory
+  std::string stdin_bytes; // piped runs: standard input (then closed)
+  bool stdin_null = false; // piped runs: /dev/null instead
+  int timeout_ms = 20000;
+};
+
+// The default environment for a run from the directory home.
+std::map<std::string, std::string> BaseEnv(const std::string& home);
+
+struct Result {
+  std::string out;   // standard output, byte for byte
+  std::string err;   // standard error
+  bool exited = false;
+  int status = -1;   // the exit status when exited
+  bool timed_out = false;
+  long max_rss_kb = 0;
+  double cpu_seconds = 0;
+};
+
+// Standard output and standard error are pipes; standard input is a pipe too
+// unless stdin_null is set.
+Result RunPiped(const Options& options);
+
+// A run on a pseudo-terminal of 80 columns and 25 lines.
+class PtySession {
+ public:
+  explicit PtySession(const Options& options, bool answer_cursor_query = false);
+  ~PtySession();
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  // Waits until the screen output (UTF-8, as the terminal shows it) holds the
+  // text after from; true when it came in time.
+  bool WaitFor(std::string_view text, int timeout_ms = 10000);
+  // Waits a while, collecting output.
+  void Pause(int ms);
+  void Send(std::string_view bytes);
+  void Signal(int signal_number);
+  // Waits for the end; kills the program when it does not end in time.
+  Result Wait(int timeout_ms = 10000);
+  bool Running();
+
+  const std::string& screen() const { return screen_; }
+  pid_t pid() const { return pid_; }
+  // The terminal settings before the run and now.
+  const termios& before() const { return before_; }
+  termios Now() const;
+
+ private:
+  void Collect(int timeout_ms);
+
+  int master_ = -1;
+  int slave_ = -1;
+  pid_t pid_ = -1;
+  bool answer_cursor_ = false;
+  std::string screen_;
+  termios before_{};
+  std::optional<Result> result_;
+};
+
+// Terminal settings compared field by field.
+bool SameSettings(const termios& a, const termios& b);
+
+}  // namespace zukira::e2e
