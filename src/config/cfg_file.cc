@@ -83,12 +83,12 @@ void LoadCfg(Run& run) {
   std::int16_t next_slot = 0;
   Step(run, [&] { next_slot = 1; });
   LineReader reader(run.dos, run.files.HandleOf(file_number).value());
+  std::string line;
   while (true) {
     bool more = false;
     Step(run, [&] { more = reader.HasByte(); });
     if (!more) break;
-    std::string line;
-    Step(run, [&] { line = reader.ReadLine(); });
+    Step(run, [&] { reader.ReadLine(line); });
     bool entry = false;
     Step(run, [&] { entry = ClassifyLine(line) == LineKind::kEntry; });
     if (!entry) continue;

@@ -27,10 +27,13 @@ class LineReader {
   bool HasByte();
   // The next line. Raises error 14 as soon as it passes the text limit.
   std::string ReadLine();
+  // The same into a text kept from line to line.
+  void ReadLine(std::string& line);
 
  private:
   // Makes at least one unread byte available; false at the end of the file.
-  bool Fill();
+  bool Fill() { return begin_ < end_ || Refill(); }
+  bool Refill();
 
   platform::Dos& dos_;
   platform::FileHandle file_;

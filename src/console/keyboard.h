@@ -16,6 +16,10 @@ class KeyboardHandler {
   void Feed(const platform::KeyStroke& stroke);
 
   bool paused() const { return paused_; }
+  // Anything for the break check to take.
+  bool has_requests() const {
+    return paused_ || break_requested_ || echo_toggles_ != 0;
+  }
   // A recorded break request, cleared by taking it.
   bool TakeBreakRequest();
   // How many printer-echo toggles were recorded, cleared by taking them.

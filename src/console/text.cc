@@ -1,5 +1,7 @@
 #include "console/text.h"
 
+#include <vector>
+
 #include "flow/basic_error.h"
 
 namespace zukira {
@@ -7,19 +9,26 @@ namespace {
 
 constexpr char kFullWidthBlank[] = "\x81\x40";
 
-// Length of the text without its trailing blanks. Characters are recognised
-// from the start, so a 0x20 or 0x81 0x40 that is part of another character
-// is never taken for a blank.
+// Length of the text without its trailing blanks: a trailing 0x20 byte goes
+// whatever stands before it, a trailing full-width blank only when it is a
+// whole character, counting characters from the start of the text.
 std::size_t EndWithoutTrailingBlanks(std::string_view text) {
-  std::size_t keep = 0;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t width = IsLeadByte(text[i]) && i + 1 < text.size() ? 2 : 1;
-    bool blank = text[i] == ' ' || text.substr(i, width) == kFullWidthBlank;
-    i += width;
-    if (!blank) keep = i;
+  std::vector<bool> starts(text.size(), false);
+  for (std::size_t i = 0; i < text.size(); i += IsLeadByte(text[i]) ? 2 : 1) {
+    starts[i] = true;
   }
-  return keep;
+  std::size_t end = text.size();
+  while (end > 0) {
+    if (text[end - 1] == ' ') {
+      --end;
+    } else if (end >= 2 && starts[end - 2] &&
+               text.substr(end - 2, 2) == kFullWidthBlank) {
+      end -= 2;
+    } else {
+      break;
+    }
+  }
+  return end;
 }
 
 }  // namespace

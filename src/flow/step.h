@@ -14,13 +14,20 @@ namespace zukira {
 // Keyboard events taken in order, a pause held, a break request honoured.
 void BreakCheck(Run& run);
 
+// Made before every step: the check itself only when something may be there.
+inline void BreakCheckBeforeStep(Run& run) {
+  if (run.dos.MayHaveKeyboardInput() || run.con.keyboard().has_requests()) {
+    BreakCheck(run);
+  }
+}
+
 // Where a raised error goes: the trap, or the untrapped-error end while the
 // trap itself is running or before it is armed.
 void Settle(Run& run, const BasicError& error);
 
 template <class Action>
 void Step(Run& run, Action&& action) {
-  BreakCheck(run);
+  BreakCheckBeforeStep(run);
   ++run.steps;
   try {
     std::forward<Action>(action)();

@@ -17,7 +17,8 @@ std::string UntrappedMessage(std::int16_t number) {
 
 void BreakCheck(Run& run) {
   Console& con = run.con;
-  con.PumpKeyboard();
+  if (run.dos.MayHaveKeyboardInput()) con.PumpKeyboard();
+  if (!con.keyboard().has_requests()) return;
   while (true) {
     for (int toggles = con.keyboard().TakeEchoToggles(); toggles > 0;
          --toggles) {

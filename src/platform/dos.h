@@ -104,6 +104,9 @@ class Dos {
   // --- Keyboard ------------------------------------------------------------
   // Every stroke that has arrived since the last call; never waits.
   virtual std::vector<KeyStroke> ReadKeyboard() = 0;
+  // False when a cheap test tells that ReadKeyboard would find nothing new:
+  // the break check before every step asks this first.
+  virtual bool MayHaveKeyboardInput() = 0;
   // Waits, without using the processor, until a stroke or a signal arrives.
   virtual void WaitKeyboard() = 0;
   // Drops every key typed so far (function 0Ch).

@@ -124,20 +124,34 @@ bool FakeDos::Due(Scheduled& event) {
   return event.due;
 }
 
+bool FakeDos::Fails(Op op) {
+  int n = ++calls[op];
+  return fault && fault->op == op && fault->call == n;
+}
+
 bool FakeDos::IsConsole(int handle) {
   if (handle == 0) return stdin_console;
   if (handle == 1) return stdout_console;
   return false;
 }
 
-void FakeDos::WriteStdout(std::string_view bytes) { out.append(bytes); }
-void FakeDos::WriteReport(std::string_view bytes) { out.append(bytes); }
-void FakeDos::ScreenPut(std::string_view character) { out.append(character); }
-void FakeDos::ScreenLineEnd() { out.append("\r\n"); }
+void FakeDos::WriteStdout(std::string_view bytes) {
+  if (!Fails(Op::kConsoleWrite)) out.append(bytes);
+}
+void FakeDos::WriteReport(std::string_view bytes) {
+  if (!Fails(Op::kConsoleWrite)) out.append(bytes);
+}
+void FakeDos::ScreenPut(std::string_view character) {
+  if (!Fails(Op::kConsoleWrite)) out.append(character);
+}
+void FakeDos::ScreenLineEnd() {
+  if (!Fails(Op::kConsoleWrite)) out.append("\r\n");
+}
 
 std::vector<KeyStroke> FakeDos::ReadKeyboard() {
   ++reads_of_keyboard;
   std::vector<KeyStroke> strokes;
+  if (Fails(Op::kTerminal)) strokes.push_back({KeyRole::kSignal, {}});
   while (!schedule_.empty() && Due(schedule_.front())) {
     strokes.push_back(std::move(schedule_.front().stroke));
     schedule_.pop_front();
@@ -239,6 +253,7 @@ void FakeDos::SetBreakCheckSetting(bool on) {
 DosResult<FileHandle> FakeDos::OpenRead(std::string_view dos_path) {
   auto fail = [](DosError e) { return DosResult<FileHandle>{std::nullopt, e}; };
   log.push_back("Open " + std::string(dos_path));
+  if (Fails(Op::kOpen)) return fail(DosError::kIoError);
   auto resolved = Resolver().ResolveExisting(dos_path);
   if (!resolved.ok()) return fail(resolved.error);
   FakeTree::Node* node = tree.Find(*resolved.value);
@@ -252,7 +267,9 @@ DosResult<FileHandle> FakeDos::OpenRead(std::string_view dos_path) {
 DosResult<std::size_t> FakeDos::Read(FileHandle file, std::span<char> buffer) {
   auto& f = files_.at(static_cast<std::size_t>(file.id));
   FakeTree::Node* node = tree.Find(f.path);
-  if (!f.open || node == nullptr) return {std::nullopt, DosError::kIoError};
+  if (!f.open || node == nullptr || Fails(Op::kRead)) {
+    return {std::nullopt, DosError::kIoError};
+  }
   if (node->read_error_at && f.offset >= *node->read_error_at) {
     return {std::nullopt, DosError::kIoError};
   }
@@ -275,6 +292,7 @@ void FakeDos::Close(FileHandle file) {
 }
 
 std::optional<DosError> FakeDos::PrinterWrite(std::string_view bytes) {
+  if (Fails(Op::kPrinter)) return DosError::kWriteFault;
   if (!printer) return DosError::kDeviceTimeout;
   if (printer_error) return printer_error;
   printer->append(bytes);
@@ -285,6 +303,7 @@ std::optional<DosError> FakeDos::Execute(std::string_view program,
                                          std::string_view tail_bytes) {
   executed.emplace_back(std::string(program), std::string(tail_bytes));
   log.push_back("Execute " + std::string(program));
+  if (Fails(Op::kExecute)) return DosError::kProgramRefused;
   PathResolver resolver = Resolver();
   if (resolver.NamesBuiltInInterpreter(program)) {
     InterpreterLine line =

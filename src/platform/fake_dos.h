@@ -71,6 +71,18 @@ class FakeDos final : public Dos {
   // The built-in interpreter cannot create files.
   bool interpreter_write_fails = false;
 
+  // Fault injection: the nth call (counting from 1) of one operation fails.
+  // An open or a read fails with an I/O error, a console write loses its
+  // bytes, the printer reports a write fault, program loading is refused, and
+  // the terminal hangs up.
+  enum class Op { kOpen, kRead, kConsoleWrite, kPrinter, kExecute, kTerminal };
+  struct Fault {
+    Op op;
+    int call;
+  };
+  std::optional<Fault> fault;
+  std::map<Op, int> calls;  // how often each operation was asked for
+
   void TypeAhead(KeyStroke stroke);
   void TypeAhead(const std::string& keys);  // plain keys, one byte each
   void TypeAfterOutput(std::string marker, KeyStroke stroke);
@@ -101,6 +113,7 @@ class FakeDos final : public Dos {
   void ScreenLineEnd() override;
   std::pair<int, int> CursorPosition() override { return cursor; }
   std::vector<KeyStroke> ReadKeyboard() override;
+  bool MayHaveKeyboardInput() override { return true; }
   void WaitKeyboard() override;
   void FlushKeyboard() override;
   ClosingWait FlushAndWaitKey() override;
@@ -144,6 +157,8 @@ class FakeDos final : public Dos {
   };
 
   bool Due(Scheduled& event);
+  // Counts a call of the operation; true when this call is to fail.
+  bool Fails(Op op);
   PathResolver Resolver();
 
   std::deque<Scheduled> schedule_;

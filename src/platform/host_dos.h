@@ -42,6 +42,7 @@ class HostDos final : public Dos {
   std::pair<int, int> CursorPosition() override;
 
   std::vector<KeyStroke> ReadKeyboard() override;
+  bool MayHaveKeyboardInput() override;
   void WaitKeyboard() override;
   void FlushKeyboard() override;
   ClosingWait FlushAndWaitKey() override;
@@ -97,6 +98,7 @@ class HostDos final : public Dos {
   std::unique_ptr<termios> saved_termios_;  // as found at start
   bool raw_ = false;
   std::string pending_keys_;  // bytes read with the cursor answer
+  long long last_look_ns_ = 0;  // when the terminal was last read
   std::string out_;
   bool break_check_ = true;
 

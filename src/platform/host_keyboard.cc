@@ -16,6 +16,16 @@ namespace zukira::platform {
 namespace {
 
 constexpr int kCursorAnswerMs = 100;
+// Between two reads of the terminal the break check lets this much time go
+// by: a key reaches the program within a millisecond, and a step costs no
+// system call.
+constexpr long long kLookIntervalNs = 1000 * 1000;
+
+long long NowNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
 constexpr long kClosingDelayNs = 100L * 1000 * 1000;
 
 // Reads what waits on fd 0 without blocking; empty when nothing waits.
@@ -96,8 +106,17 @@ bool HostDos::TakeSignal() { return host_signals::Take(); }
 std::string HostDos::ReadTerminalBytes() {
   std::string bytes = std::move(pending_keys_);
   pending_keys_.clear();
-  if (stdin_tty_ && !terminal_hung_up_) bytes += ReadWaiting(terminal_hung_up_);
+  if (stdin_tty_ && !terminal_hung_up_) {
+    bytes += ReadWaiting(terminal_hung_up_);
+    last_look_ns_ = NowNs();
+  }
   return bytes;
+}
+
+bool HostDos::MayHaveKeyboardInput() {
+  if (host_signals::Pending() || !pending_keys_.empty()) return true;
+  if (!stdin_tty_ || terminal_hung_up_) return false;
+  return NowNs() - last_look_ns_ >= kLookIntervalNs;
 }
 
 std::pair<int, int> HostDos::CursorPosition() {

@@ -7,9 +7,10 @@
 #include <cerrno>
 
 namespace zukira::platform::host_signals {
-namespace {
 
 volatile sig_atomic_t g_requested = 0;
+
+namespace {
 int g_wake[2] = {-1, -1};
 bool g_installed = false;
 
@@ -57,8 +58,6 @@ bool Take() {
   }
   return true;
 }
-
-bool Pending() { return g_requested != 0; }
 
 int WakeFd() { return g_wake[0]; }
 

@@ -3,14 +3,17 @@
 // program reads the flag at its next break check.
 #pragma once
 
+#include <csignal>
+
 namespace zukira::platform::host_signals {
 
 // Installs the handlers once; SIGPIPE is ignored from then on.
 void Install();
 // Takes the recorded request, if any.
 bool Take();
-// True while a request is recorded.
-bool Pending();
+// True while a request is recorded; read before every step, so inline.
+extern volatile sig_atomic_t g_requested;
+inline bool Pending() { return g_requested != 0; }
 // The read end of the wake-up pipe, for poll(2).
 int WakeFd();
 // Around a child program: SIGINT and SIGQUIT from the terminal are the

@@ -18,6 +18,6 @@ platform::FakeDos DispatchMachine(const std::string& tail,
   return dos;
 }
 
-int Run(platform::FakeDos& dos) { return RunProgram(dos); }
+int RunOn(platform::FakeDos& dos) { return RunProgram(dos); }
 
 }  // namespace zukira::testing

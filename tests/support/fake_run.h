@@ -17,6 +17,7 @@ platform::FakeDos DispatchMachine(const std::string& tail,
 void SetConfig(platform::FakeDos& dos, const std::string& bytes);
 
 // Runs the program; returns its exit status.
-int Run(platform::FakeDos& dos);
+// (Named RunOn: inside a TEST body the name Run is GoogleTest's own.)
+int RunOn(platform::FakeDos& dos);
 
 }  // namespace zukira::testing
