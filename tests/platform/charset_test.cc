@@ -1,0 +1,135 @@
+#include "platform/charset.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace zukira::platform {
+namespace {
+
+// The UTF-8 bytes of a UTF-8 literal.
+std::string U(std::u8string_view text) {
+  return std::string(reinterpret_cast<const char*>(text.data()), text.size());
+}
+
+const std::string kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+struct Pair {
+  std::string utf8;
+  std::string cp932;
+};
+
+const std::vector<Pair>& KnownPairs() {
+  static const std::vector<Pair> pairs = {
+      {"", ""},
+      {"MEMO.TXT /BAT", "MEMO.TXT /BAT"},
+      {U(u8"ﾌｧｲﾙ"), "\xCC\xA7\xB2\xD9"},
+      {U(u8"エラー"), "\x83\x47\x83\x89\x81\x5B"},
+      {U(u8"表ソ"), "\x95\x5C\x83\x5C"},
+      {U(u8"　ａ"), "\x81\x40\x82\x81"},
+      {U(u8"①"), "\x87\x40"},
+  };
+  return pairs;
+}
+
+TEST(CharsetTest, StrictConversionsAgreeWithKnownCp932Bytes) {
+  for (const Pair& p : KnownPairs()) {
+    EXPECT_EQ(Utf8ToCp932(p.utf8), p.cp932) << p.utf8;
+    EXPECT_EQ(Cp932ToUtf8(p.cp932), p.utf8) << p.utf8;
+  }
+}
+
+TEST(CharsetTest, StrictConversionsGiveNothingForInvalidInput) {
+  for (const std::string& utf8 :
+       {std::string("\xFF"), std::string("a\xE8\xA1"), std::string("\xC0\xAF"),
+        U(u8"x😀"), U(u8"€")}) {
+    EXPECT_EQ(Utf8ToCp932(utf8), std::nullopt) << utf8;
+  }
+  for (const std::string& cp932 :
+       {std::string("\x81"), std::string("ab\x95"), std::string("\x81\x7F"),
+        std::string("\x80"), std::string("\xA0"), std::string("\xFF")}) {
+    EXPECT_EQ(Cp932ToUtf8(cp932), std::nullopt) << cp932.size() << " bytes";
+  }
+}
+
+TEST(HostCharsetTest, Utf8HostConvertsWhatItCanAndKeepsTheRest) {
+  HostCharset host = HostCharset::Utf8();
+  EXPECT_FALSE(host.is_shift_jis());
+  for (const Pair& p : KnownPairs()) {
+    EXPECT_EQ(host.ToCp932(p.utf8), p.cp932);
+    EXPECT_EQ(host.FromCp932(p.cp932), p.utf8);
+  }
+  // Not UTF-8, or no CP932 form: the bytes as they were, whole.
+  for (const std::string& kept :
+       {std::string("\xFF\xFE"), std::string("\x95\x5C"), U(u8"表😀"),
+        std::string("ab\xE8")}) {
+    EXPECT_EQ(host.ToCp932(kept), kept);
+  }
+  // Not CP932: kept.
+  for (const std::string& kept :
+       {std::string("a\x81"), std::string("\x80\xA0"), std::string("\x81\x7F")}) {
+    EXPECT_EQ(host.FromCp932(kept), kept);
+  }
+}
+
+TEST(HostCharsetTest, ShiftJisHostTakesBytesAsTheyAre) {
+  HostCharset host = HostCharset::ShiftJis();
+  EXPECT_TRUE(host.is_shift_jis());
+  for (const std::string& bytes :
+       {std::string("\x83\x47\x83\x89"), U(u8"エラー"), std::string("\xFF")}) {
+    EXPECT_EQ(host.ToCp932(bytes), bytes);
+    EXPECT_EQ(host.FromCp932(bytes), bytes);
+  }
+  EXPECT_EQ(host.RenderCharacter("\x95\x5C"), "\x95\x5C");
+  EXPECT_EQ(host.RenderCharacter("\xB1"), "\xB1");
+}
+
+TEST(RenderCharacterTest, ControlBytesBecomeControlPictures) {
+  HostCharset host = HostCharset::Utf8();
+  for (int b = 0; b < 0x20; ++b) {
+    std::string picture = "\xE2\x90";
+    picture += static_cast<char>(0x80 + b);  // U+2400 + b
+    EXPECT_EQ(host.RenderCharacter(std::string(1, static_cast<char>(b))),
+              picture)
+        << "byte " << b;
+  }
+  EXPECT_EQ(host.RenderCharacter("\x7F"), "\xE2\x90\xA1");  // U+2421
+}
+
+TEST(RenderCharacterTest, Cp932CharactersAreConverted) {
+  HostCharset host = HostCharset::Utf8();
+  EXPECT_EQ(host.RenderCharacter("A"), "A");
+  EXPECT_EQ(host.RenderCharacter(" "), " ");
+  EXPECT_EQ(host.RenderCharacter("\x7E"), "~");
+  EXPECT_EQ(host.RenderCharacter("\xB1"), U(u8"ｱ"));
+  EXPECT_EQ(host.RenderCharacter("\x95\x5C"), U(u8"表"));
+  EXPECT_EQ(host.RenderCharacter("\x81\x40"), U(u8"　"));
+}
+
+TEST(RenderCharacterTest, InvalidBytesBecomeOneReplacementPerColumn) {
+  HostCharset host = HostCharset::Utf8();
+  EXPECT_EQ(host.RenderCharacter("\x80"), kReplacement);
+  EXPECT_EQ(host.RenderCharacter("\xA0"), kReplacement);
+  EXPECT_EQ(host.RenderCharacter("\xFF"), kReplacement);
+  // A lead byte put alone.
+  EXPECT_EQ(host.RenderCharacter("\x88"), kReplacement);
+  // A pair that is no CP932 character takes its two columns.
+  EXPECT_EQ(host.RenderCharacter("\x81\x7F"), kReplacement + kReplacement);
+  EXPECT_EQ(host.RenderCharacter("\x85\x40"), kReplacement + kReplacement);
+}
+
+TEST(HostCharsetTest, ShiftJisCharsetNames) {
+  for (const char* name : {"SHIFT_JIS", "Shift_JIS", "shift-jis", "SJIS",
+                           "sjis", "CP932", "cp932", "WINDOWS-31J",
+                           "Windows-31J"}) {
+    EXPECT_TRUE(HostCharset::IsShiftJisName(name)) << name;
+  }
+  for (const char* name : {"UTF-8", "utf8", "EUC-JP", "ISO-2022-JP",
+                           "ANSI_X3.4-1968", "ISO-8859-1", ""}) {
+    EXPECT_FALSE(HostCharset::IsShiftJisName(name)) << name;
+  }
+}
+
+}  // namespace
+}  // namespace zukira::platform
