@@ -1,0 +1,204 @@
+// Head matching through whole runs: the first slot whose head is the
+// catch-all or begins the file name, in table order, and the report lines of
+// each outcome.
+#include "dispatch/judge.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/fake_dos.h"
+#include "support/fake_run.h"
+#include "support/texts.h"
+
+namespace zukira {
+namespace {
+
+using platform::FakeDos;
+using testing::Cp;
+using testing::DispatchMachine;
+using testing::Lines;
+using testing::Readable;
+
+std::string Judging() { return Cp(u8">ファイル頭を判定します<") + "\r\n"; }
+
+std::string Found(const std::string& head) { return Cp(u8"[発見/") + head + "]"; }
+std::string CatchAll() { return Cp(u8"[その他/!OTHER!]"); }
+std::string Launch(const std::string& line) { return Cp(u8"実行します>") + line; }
+
+std::string NoSlot() {
+  return Lines({Cp(u8"ファイル名が条件にひっかかりませんでした"),
+                Cp(u8"その他指定(!OTHER!)もないため、処理を中止します")});
+}
+
+// Everything printed from the empty line before the matching heading on.
+std::string FromJudging(const std::string& out) {
+  std::size_t at = out.find("\r\n" + Judging());
+  return at == std::string::npos ? "(no matching)" : out.substr(at);
+}
+
+struct JudgeCase {
+  const char* name;
+  std::string config;
+  std::string tail;
+  std::string want;  // the lines after the matching heading
+  std::string script;  // what ZUKIRAEX.BAT holds; empty: not written
+};
+
+void ExpectCases(const std::vector<JudgeCase>& cases) {
+  for (const JudgeCase& c : cases) {
+    FakeDos dos = DispatchMachine(c.tail, &c.config);
+    EXPECT_EQ(testing::RunOn(dos), 0) << c.name;
+    std::string want = "\r\n" + Judging() + c.want;
+    EXPECT_EQ(FromJudging(dos.out), want)
+        << c.name << "\n got: " << Readable(FromJudging(dos.out))
+        << "\nwant: " << Readable(want);
+    EXPECT_EQ(dos.keyboard_waits, 0) << c.name;
+    EXPECT_EQ(dos.closing_prompts, 0) << c.name;
+    EXPECT_FALSE(dos.stalled) << c.name;
+    auto script = dos.FileContent("/work/ZUKIRAEX.BAT");
+    if (c.script.empty()) {
+      EXPECT_FALSE(script.has_value()) << c.name << ": " << script.value_or("");
+      EXPECT_TRUE(dos.executed.empty()) << c.name;
+    } else {
+      EXPECT_EQ(script.value_or("(none)"), c.script) << c.name;
+    }
+  }
+}
+
+TEST(JudgeHead, FirstFitInTableOrder) {
+  ExpectCases({
+      {"the head A before AB", "A,CMDA\r\nAB,CMDB\r\n", "ABC /BAT",
+       Lines({Found("A"), Launch("CMDA ABC ")}), "CMDA ABC \r\n"},
+      {"AB before A", "AB,CMDB\r\nA,CMDA\r\n", "ABC /BAT",
+       Lines({Found("AB"), Launch("CMDB ABC ")}), "CMDB ABC \r\n"},
+      {"a later slot", "X,CMDX\r\nY,CMDY\r\nAB,CMDB\r\n", "ABC /BAT",
+       Lines({Found("AB"), Launch("CMDB ABC ")}), "CMDB ABC \r\n"},
+      {"prefix slot before the catch-all", "A,CMDA\r\n!OTHER!,CMDX\r\n", "ABC /BAT",
+       Lines({Found("A"), Launch("CMDA ABC ")}), "CMDA ABC \r\n"},
+      {"catch-all in the last slot", "A,CMDA\r\n!OTHER!,CMDX\r\n", "XYZ /BAT",
+       Lines({CatchAll(), Launch("CMDX XYZ ")}), "CMDX XYZ \r\n"},
+      {"catch-all in slot 1", "!OTHER!,CMDX\r\nABC,CMDA\r\n", "ABC /BAT",
+       Lines({CatchAll(), Launch("CMDX ABC ")}), "CMDX ABC \r\n"},
+      {"catch-all for a name beginning with it", "!OTHER!,CMDX\r\n", "!OTHER!.TXT /BAT",
+       Lines({CatchAll(), Launch("CMDX !OTHER!.TXT ")}), "CMDX !OTHER!.TXT \r\n"},
+      {"a double-byte head", "\x83\x81\x83\x82,EDIT\r\n", "\x83\x81\x83\x82.TXT /BAT",
+       Lines({Found("\x83\x81\x83\x82"), Launch("EDIT \x83\x81\x83\x82.TXT ")}),
+       "EDIT \x83\x81\x83\x82.TXT \r\n"},
+  });
+}
+
+TEST(JudgeHead, ThreeFittingSlotsInTheMiddleOfEighteen) {
+  std::string config;
+  for (int i = 1; i <= 18; ++i) {
+    std::string head = i == 7 ? "MEM" : i == 8 ? "MEMO" : i == 9 ? "M" : "Q" + std::to_string(i);
+    config += head + ",C" + std::to_string(i) + "\r\n";
+  }
+  ExpectCases({{"slot 7", config, "MEMO.TXT /BAT",
+                Lines({Found("MEM"), Launch("C7 MEMO.TXT ")}), "C7 MEMO.TXT \r\n"}});
+}
+
+TEST(JudgeHead, OnlyTheExactCatchAllIsOne) {
+  ExpectCases({
+      {"!other! in lower case", "!other!,CMDX\r\n", "XYZ /BAT", NoSlot(), ""},
+      {"!other! never fits an upper-cased name", "!other!,CMDX\r\n", "!other! /BAT",
+       NoSlot(), ""},
+      {"a blank after it", "!OTHER! ,CMDX\r\n", "XYZ /BAT", NoSlot(), ""},
+      {"a blank before it", " !OTHER!,CMDX\r\n", "XYZ /BAT", NoSlot(), ""},
+      {"with a blank it is a prefix head", "!OTHER! ,CMDX\r\n", "!OTHER! /BAT",
+       Lines({Found("!OTHER! "), Launch("CMDX !OTHER! ")}), "CMDX !OTHER! \r\n"},
+      {"!OTHER!X is a prefix head", "!OTHER!X,CMDX\r\n", "!OTHER!XY /BAT",
+       Lines({Found("!OTHER!X"), Launch("CMDX !OTHER!XY ")}), "CMDX !OTHER!XY \r\n"},
+  });
+}
+
+TEST(JudgeHead, HeadsAreComparedAsStored) {
+  ExpectCases({
+      {"lower-case head never fits", "abc,CMDL\r\n", "abc.txt /BAT", NoSlot(), ""},
+      {"mixed-case head never fits", "Abc,CMDL\r\n", "ABC.TXT /BAT", NoSlot(), ""},
+      {"the same head in upper case", "abc,CMDL\r\nABC,CMDU\r\n", "abc.txt /BAT",
+       Lines({Found("ABC"), Launch("CMDU ABC.TXT ")}), "CMDU ABC.TXT \r\n"},
+      {"full-width lower case never fits", "\x82\x81,CMD\r\n", "\x82\x81 /BAT", NoSlot(),
+       ""},
+      {"a head longer than the name", "ABCD,CMD\r\n", "ABC/BAT", NoSlot(), ""},
+      {"a head longer than the name and its blank", "ABC  ,CMD\r\n", "ABC /BAT",
+       NoSlot(), ""},
+      {"a head equal to the whole name", "ABC,CMD\r\n", "ABC/BAT",
+       Lines({Found("ABC"), Launch("CMD ABC")}), "CMD ABC\r\n"},
+      {"a head equal to the name and its blank", "ABC ,CMD\r\n", "ABC /BAT",
+       Lines({Found("ABC "), Launch("CMD ABC ")}), "CMD ABC \r\n"},
+  });
+}
+
+TEST(JudgeHead, TrailingBlankOfTheName) {
+  ExpectCases({
+      {"head without blank, name with", "TEST.DOC,VIEW\r\n", "TEST.DOC /BAT",
+       Lines({Found("TEST.DOC"), Launch("VIEW TEST.DOC ")}), "VIEW TEST.DOC \r\n"},
+      {"head with blank, name with", "TEST.DOC ,VIEW\r\n", "TEST.DOC /BAT",
+       Lines({Found("TEST.DOC "), Launch("VIEW TEST.DOC ")}), "VIEW TEST.DOC \r\n"},
+      {"head with blank, name without", "TEST.DOC ,VIEW\r\n", "TEST.DOC/BAT",
+       NoSlot(), ""},
+      {"head without blank, name without", "TEST.DOC,VIEW\r\n", "TEST.DOC/BAT",
+       Lines({Found("TEST.DOC"), Launch("VIEW TEST.DOC")}), "VIEW TEST.DOC\r\n"},
+      {"several blanks are kept", "T,V\r\n", "T   /BAT",
+       Lines({Found("T"), Launch("V T   ")}), "V T   \r\n"},
+  });
+}
+
+TEST(JudgeHead, EmptyHeadEndsTheWalk) {
+  ExpectCases({
+      {"empty head in slot 1", ",CMD0\r\nABC,CMDA\r\n!OTHER!,CMDX\r\n", "ABC /BAT",
+       NoSlot(), ""},
+      {"empty head in slot 3", "X,CMDX\r\nY,CMDY\r\n,CMD0\r\nABC,CMDA\r\n!OTHER!,CMDO\r\n",
+       "ABC /BAT", NoSlot(), ""},
+      {"a fit before the empty head", "X,CMDX\r\nA,CMDA\r\n,CMD0\r\n", "ABC /BAT",
+       Lines({Found("A"), Launch("CMDA ABC ")}), "CMDA ABC \r\n"},
+      {"the lone comma", ",\r\n!OTHER!,X\r\n", "ABC /BAT", NoSlot(), ""},
+  });
+}
+
+TEST(JudgeHead, EighteenEntriesNoneFits) {
+  std::string config;
+  for (int i = 1; i <= 18; ++i) {
+    config += "H" + std::to_string(i) + ",C" + std::to_string(i) + "\r\n";
+  }
+  ExpectCases({{"no slot", config, "MEMO.TXT /BAT", NoSlot(), ""}});
+}
+
+TEST(JudgeHead, EmptyCommandStartsTheLaunchLineWithABlank) {
+  ExpectCases({{"empty command", "MEMO,\r\n", "MEMO.TXT /BAT",
+                Lines({Found("MEMO"), Launch(" MEMO.TXT ")}), " MEMO.TXT \r\n"}});
+}
+
+TEST(IsPrefix, CountsBytes) {
+  struct Case {
+    std::string head;
+    std::string name;
+    bool want;
+  };
+  const Case cases[] = {
+      {"A", "ABC", true},
+      {"AB", "ABC", true},
+      {"ABC", "ABC", true},
+      {"ABCD", "ABC", false},
+      {"B", "ABC", false},
+      {"ABC ", "ABC ", true},
+      {"ABC ", "ABC", false},
+      {"ABC", "ABC ", true},
+      {"abc", "ABC", false},
+      {"", "ABC", true},
+      {"A", "", false},
+      {"\x83", "\x83\x5C", true},  // the cut may split a double-byte character
+      {"\x83\x5C", "\x83\x5C" "A", true},
+      {"\x83\x5D", "\x83\x5C", false},
+      {std::string("A\0", 2), "A", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsPrefix(c.head, c.name), c.want)
+        << "\"" << Readable(c.head) << "\" in \"" << Readable(c.name) << "\"";
+  }
+}
+
+}  // namespace
+}  // namespace zukira
