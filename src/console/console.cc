@@ -188,9 +188,7 @@ PolledKey Console::Poll() {
   return {key, false};
 }
 
-void Console::WaitForInput() {
-  if (stdin_console_) dos_.WaitKeyboard();
-}
+void Console::WaitForInput() { dos_.WaitKeyboard(); }
 
 void Console::DropTypedKeys() {
   keyboard_.DropKeys();

@@ -49,7 +49,9 @@ class Console {
   // Keys.
   void PumpKeyboard();
   PolledKey Poll();
-  void WaitForInput();           // blocks until a key or a signal may be there
+  // Sleeps until a key or a signal may be there (with redirected input, a
+  // signal: the only way a pause can end there).
+  void WaitForInput();
   void DropTypedKeys();          // every key typed so far
   platform::ClosingWait ClosingWait();
   KeyboardHandler& keyboard() { return keyboard_; }

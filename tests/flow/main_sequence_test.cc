@@ -1,0 +1,248 @@
+// Whole runs of the main sequence on the fake machine: the banner, the two
+// refusals, the help screen and the hand-over to the dispatch, each with its
+// exact output, its key wait, exit status 0 and the console put back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/fake_dos.h"
+#include "support/fake_run.h"
+#include "support/texts.h"
+
+namespace zukira::testing {
+namespace {
+
+using platform::FakeDos;
+
+const std::string kWideBlank = "\x81\x40";
+
+std::string StartRefusal() {
+  return BannerLine() +
+         Lines({Cp(u8"！必ず ZUKIRA.BAT から起動してください！"), " H I T  A N Y"});
+}
+
+std::string MissingNameRefusal() {
+  return BannerLine() + Lines({Cp(u8"！ファイル名が指定されていません！"),
+                               Cp(u8"！必ず ファイル名を指定してください！"),
+                               Cp(u8"  <使用法>  ZUKIRA [ﾌｧｲﾙ名]"),
+                               " H I T  A N Y"});
+}
+
+std::string HelpScreen() {
+  return BannerLine() +
+         Lines({
+             Cp(u8"[ﾌｧｲﾙ頭判別ﾌﾟﾛｸﾞﾗﾑ  ZUKIRA V0.7 ﾍﾙﾌﾟ]"),
+             Cp(u8"  <使用法>"),
+             Cp(u8"    ZUKIRA [ﾌｧｲﾙ名]"),
+             "",
+             Cp(u8"  <CFGﾌｧｲﾙ指定>"),
+             Cp(u8"    ファイル頭の指定は、CFGファイルで行ないます"),
+             Cp(u8"    指定方法は、ZUKIRA.CFG 内に説明がありますので、ごらんください"),
+             "",
+             Cp(u8"  <CFGﾌｧｲﾙ位置>"),
+             Cp(u8"    CFG ﾌｧｲﾙ は、 A:\\  または 環境変数で指定(SET ZUKIRA=xxxx)"),
+             Cp(u8"    したディレクトリに置いてください"),
+             "",
+             "[END OF HELP]",
+             "++ HIT ANY ++",
+         });
+}
+
+// A configuration whose only entry catches every name.
+const std::string kCatchAll = "!OTHER!,cat\r\n";
+
+// The dispatch with kCatchAll, ending in the launch line.
+std::string Dispatch(const std::string& launch_line) {
+  return BannerLine() +
+         Lines({Cp(u8"  [環境変数 ZUKIRAにより、CFGﾃﾞｨﾚｸﾄﾘ が指定されました]"),
+                Cp(u8"  [CFGﾃﾞｨﾚｸﾄﾘ : /work/cfg]"), Cp(u8"[ﾌｧｲﾙ頭,実行ｺﾏﾝﾄﾞ]"),
+                " !OTHER!,cat", "", Cp(u8">ファイル頭を判定します<"),
+                Cp(u8"[その他/!OTHER!]"), Cp(u8"実行します>") + launch_line});
+}
+
+// Every end leaves the console as the program found it.
+void ExpectConsoleRestored(const FakeDos& dos, bool break_check_at_start) {
+  EXPECT_FALSE(dos.keyboard_handler_installed);
+  EXPECT_FALSE(dos.function_keys_saved);
+  EXPECT_EQ(dos.break_check, break_check_at_start);
+  EXPECT_EQ(dos.open_files, 0);
+  auto at = [&](const std::string& entry) {
+    return std::find(dos.log.begin(), dos.log.end(), entry) - dos.log.begin();
+  };
+  auto last = [&](const std::string& entry) {
+    auto it = std::find(dos.log.rbegin(), dos.log.rend(), entry);
+    return dos.log.rend() - it - 1;
+  };
+  ASSERT_LT(at("BreakCheck off"), static_cast<long>(dos.log.size()));
+  EXPECT_LT(at("InstallKeyboardHandler"), last("RemoveKeyboardHandler"));
+  EXPECT_LT(at("SaveFunctionKeys"), last("RestoreFunctionKeys"));
+  EXPECT_LT(last("RestoreFunctionKeys"),
+            last(std::string("ConsoleDevice ESC[>1l")));
+  // The break-check setting is put back last of all.
+  EXPECT_EQ(dos.log.back(),
+            break_check_at_start ? "BreakCheck on" : "BreakCheck off");
+}
+
+// A run that ends at a key wait: the key arrives while the program waits.
+FakeDos WaitingMachine(const std::string& tail) {
+  FakeDos dos = DispatchMachine(tail);
+  dos.TypeDuringWait(std::string("x"));
+  return dos;
+}
+
+void ExpectWaitedAndEnded(FakeDos& dos, const std::string& want) {
+  EXPECT_EQ(RunOn(dos), 0);
+  EXPECT_EQ(dos.out, want) << Readable(dos.out);
+  EXPECT_GE(dos.keyboard_waits, 1);  // it slept for the key
+  EXPECT_FALSE(dos.stalled);         // and the key ended the wait
+  EXPECT_EQ(dos.closing_prompts, 0);
+  EXPECT_TRUE(dos.executed.empty());
+  ExpectConsoleRestored(dos, true);
+}
+
+// --- Refusals -------------------------------------------------------------------
+
+TEST(MainSequenceTest, StartWithoutTheSwitchIsRefused) {
+  const std::vector<std::string> tails = {
+      "", "   ", kWideBlank + " " + kWideBlank, "/?", "/H", "/h", "/? /H",
+      "MEMO.TXT", "MEMO.TXT /BA", "MEMO.TXT \\BAT"};
+  for (const std::string& tail : tails) {
+    SCOPED_TRACE("tail [" + Readable(tail) + "]");
+    FakeDos dos = WaitingMachine(tail);
+    ExpectWaitedAndEnded(dos, StartRefusal());
+    // Nothing of the dispatch runs: no directory report, no file opened.
+    EXPECT_EQ(std::count_if(dos.log.begin(), dos.log.end(),
+                            [](const std::string& e) { return e.starts_with("Open"); }),
+              0);
+  }
+}
+
+TEST(MainSequenceTest, SwitchWithNothingBeforeItIsRefused) {
+  const std::vector<std::string> tails = {
+      "/BAT",          "/bat",
+      "   /BAT",       kWideBlank + "/BAT",
+      kWideBlank + " " + kWideBlank + "/bat",
+      " " + kWideBlank + "  /BAT",
+      "/BATMEMO.TXT",  "/BAT MEMO.TXT",
+      "/BAT /H",       "/BAT/?"};
+  for (const std::string& tail : tails) {
+    SCOPED_TRACE("tail [" + Readable(tail) + "]");
+    FakeDos dos = WaitingMachine(tail);
+    ExpectWaitedAndEnded(dos, MissingNameRefusal());
+  }
+}
+
+// --- Help screen -------------------------------------------------------------------
+
+TEST(MainSequenceTest, HelpSwitchBeforeTheSwitchShowsTheHelpScreen) {
+  const std::vector<std::string> tails = {
+      "/H /BAT",          "/? /BAT",         "/h /bat",
+      "/? /H /BAT",       "/H/BAT",          "MEMO/H.TXT /BAT",
+      "MEMO.TXT/? /BAT",  "MEMO.TXT /h /BAT /BAT",
+      "  /H   /BAT"};
+  for (const std::string& tail : tails) {
+    SCOPED_TRACE("tail [" + Readable(tail) + "]");
+    FakeDos dos = WaitingMachine(tail);
+    ExpectWaitedAndEnded(dos, HelpScreen());
+  }
+}
+
+TEST(MainSequenceTest, HelpScreenNeedsNoConfigurationAnywhere) {
+  // ZUKIRA names a directory without ZUKIRA.CFG and drive A: does not exist:
+  // the screen is the same, and the directory is never looked at.
+  FakeDos dos = WaitingMachine("/H /BAT");
+  ExpectWaitedAndEnded(dos, HelpScreen());
+  for (const std::string& entry : dos.log) {
+    EXPECT_FALSE(entry.starts_with("Open")) << entry;
+  }
+}
+
+// --- Dispatch: what the argument leaves in TargetName ----------------------
+
+TEST(MainSequenceTest, NameBeforeTheSwitchBecomesTheTargetName) {
+  struct DispatchCase {
+    const char* name;
+    std::string tail;
+    std::string target;
+  };
+  const std::vector<DispatchCase> cases = {
+      {"usual start", "MEMO.TXT /BAT", "MEMO.TXT "},
+      {"lower-case name and switch", "memo.txt /bat", "MEMO.TXT "},
+      {"several blanks before the switch kept", "MEMO.TXT    /BAT",
+       "MEMO.TXT    "},
+      {"switch right after the name", "MEMO.TXT/BAT", "MEMO.TXT"},
+      {"switch with more letters", "MEMO.TXT /BATX", "MEMO.TXT "},
+      {"help switch after the switch dropped", "MEMO.TXT /BAT /H", "MEMO.TXT "},
+      {"question mark after the switch dropped", "memo.txt /bat /?", "MEMO.TXT "},
+      {"first switch inside the name decides", "A/BATB /BAT", "A"},
+      {"leading half-width blanks gone", "   memo.txt /bat", "MEMO.TXT "},
+      {"leading full-width blank gone", kWideBlank + "memo.txt /bat", "MEMO.TXT "},
+      {"full-width letters upper-cased", Cp(u8"ｍｅｍｏ /bat"), Cp(u8"ＭＥＭＯ ")},
+      {"second bytes never upper-cased", Cp(u8"ビデオ.txt /bat"),
+       Cp(u8"ビデオ.TXT ")},
+  };
+  for (const DispatchCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeDos dos = DispatchMachine(c.tail, &kCatchAll);
+    EXPECT_EQ(RunOn(dos), 0);
+    EXPECT_EQ(dos.out, Dispatch("cat " + c.target)) << Readable(dos.out);
+    EXPECT_EQ(dos.FileContent("/work/ZUKIRAEX.BAT"), "cat " + c.target + "\r\n");
+    EXPECT_FALSE(dos.stalled);
+    ExpectConsoleRestored(dos, true);
+  }
+}
+
+TEST(MainSequenceTest, TabBeforeTheNameBecomesItsFirstByte) {
+  for (const std::string tail : {"\tmemo.txt /bat", "  \tmemo.txt /bat"}) {
+    SCOPED_TRACE("tail [" + tail + "]");
+    FakeDos dos = DispatchMachine(tail, &kCatchAll);
+    dos.stdout_console = false;  // the tab reaches the output as a byte
+    EXPECT_EQ(RunOn(dos), 0);
+    EXPECT_EQ(dos.out, Dispatch("cat \tMEMO.TXT ")) << Readable(dos.out);
+    ASSERT_EQ(dos.executed.size(), 1u);
+    EXPECT_NE(dos.executed[0].second.find("/C ECHO cat \tMEMO.TXT >ZUKIRAEX.BAT\r"),
+              std::string::npos);
+    EXPECT_EQ(dos.FileContent("/work/ZUKIRAEX.BAT"), "cat \tMEMO.TXT \r\n");
+  }
+}
+
+// --- Banner and console state ------------------------------------------------------
+
+TEST(MainSequenceTest, BannerIsOneLineWithinEightyColumns) {
+  FakeDos dos = WaitingMachine("");
+  ASSERT_EQ(RunOn(dos), 0);
+  std::string first = dos.out.substr(0, dos.out.find("\r\n"));
+  EXPECT_TRUE(first.starts_with(Cp(u8"[[ ﾌｧｲﾙ頭判別ﾌﾟﾛｸﾞﾗﾑ  ZUKIRA Ver.0.7  ")))
+      << Readable(first);
+  EXPECT_TRUE(first.ends_with(" ]]")) << Readable(first);
+  // Every character of the line takes one column per byte in CP932.
+  EXPECT_LE(first.size(), 80u);
+  EXPECT_EQ(first + "\r\n", BannerLine());
+}
+
+TEST(MainSequenceTest, SavedBreakCheckSettingIsPutBack) {
+  for (bool at_start : {true, false}) {
+    SCOPED_TRACE(at_start ? "on at start" : "off at start");
+    FakeDos dos = WaitingMachine("MEMO.TXT");
+    dos.break_check = at_start;
+    EXPECT_EQ(RunOn(dos), 0);
+    ExpectConsoleRestored(dos, at_start);
+  }
+}
+
+TEST(MainSequenceTest, RedirectedInputUsedUpAtTheKeyWaitEndsQuietly) {
+  // Fewer than twenty bytes: the wait runs dry and the run takes the
+  // ordinary end, with nothing more printed.
+  FakeDos dos = DispatchMachine("/BAT");
+  dos.stdin_console = false;
+  dos.stdin_bytes = "abc";
+  EXPECT_EQ(RunOn(dos), 0);
+  EXPECT_EQ(dos.out, MissingNameRefusal()) << Readable(dos.out);
+  EXPECT_EQ(dos.closing_prompts, 0);
+  ExpectConsoleRestored(dos, true);
+}
+
+}  // namespace
+}  // namespace zukira::testing
