@@ -37,8 +37,11 @@ void WaitKey(Run& run) {
     key = PollKey(run);
     if (!key.empty()) break;
     // Nothing waiting: sleep until a key or a signal arrives, then poll on,
-    // with the break check before the poll.
-    if (run.con.stdin_is_console()) run.con.WaitForInput();
+    // with the break check before the poll. A request that the poll itself
+    // took (a break typed just now) goes to that break check at once.
+    if (run.con.stdin_is_console() && !run.con.keyboard().has_requests()) {
+      run.con.WaitForInput();
+    }
   }
 }
 

@@ -70,6 +70,9 @@ class FakeDos final : public Dos {
   std::map<std::string, std::optional<DosError>> programs;
   // The built-in interpreter cannot create files.
   bool interpreter_write_fails = false;
+  // What the cheap test before every break check answers; false plays a
+  // host that has just looked at the terminal, so that only key polls read.
+  bool may_have_keyboard_input = true;
 
   // Fault injection: the nth call (counting from 1) of one operation fails.
   // An open or a read fails with an I/O error, a console write loses its
@@ -113,7 +116,7 @@ class FakeDos final : public Dos {
   void ScreenLineEnd() override;
   std::pair<int, int> CursorPosition() override { return cursor; }
   std::vector<KeyStroke> ReadKeyboard() override;
-  bool MayHaveKeyboardInput() override { return true; }
+  bool MayHaveKeyboardInput() override { return may_have_keyboard_input; }
   void WaitKeyboard() override;
   void FlushKeyboard() override;
   ClosingWait FlushAndWaitKey() override;

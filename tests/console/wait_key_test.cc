@@ -135,6 +135,22 @@ TEST(WaitKeyTest, BreakIsHonouredWhileItWaits) {
   EXPECT_FALSE(dos.stalled);
 }
 
+// A break key that the key poll itself reads (the break check before it
+// found nothing new to read) is honoured at once, not after another key.
+TEST(WaitKeyTest, BreakTakenByTheKeyPollEndsTheWaitAtOnce) {
+  for (KeyRole role : {KeyRole::kCtrlC, KeyRole::kStop, KeyRole::kSignal}) {
+    FakeDos dos = RefusedStart();
+    dos.may_have_keyboard_input = false;
+    dos.TypeDuringWait(KeyStroke{role, {}});
+    dos.TypeDuringWait("k");  // answers the closing prompt
+    EXPECT_EQ(RunProgram(dos), 0);
+    EXPECT_FALSE(dos.stalled) << "slept with the break request taken";
+    EXPECT_EQ(dos.out, RefusalOutput() + "*Break*\r\n" +
+                           Cp(u8"何かキーを押してください") + "\r\n")
+        << Readable(dos.out);
+  }
+}
+
 // --- Keys from a redirected standard input -----------------------------------
 
 TEST(WaitKeyTest, RedirectedInputUsedUpEndsTheRunQuietly) {
