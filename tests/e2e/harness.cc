@@ -105,7 +105,19 @@ std::map<std::string, std::string> BaseEnv(const std::string& home) {
   return {{"PATH", "/usr/bin:/bin"}, {"LANG", "C.UTF-8"}, {"HOME", home}};
 }
 
-Result RunPiped(const Options& options) {
+Result RunPiped(const Options& given) {
+  Options options = given;
+  std::string peak_file;
+  if (options.measure_peak) {
+    char name[] = "/tmp/zukira-peak-XXXXXX";
+    int fd = mkstemp(name);
+    if (fd >= 0) close(fd);
+    peak_file = name;
+    std::vector<std::string> args = {"-o", peak_file, options.program};
+    args.insert(args.end(), options.args.begin(), options.args.end());
+    options.program = ZUKIRA_PEAK;
+    options.args = args;
+  }
   int in[2], out[2], err[2];
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
   pid_t pid = fork();
@@ -176,6 +188,10 @@ Result RunPiped(const Options& options) {
   while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
   FillResult(result, status, usage);
+  if (!peak_file.empty()) {
+    if (auto figure = ReadFile(peak_file)) result.max_rss_kb = std::atol(figure->c_str());
+    unlink(peak_file.c_str());
+  }
   return result;
 }
 

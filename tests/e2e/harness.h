@@ -45,6 +45,10 @@ struct Options {
   std::string stdin_bytes; // piped runs: standard input (then closed)
   bool stdin_null = false; // piped runs: /dev/null instead
   int timeout_ms = 20000;
+  // Piped runs: measure the program's own peak memory through a small
+  // launcher (the peak of a child forked from the test itself would include
+  // the test's own memory).
+  bool measure_peak = false;
 };
 
 // The default environment for a run from the directory home.
@@ -56,7 +60,7 @@ struct Result {
   bool exited = false;
   int status = -1;   // the exit status when exited
   bool timed_out = false;
-  long max_rss_kb = 0;
+  long max_rss_kb = 0;  // the program's own with measure_peak
   double cpu_seconds = 0;
 };
 
