@@ -1,0 +1,81 @@
+# Helpers for the installation tests; sourced by their scripts.
+# Every test works in one temporary directory, removed when it exits.
+
+readonly SKIP=77
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zukira-install.XXXXXXXX")
+manifest=""
+manifest_copy="$work/install_manifest.txt.kept"
+
+cleanup() {
+  if [[ -n "$manifest" ]]; then
+    if [[ -f "$manifest_copy" ]]; then
+      cp -p "$manifest_copy" "$manifest"
+    else
+      rm -f "$manifest"
+    fi
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+skip() {
+  echo "SKIP: $*"
+  exit "$SKIP"
+}
+
+# cmake --install and cpack rewrite <build>/install_manifest.txt, which users
+# keep to uninstall: put the one found there back afterwards.
+keep_install_manifest() {
+  manifest="$1/install_manifest.txt"
+  if [[ -f "$manifest" ]]; then cp -p "$manifest" "$manifest_copy"; fi
+}
+
+# Runs a command quietly; shows its output when it fails.
+quietly() {
+  local log="$work/quietly.log"
+  if ! "$@" >"$log" 2>&1; then
+    cat "$log" >&2
+    fail "command failed: $*"
+  fi
+}
+
+# UTF-8 text as the program writes it to a file or a pipe (CP932).
+cp932() { printf '%s' "$1" | iconv -f UTF-8 -t CP932; }
+
+# Runs an installed zukira with a clean environment: no configuration,
+# drive A: or home of the user's.
+#   run_zukira DIR ZUKIRA_VALUE WRAPPER ARGS... (stdin /dev/null)
+# Leaves the output in $work/out and the exit status in $status.
+run_zukira() {
+  local dir="$1" setting="$2"
+  shift 2
+  local -a env_args=(PATH="$PATH" HOME="$work/home" LANG=C.UTF-8 ZUKIRA="$setting")
+  local name
+  for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+    if [[ -n "${!name:-}" ]]; then env_args+=("$name=${!name}"); fi
+  done
+  mkdir -p "$work/home"
+  status=0
+  (cd "$dir" && env -i "${env_args[@]}" "$@" </dev/null >"$work/out" 2>"$work/err") ||
+    status=$?
+  if [[ -s "$work/err" ]]; then
+    cat "$work/err" >&2
+    fail "$* wrote to standard error"
+  fi
+}
+
+# The output of the last run_zukira holds TEXT (UTF-8, compared as CP932).
+expect_output() {
+  LC_ALL=C grep -qF -- "$(cp932 "$1")" "$work/out" ||
+    fail "output lacks \"$1\"; it was:$(echo; iconv -f CP932 -t UTF-8 -c "$work/out")"
+}
+
+expect_status() {
+  [[ "$status" == "$1" ]] || fail "exit status $status, expected $1"
+}

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# cmake --install into a temporary prefix, move the whole prefix elsewhere,
+# and run the installed zukira from another directory: the wrapper finds its
+# program beside itself and the chosen command runs on the file.
+#   installed_tree.sh BUILD_DIR SOURCE_DIR CMAKE [CONFIG]
+set -euo pipefail
+build=$1 source=$2 cmake=$3 config=${4:-}
+. "${BASH_SOURCE[0]%/*}/common.sh"
+
+keep_install_manifest "$build"
+quietly "$cmake" --install "$build" --prefix "$work/prefix" ${config:+--config "$config"}
+
+# What lands where, and nothing else.
+expected="bin/zukira
+libexec/zukira/zukira
+share/doc/zukira/copyright
+share/man/man1/zukira.1
+share/zukira/ZUKIRA.BAT
+share/zukira/ZUKIRA.CFG"
+actual=$(cd "$work/prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+[[ "$actual" == "$expected" ]] || fail "installed files:$(echo; echo "$actual")"
+for f in bin/zukira libexec/zukira/zukira; do
+  [[ -x "$work/prefix/$f" ]] || fail "$f is not executable"
+done
+for f in share/zukira/ZUKIRA.BAT share/zukira/ZUKIRA.CFG; do
+  [[ ! -x "$work/prefix/$f" ]] || fail "$f is executable"
+  cmp -s "$work/prefix/$f" "$source/examples/${f##*/}" ||
+    fail "$f differs from examples/${f##*/} (line ends or code page changed?)"
+done
+cmp -s "$work/prefix/share/man/man1/zukira.1" "$source/docs/zukira.1" ||
+  fail "the installed manual page differs from docs/zukira.1"
+
+# The prefix moved: nothing may point back to where it was installed.
+mkdir -p "$work/elsewhere"
+mv "$work/prefix" "$work/elsewhere/zukira-tree"
+tree="$work/elsewhere/zukira-tree"
+mkdir -p "$work/files"
+printf 'a memo for the installed tree\n' >"$work/files/memo.txt"
+
+# The example configuration: MEMO,cat.
+run_zukira "$work/files" "$tree/share/zukira" "$tree/bin/zukira" memo.txt
+expect_status 0
+expect_output "[発見/MEMO]"
+expect_output "実行します>cat MEMO.TXT "
+expect_output "a memo for the installed tree"
+[[ "$(cat "$work/files/ZUKIRAEX.BAT")" == $'cat MEMO.TXT \r' ]] ||
+  fail "ZUKIRAEX.BAT holds: $(cat -A "$work/files/ZUKIRAEX.BAT")"
+
+# A command that records what it got: one argument, the name as typed (two
+# words joined by one blank, lower case kept), in the current directory; its
+# exit status is the wrapper's.
+mkdir -p "$work/cfg"
+cat >"$work/r" <<SCRIPT
+#!/bin/sh
+printf '%s\n' "\$#" "\$1" "\$PWD" >"$work/recorded"
+exit 3
+SCRIPT
+chmod +x "$work/r"
+printf "' recording\r\nNOTE,%s\r\n" "$work/r" >"$work/cfg/ZUKIRA.CFG"
+printf 'notes\n' >"$work/files/note book.txt"
+run_zukira "$work/files" "$work/cfg" "$tree/bin/zukira" note book.txt
+expect_status 3
+expect_output "[発見/NOTE]"
+[[ "$(cat "$work/recorded" 2>/dev/null)" == "1
+note book.txt
+$(cd "$work/files" && pwd -P)" ]] || fail "the command got: $(cat "$work/recorded" 2>/dev/null)"
+
+echo "installed tree: ok"
