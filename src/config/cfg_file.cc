@@ -46,13 +46,13 @@ const std::array<std::string, 6> kEmptyTable = {
   PrintLine(run, Join(kNotFoundName, run.state.CfgName, kNotFoundNameEnd));
   for (const std::string& line : kNotFoundRest) PrintLine(run, line);
   WaitKey(run);
-  OrdinaryEnd(run);
+  EndProgram(run);
 }
 
 [[noreturn]] void EmptyTableReport(Run& run) {
   for (const std::string& line : kEmptyTable) PrintLine(run, line);
   WaitKey(run);
-  OrdinaryEnd(run);
+  EndProgram(run);
 }
 
 }  // namespace

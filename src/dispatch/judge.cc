@@ -64,7 +64,7 @@ void JudgeHead(Run& run) {
   if (none) {
     PrintLine(run, kNoFit);
     PrintLine(run, kNoCatchAll);
-    OrdinaryEnd(run);
+    EndProgram(run);
   }
   LaunchStep(run, LaunchLine);
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "console/sjis.h"
+#include "flow/step.h"
 
 namespace zukira {
 namespace {
@@ -29,6 +30,11 @@ std::string LocationLine(std::uint32_t step) {
 }  // namespace
 
 void OrdinaryEnd(Run&) { throw RunEnd{RunEnd::Kind::kOrdinary}; }
+
+void EndProgram(Run& run) {
+  BreakCheckBeforeStep(run);
+  OrdinaryEnd(run);
+}
 
 void StopEnd(Run& run) {
   run.dos.WriteReport("\r\n\r\nSTOP\r\n");

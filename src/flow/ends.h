@@ -16,6 +16,9 @@ struct RunEnd {
 
 // Files closed, console restored, exit status 0.
 [[noreturn]] void OrdinaryEnd(Run& run);
+// "End the program" where a procedure says so: a step like any other, so the
+// break check comes first (a break typed with the last key is honoured).
+[[noreturn]] void EndProgram(Run& run);
 // The stop report, then the end after a report.
 [[noreturn]] void StopEnd(Run& run);
 // "*Break*" where the cursor stands, then the end after a report.

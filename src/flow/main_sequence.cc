@@ -31,7 +31,7 @@ const std::string kUsage = Sjis(u8"  <使用法>  ZUKIRA [ﾌｧｲﾙ名]");
   PrintLine(run, kStartRefusal);
   PrintLine(run, kHitAnySpaced);
   WaitKey(run);
-  OrdinaryEnd(run);
+  EndProgram(run);
 }
 
 [[noreturn]] void MissingNameRefusal(Run& run) {
@@ -40,7 +40,7 @@ const std::string kUsage = Sjis(u8"  <使用法>  ZUKIRA [ﾌｧｲﾙ名]");
   PrintLine(run, kUsage);
   PrintLine(run, kHitAnySpaced);
   WaitKey(run);
-  OrdinaryEnd(run);
+  EndProgram(run);
 }
 
 }  // namespace
@@ -81,14 +81,14 @@ void MainSequence(Run& run) {
   Step(run, [&] {
     if (Find(s.CmdArg, "/?") > 0 || Find(s.CmdArg, "/H") > 0) {
       ShowHelp(run);
-      OrdinaryEnd(run);
+      EndProgram(run);
     }
   });
   Step(run, [&] { s.TargetName = s.CmdArg; });
   Step(run, [&] { ResolveCfgDir(run, kConfigVariable); });
   Step(run, [&] { LoadCfg(run); });
   Step(run, [&] { JudgeHead(run); });
-  Step(run, [&] { OrdinaryEnd(run); });
+  EndProgram(run);
 }
 
 }  // namespace zukira

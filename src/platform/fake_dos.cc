@@ -116,6 +116,13 @@ void FakeDos::TypeDuringWait(const std::string& keys) {
   for (char c : keys) TypeDuringWait(KeyStroke{KeyRole::kPlain, std::string(1, c)});
 }
 
+void FakeDos::TypeBurstDuringWait(const std::vector<KeyStroke>& burst) {
+  for (std::size_t i = 0; i < burst.size(); ++i) {
+    schedule_.push_back({i == 0 ? Trigger::kDuringWait : Trigger::kWithPrevious,
+                         {}, burst[i], false});
+  }
+}
+
 bool FakeDos::Due(Scheduled& event) {
   if (!event.due && event.trigger == Trigger::kAfterOutput &&
       out.find(event.marker) != std::string::npos) {
@@ -155,6 +162,9 @@ std::vector<KeyStroke> FakeDos::ReadKeyboard() {
   while (!schedule_.empty() && Due(schedule_.front())) {
     strokes.push_back(std::move(schedule_.front().stroke));
     schedule_.pop_front();
+    if (!schedule_.empty() && schedule_.front().trigger == Trigger::kWithPrevious) {
+      schedule_.front().due = true;
+    }
   }
   return strokes;
 }

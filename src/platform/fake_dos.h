@@ -91,6 +91,8 @@ class FakeDos final : public Dos {
   void TypeAfterOutput(std::string marker, KeyStroke stroke);
   void TypeDuringWait(KeyStroke stroke);
   void TypeDuringWait(const std::string& keys);
+  // Strokes that arrive together, in one read, during a wait.
+  void TypeBurstDuringWait(const std::vector<KeyStroke>& burst);
 
   // --- Record -----------------------------------------------------------
   std::string out;               // everything shown or written, in order
@@ -146,7 +148,7 @@ class FakeDos final : public Dos {
   std::optional<std::string> FileContent(const std::string& path);
 
  private:
-  enum class Trigger { kAtOnce, kAfterOutput, kDuringWait };
+  enum class Trigger { kAtOnce, kAfterOutput, kDuringWait, kWithPrevious };
   struct Scheduled {
     Trigger trigger;
     std::string marker;

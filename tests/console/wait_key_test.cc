@@ -151,6 +151,22 @@ TEST(WaitKeyTest, BreakTakenByTheKeyPollEndsTheWaitAtOnce) {
   }
 }
 
+// Keys that arrive in one burst with the break are not the awaited key: the
+// wait may end on the first of them, but the end of the program is a step,
+// and its break check honours the break and drops the rest.
+TEST(WaitKeyTest, KeysInOneBurstWithTheBreakDoNotEndTheRunQuietly) {
+  FakeDos dos = RefusedStart();
+  dos.may_have_keyboard_input = false;
+  dos.TypeBurstDuringWait({KeyStroke{KeyRole::kCtrlC, {}}, KeyStroke{KeyRole::kPlain, "x"},
+                           KeyStroke{KeyRole::kPlain, "y"}});
+  dos.TypeDuringWait("k");  // answers the closing prompt
+  EXPECT_EQ(RunProgram(dos), 0);
+  EXPECT_FALSE(dos.stalled);
+  EXPECT_EQ(dos.out, RefusalOutput() + "*Break*\r\n" +
+                         Cp(u8"何かキーを押してください") + "\r\n")
+      << Readable(dos.out);
+}
+
 // --- Keys from a redirected standard input -----------------------------------
 
 TEST(WaitKeyTest, RedirectedInputUsedUpEndsTheRunQuietly) {
