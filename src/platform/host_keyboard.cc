@@ -213,6 +213,14 @@ ClosingWait HostDos::FlushAndWaitKey() {
 
 StdinByte HostDos::ReadStdin() {
   Flush();
+  // A signal that came after the last break check must not be left behind a
+  // read that blocks: the read waits only until input or a signal is there.
+  pollfd fds[2] = {{0, POLLIN, 0}, {host_signals::WakeFd(), POLLIN, 0}};
+  nfds_t count = host_signals::WakeFd() >= 0 ? 2 : 1;
+  if (host_signals::Pending() || poll(fds, count, -1) < 0 ||
+      (count == 2 && (fds[1].revents & POLLIN) != 0)) {
+    return {StdinByte::Kind::kInterrupted, 0};
+  }
   unsigned char byte = 0;
   ssize_t n = read(0, &byte, 1);
   if (n == 1) return {StdinByte::Kind::kByte, byte};
