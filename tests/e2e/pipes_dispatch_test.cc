@@ -1,0 +1,414 @@
+// The dispatch through pipes: the chosen command line on the console, the
+// launch script ZUKIRAEX.BAT in the working directory, the interpreter named
+// by COMSPEC, and the script an earlier run left when a run ends early.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "e2e/harness.h"
+#include "support/texts.h"
+
+namespace zukira::e2e {
+namespace {
+
+using testing::BannerLine;
+using testing::Cp;
+using testing::Lines;
+using testing::Readable;
+
+using Env = std::map<std::string, std::string>;
+
+std::string Utf8(std::u8string_view text) {
+  return std::string(reinterpret_cast<const char*>(text.data()), text.size());
+}
+
+std::string SetReport(const std::string& shown) {
+  return Lines({Cp(u8"  [環境変数 ZUKIRAにより、CFGﾃﾞｨﾚｸﾄﾘ が指定されました]"),
+                Cp(u8"  [CFGﾃﾞｨﾚｸﾄﾘ : ") + shown + "]"});
+}
+
+std::string Heading() { return Lines({Cp(u8"[ﾌｧｲﾙ頭,実行ｺﾏﾝﾄﾞ]")}); }
+
+std::string Judging() { return Lines({"", Cp(u8">ファイル頭を判定します<")}); }
+
+std::string Found(const std::string& head) { return Lines({Cp(u8"[発見/") + head + "]"}); }
+
+std::string CatchAll() { return Lines({Cp(u8"[その他/!OTHER!]")}); }
+
+std::string LaunchLine(const std::string& line) { return Lines({Cp(u8"実行します>") + line}); }
+
+std::string TrapLine(int number) {
+  return Cp(u8"エラーです。ごめんなさい NO.") + std::string(14, ' ') + " " +
+         std::to_string(number) + " \r\n";
+}
+
+void ExpectCleanEnd(const Result& result) {
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+}
+
+void ExpectStop(const Result& result, const std::string& before, int number) {
+  ExpectCleanEnd(result);
+  std::string head = before + TrapLine(number) + "\r\n\r\nSTOP\r\n";
+  ASSERT_EQ(result.out.substr(0, head.size()), head) << Readable(result.out);
+  EXPECT_TRUE(std::regex_match(
+      result.out.substr(head.size()),
+      std::regex("line=0  module=[^\r\n]{8} at address [0-9A-F]{4}:[0-9A-F]{4}\r\n")))
+      << Readable(result.out);
+}
+
+struct ByLabel {
+  template <class Case>
+  std::string operator()(const ::testing::TestParamInfo<Case>& param_info) const {
+    return param_info.param.label;
+  }
+};
+
+// One run: the temporary directory is HOME and the working directory, and
+// its subdirectory cfg, named by ZUKIRA, holds the table.
+class Scene {
+ public:
+  std::string cfg_dir() const { return dir_ / "cfg"; }
+  const TempDir& dir() const { return dir_; }
+  void Table(std::string_view bytes) const { dir_.Write("cfg/ZUKIRA.CFG", bytes); }
+
+  Result Run(std::vector<std::string> args, const Env& extra = {}) const {
+    Options options;
+    options.env = BaseEnv(dir_.path());
+    options.env["ZUKIRA"] = cfg_dir();
+    for (const auto& [name, value] : extra) options.env[name] = value;
+    options.cwd = dir_.path();
+    options.args = std::move(args);
+    options.stdin_bytes = "k";
+    options.timeout_ms = 10000;
+    return RunPiped(options);
+  }
+
+  std::optional<std::string> Script() const { return ReadFile(dir_ / "ZUKIRAEX.BAT"); }
+
+  // The names in the working directory, sorted.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // Everything the run printed before the launch line's successor, for a
+  // table echoed as the given lines.
+  std::string Before(std::initializer_list<std::string> echoes) const {
+    std::string out = BannerLine() + SetReport(cfg_dir()) + Heading();
+    for (const std::string& echo : echoes) out += " " + echo + "\r\n";
+    return out + Judging();
+  }
+
+ private:
+  TempDir dir_;
+};
+
+struct ExampleCase {
+  const char* label;
+  std::string name;
+  std::string judged;  // the report line, with its line end
+  std::string launch;
+};
+void PrintTo(const ExampleCase& c, std::ostream* os) { *os << c.label; }
+
+class PipesDispatchExample : public ::testing::TestWithParam<ExampleCase> {};
+
+TEST_P(PipesDispatchExample, ChoosesFromTheShippedTable) {
+  TempDir dir;
+  Options options;
+  options.env = BaseEnv(dir.path());
+  options.env["ZUKIRA"] = ZUKIRA_EXAMPLES;
+  options.cwd = dir.path();
+  options.args = {GetParam().name, "/BAT"};
+  options.stdin_bytes = "k";
+  Result result = RunPiped(options);
+  ExpectCleanEnd(result);
+  EXPECT_EQ(result.out, BannerLine() + SetReport(ZUKIRA_EXAMPLES) + Heading() +
+                            Lines({" README,less", " MEMO,cat", " MAKEFILE,make -f", " !OTHER!,file"}) +
+                            Judging() + GetParam().judged + LaunchLine(GetParam().launch))
+      << Readable(result.out);
+  EXPECT_EQ(ReadFile(dir / "ZUKIRAEX.BAT"), GetParam().launch + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, PipesDispatchExample,
+    ::testing::Values(ExampleCase{"Memo", "MEMO.TXT", Found("MEMO"), "cat MEMO.TXT "},
+                      ExampleCase{"Readme", "readme.md", Found("README"), "less README.MD "},
+                      ExampleCase{"Makefile", "Makefile", Found("MAKEFILE"), "make -f MAKEFILE "},
+                      ExampleCase{"Other", "photo.jpg", CatchAll(), "file PHOTO.JPG "}),
+    ByLabel());
+
+struct LaunchCase {
+  const char* label;
+  std::string table;
+  std::vector<std::string> args;
+  std::string echo;    // the entry line as echoed, without its leading blank
+  std::string judged;  // report line with its line end
+  std::string launch;  // CP932
+};
+void PrintTo(const LaunchCase& c, std::ostream* os) { *os << c.label; }
+
+class PipesDispatchLaunch : public ::testing::TestWithParam<LaunchCase> {};
+
+TEST_P(PipesDispatchLaunch, ShowsTheLineAndWritesItAsTheScript) {
+  Scene scene;
+  scene.Table(GetParam().table);
+  Result result = scene.Run(GetParam().args);
+  ExpectCleanEnd(result);
+  EXPECT_EQ(result.out, scene.Before({GetParam().echo}) + GetParam().judged + LaunchLine(GetParam().launch))
+      << Readable(result.out);
+  EXPECT_EQ(scene.Script(), GetParam().launch + "\r\n");
+  EXPECT_EQ(scene.Names(), (std::vector<std::string>{"ZUKIRAEX.BAT", "cfg"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Launches, PipesDispatchLaunch,
+    ::testing::Values(
+        LaunchCase{"BlankBeforeSwitch", "A,CMDA\r\n", {"ABC", "/BAT"}, "A,CMDA", Found("A"), "CMDA ABC "},
+        LaunchCase{"NoBlankBeforeSwitch", "A,CMDA\r\n", {"ABC/BAT"}, "A,CMDA", Found("A"), "CMDA ABC"},
+        LaunchCase{"EmptyCommand", "MEMO,\r\n", {"MEMO.TXT", "/BAT"}, "MEMO,", Found("MEMO"), " MEMO.TXT "},
+        LaunchCase{"DoubleByteTexts", Cp(u8"メモ,エディタ -r\r\n"), {Utf8(u8"メモ帳.txt"), "/BAT"},
+                   Cp(u8"メモ,エディタ -r"), Cp(u8"[発見/メモ]\r\n"), Cp(u8"エディタ -r メモ帳.TXT ")},
+        LaunchCase{"LongestLaunchLine", "!OTHER!," + std::string(96, 'c') + "\r\n", {"MEMO.TXT", "/BAT"},
+                   "!OTHER!," + std::string(96, 'c'), CatchAll(), std::string(96, 'c') + " MEMO.TXT "},
+        LaunchCase{"BuiltInInterpreterByDefault", "!OTHER!,cat\r\n", {"X", "/BAT"}, "!OTHER!,cat",
+                   CatchAll(), "cat X "}),
+    ByLabel());
+
+// A launch line one byte over the limit is shown, then error 5 stops the run
+// before any interpreter starts.
+TEST(PipesDispatchLimit, LaunchLineOfOneHundredSevenBytesStopsWithFive) {
+  Scene scene;
+  std::string command(97, 'c');
+  scene.Table("!OTHER!," + command + "\r\n");
+  Result result = scene.Run({"MEMO.TXT", "/BAT"});
+  std::string launch = command + " MEMO.TXT ";
+  ASSERT_EQ(launch.size(), 107u);
+  ExpectStop(result, scene.Before({"!OTHER!," + command}) + CatchAll() + LaunchLine(launch), 5);
+  EXPECT_FALSE(scene.Script().has_value());
+  EXPECT_EQ(scene.Names(), std::vector<std::string>{"cfg"});
+}
+
+struct ComspecCase {
+  const char* label;
+  // Prepares the directory and returns the COMSPEC value.
+  std::function<std::string(const TempDir&)> setup;
+};
+void PrintTo(const ComspecCase& c, std::ostream* os) { *os << c.label; }
+
+class PipesDispatchRefusedInterpreter : public ::testing::TestWithParam<ComspecCase> {};
+
+TEST_P(PipesDispatchRefusedInterpreter, StopsWithFiveAfterTheLaunchLine) {
+  Scene scene;
+  scene.Table("MEMO,cat\r\n");
+  std::string comspec = GetParam().setup(scene.dir());
+  Result result = scene.Run({"MEMO.TXT", "/BAT"}, {{"COMSPEC", comspec}});
+  ExpectStop(result, scene.Before({"MEMO,cat"}) + Found("MEMO") + LaunchLine("cat MEMO.TXT "), 5);
+  EXPECT_FALSE(scene.Script().has_value());
+  // Nothing ran the file through a host shell either.
+  EXPECT_FALSE(ReadFile(scene.dir() / "marker").has_value());
+}
+
+std::string Executable(const TempDir& dir, const std::string& name, const std::string& text,
+                       mode_t mode) {
+  std::string path = dir.Write(name, text);
+  chmod(path.c_str(), mode);
+  return path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Comspec, PipesDispatchRefusedInterpreter,
+    ::testing::Values(
+        ComspecCase{"MissingFile", [](const TempDir& d) { return d / "bin/NOPE.EXE"; }},
+        ComspecCase{"EmptyValue", [](const TempDir&) { return std::string(); }},
+        ComspecCase{"Directory", [](const TempDir& d) { return d.Mkdir("bin"); }},
+        ComspecCase{"NotExecutable",
+                    [](const TempDir& d) {
+                      return Executable(d, "bin/plain.sh", "#!/bin/sh\ntouch marker\n", 0644);
+                    }},
+        ComspecCase{"NoInterpreterLine",
+                    [](const TempDir& d) {
+                      return Executable(d, "bin/bare", "touch marker\n", 0755);
+                    }}),
+    ByLabel());
+
+class PipesDispatchBuiltInName : public ::testing::TestWithParam<ComspecCase> {};
+
+TEST_P(PipesDispatchBuiltInName, WritesTheScriptWithoutAHostFile) {
+  Scene scene;
+  scene.Table("MEMO,cat\r\n");
+  Result result = scene.Run({"MEMO.TXT", "/BAT"}, {{"COMSPEC", GetParam().setup(scene.dir())}});
+  ExpectCleanEnd(result);
+  EXPECT_EQ(result.out, scene.Before({"MEMO,cat"}) + Found("MEMO") + LaunchLine("cat MEMO.TXT "))
+      << Readable(result.out);
+  EXPECT_EQ(scene.Script(), "cat MEMO.TXT \r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Comspec, PipesDispatchBuiltInName,
+    ::testing::Values(ComspecCase{"RootOfCurrentDrive", [](const TempDir&) { return std::string("\\COMMAND.COM"); }},
+                      ComspecCase{"WithDrive", [](const TempDir&) { return std::string("C:\\COMMAND.COM"); }},
+                      ComspecCase{"LowerCaseForwardSlash",
+                                  [](const TempDir&) { return std::string("c:/command.com"); }},
+                      ComspecCase{"HostRootPath", [](const TempDir&) { return std::string("/COMMAND.COM"); }}),
+    ByLabel());
+
+// A host program named by COMSPEC gets "/C" and the interpreter command as
+// its two arguments, runs in the working directory with the program's
+// environment, and its exit status does not reach the program's.
+TEST(PipesDispatchHostInterpreter, GetsTheCommandAsOneArgument) {
+  Scene scene;
+  scene.Table("MEMO,cat\r\n");
+  std::string shell = Executable(scene.dir(), "bin/record.sh",
+                                 "#!/bin/sh\n"
+                                 "{ echo \"$#\"; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done;\n"
+                                 "  pwd -P; printf '%s\\n' \"$ZUKIRA\"; } > \"$RECORD\"\n"
+                                 "exit 3\n",
+                                 0755);
+  std::string record = scene.dir() / "bin/record.txt";
+  Result result = scene.Run({"MEMO.TXT", "/BAT"}, {{"COMSPEC", shell}, {"RECORD", record}});
+  ExpectCleanEnd(result);
+  EXPECT_EQ(result.out, scene.Before({"MEMO,cat"}) + Found("MEMO") + LaunchLine("cat MEMO.TXT "))
+      << Readable(result.out);
+  std::string cwd = std::filesystem::canonical(scene.dir().path()).string();
+  EXPECT_EQ(ReadFile(record),
+            "2\n[/C]\n[ECHO cat MEMO.TXT >ZUKIRAEX.BAT]\n" + cwd + "\n" + scene.cfg_dir() + "\n");
+  EXPECT_FALSE(scene.Script().has_value());
+}
+
+TEST(PipesDispatchHostInterpreter, NoBlankBeforeTheRedirectionWithoutOne) {
+  Scene scene;
+  scene.Table("A,CMDA\r\n");
+  std::string shell = Executable(scene.dir(), "bin/record.sh",
+                                 "#!/bin/sh\nprintf '%s|' \"$@\" > \"$RECORD\"\n", 0755);
+  std::string record = scene.dir() / "bin/record.txt";
+  Result result = scene.Run({"ABC/BAT"}, {{"COMSPEC", shell}, {"RECORD", record}});
+  ExpectCleanEnd(result);
+  EXPECT_EQ(ReadFile(record), "/C|ECHO CMDA ABC>ZUKIRAEX.BAT|");
+}
+
+// Runs that end before the launch step: each must leave the script of an
+// earlier run exactly as it was, and create nothing beside it.
+struct EarlyEndCase {
+  const char* label;
+  std::vector<std::string> args;
+  std::string table;  // empty: no ZUKIRA.CFG
+  std::function<Env(const TempDir&)> env;
+};
+void PrintTo(const EarlyEndCase& c, std::ostream* os) { *os << c.label; }
+
+class PipesDispatchEarlierScript : public ::testing::TestWithParam<EarlyEndCase> {};
+
+TEST_P(PipesDispatchEarlierScript, IsLeftUntouched) {
+  Scene scene;
+  scene.dir().Mkdir("cfg");
+  if (!GetParam().table.empty()) scene.Table(GetParam().table);
+  std::string earlier = Cp(u8"エディタ OLD.TXT \r\n");
+  std::string path = scene.dir().Write("ZUKIRAEX.BAT", earlier);
+  struct stat before {};
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+  std::vector<std::string> names = scene.Names();
+
+  Result result = scene.Run(GetParam().args, GetParam().env(scene.dir()));
+  ExpectCleanEnd(result);
+  EXPECT_EQ(scene.Script(), earlier);
+  struct stat after {};
+  ASSERT_EQ(stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(scene.Names(), names);
+}
+
+Env NoEnv(const TempDir&) { return {}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, PipesDispatchEarlierScript,
+    ::testing::Values(
+        EarlyEndCase{"StartRefusal", {"MEMO.TXT"}, "MEMO,cat\r\n", NoEnv},
+        EarlyEndCase{"MissingNameRefusal", {"/BAT"}, "MEMO,cat\r\n", NoEnv},
+        EarlyEndCase{"Help", {"/H", "/BAT"}, "MEMO,cat\r\n", NoEnv},
+        EarlyEndCase{"NotFound", {"MEMO.TXT", "/BAT"}, "", NoEnv},
+        EarlyEndCase{"EmptyTable", {"MEMO.TXT", "/BAT"}, "' MEMO,cat\r\n", NoEnv},
+        EarlyEndCase{"NoSlot", {"MEMO.TXT", "/BAT"}, "README,cat\r\n", NoEnv},
+        EarlyEndCase{"MissingDirectory", {"MEMO.TXT", "/BAT"}, "",
+                     [](const TempDir& d) { return Env{{"ZUKIRA", d / "missing"}}; }},
+        EarlyEndCase{"LaunchLineTooLong", {"MEMO.TXT", "/BAT"}, "MEMO,cat" + std::string(94, 'c') + "\r\n",
+                     NoEnv},
+        EarlyEndCase{"InterpreterMissing", {"MEMO.TXT", "/BAT"}, "MEMO,cat\r\n",
+                     [](const TempDir& d) { return Env{{"COMSPEC", d / "NOPE.COM"}}; }}),
+    ByLabel());
+
+struct ShellCharCase {
+  const char* label;
+  std::string name;  // as typed, UTF-8
+  std::string target;  // CP932
+};
+void PrintTo(const ShellCharCase& c, std::ostream* os) { *os << c.label; }
+
+class PipesDispatchShellCharacters : public ::testing::TestWithParam<ShellCharCase> {};
+
+// The built-in interpreter redirects at the last ">" only: every other ">",
+// "|" and "<" is text of the script, and no other file appears.
+TEST_P(PipesDispatchShellCharacters, AreWrittenLiterally) {
+  Scene scene;
+  scene.Table("!OTHER!,cat\r\n");
+  Result result = scene.Run({GetParam().name, "/BAT"});
+  ExpectCleanEnd(result);
+  std::string launch = "cat " + GetParam().target;
+  EXPECT_EQ(result.out, scene.Before({"!OTHER!,cat"}) + CatchAll() + LaunchLine(launch))
+      << Readable(result.out);
+  EXPECT_EQ(scene.Script(), launch + "\r\n");
+  EXPECT_EQ(scene.Names(), (std::vector<std::string>{"ZUKIRAEX.BAT", "cfg"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, PipesDispatchShellCharacters,
+    ::testing::Values(ShellCharCase{"GreaterThan", "A>B.TXT", "A>B.TXT "},
+                      ShellCharCase{"Pipe", "A|B.TXT", "A|B.TXT "},
+                      ShellCharCase{"LessThan", "A<B.TXT", "A<B.TXT "},
+                      ShellCharCase{"AllThree", "x>y|z<w.txt", "X>Y|Z<W.TXT "},
+                      ShellCharCase{"RedirectionAtTheEnd", "NOTE>", "NOTE> "},
+                      ShellCharCase{"ScriptNameInside", "A>ZUKIRAEX.BAT", "A>ZUKIRAEX.BAT "},
+                      ShellCharCase{"PipeAsSecondByte", Utf8(u8"ポ|.txt"), Cp(u8"ポ|.TXT ")},
+                      ShellCharCase{"ShellSubstitution", "$(touch marker)`x`;&", "$(TOUCH MARKER)`X`;& "}),
+    ByLabel());
+
+class PipesDispatchScriptCase : public ::testing::TestWithParam<const char*> {};
+
+// An existing script whose name differs only in case is the one rewritten.
+TEST_P(PipesDispatchScriptCase, ExistingNameIsRewritten) {
+  Scene scene;
+  scene.Table("MEMO,cat\r\n");
+  std::string name = GetParam();
+  scene.dir().Write(name, "old\r\n");
+  Result result = scene.Run({"MEMO.TXT", "/BAT"});
+  ExpectCleanEnd(result);
+  EXPECT_EQ(ReadFile(scene.dir() / name), "cat MEMO.TXT \r\n");
+  std::vector<std::string> names = {"cfg", name};
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(scene.Names(), names);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, PipesDispatchScriptCase,
+                         ::testing::Values("zukiraex.bat", "ZukiraEx.Bat"));
+
+}  // namespace
+}  // namespace zukira::e2e

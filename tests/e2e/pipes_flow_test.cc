@@ -1,0 +1,381 @@
+// The command line through pipes: which start is refused, when the help
+// screen comes, what the file name becomes, and how a run ends when its
+// standard input runs dry or its command tail is hostile.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "e2e/harness.h"
+#include "support/texts.h"
+
+namespace zukira::e2e {
+namespace {
+
+using testing::BannerLine;
+using testing::Cp;
+using testing::Lines;
+using testing::Readable;
+
+// A UTF-8 text as the host passes it in an argument.
+std::string Utf8(std::u8string_view text) {
+  return std::string(reinterpret_cast<const char*>(text.data()), text.size());
+}
+
+std::string StartRefusal() {
+  return Lines({Cp(u8"！必ず ZUKIRA.BAT から起動してください！"), " H I T  A N Y"});
+}
+
+std::string MissingNameRefusal() {
+  return Lines({Cp(u8"！ファイル名が指定されていません！"),
+                Cp(u8"！必ず ファイル名を指定してください！"),
+                Cp(u8"  <使用法>  ZUKIRA [ﾌｧｲﾙ名]"), " H I T  A N Y"});
+}
+
+std::string HelpScreen() {
+  return Lines({Cp(u8"[ﾌｧｲﾙ頭判別ﾌﾟﾛｸﾞﾗﾑ  ZUKIRA V0.7 ﾍﾙﾌﾟ]"),
+                Cp(u8"  <使用法>"),
+                Cp(u8"    ZUKIRA [ﾌｧｲﾙ名]"),
+                "",
+                Cp(u8"  <CFGﾌｧｲﾙ指定>"),
+                Cp(u8"    ファイル頭の指定は、CFGファイルで行ないます"),
+                Cp(u8"    指定方法は、ZUKIRA.CFG 内に説明がありますので、ごらんください"),
+                "",
+                Cp(u8"  <CFGﾌｧｲﾙ位置>"),
+                Cp(u8"    CFG ﾌｧｲﾙ は、 A:\\  または 環境変数で指定(SET ZUKIRA=xxxx)"),
+                Cp(u8"    したディレクトリに置いてください"),
+                "",
+                "[END OF HELP]",
+                "++ HIT ANY ++"});
+}
+
+// The whole output of a dispatch through a table whose one entry is the
+// catch-all with the command cat, found in the directory cfg_dir.
+std::string CatchAllDispatch(const std::string& cfg_dir, const std::string& target) {
+  return BannerLine() +
+         Lines({Cp(u8"  [環境変数 ZUKIRAにより、CFGﾃﾞｨﾚｸﾄﾘ が指定されました]"),
+                Cp(u8"  [CFGﾃﾞｨﾚｸﾄﾘ : ") + cfg_dir + "]",
+                Cp(u8"[ﾌｧｲﾙ頭,実行ｺﾏﾝﾄﾞ]"),
+                " !OTHER!,cat",
+                "",
+                Cp(u8">ファイル頭を判定します<"),
+                Cp(u8"[その他/!OTHER!]"),
+                Cp(u8"実行します>") + "cat " + target});
+}
+
+// One run: the temporary directory is HOME and the working directory; its
+// subdirectory cfg holds a table with the catch-all, named by ZUKIRA.
+class Scene {
+ public:
+  Scene() { dir_.Write("cfg/ZUKIRA.CFG", "!OTHER!,cat\r\n"); }
+
+  std::string cfg_dir() const { return dir_ / "cfg"; }
+  const TempDir& dir() const { return dir_; }
+
+  Options Make(std::vector<std::string> args) const {
+    Options options;
+    options.env = BaseEnv(dir_.path());
+    options.env["ZUKIRA"] = cfg_dir();
+    options.cwd = dir_.path();
+    options.args = std::move(args);
+    options.stdin_bytes = "k";
+    options.timeout_ms = 10000;
+    return options;
+  }
+
+  Result Run(std::vector<std::string> args) const { return RunPiped(Make(std::move(args))); }
+
+  std::optional<std::string> Script() const { return ReadFile(dir_ / "ZUKIRAEX.BAT"); }
+
+ private:
+  TempDir dir_;
+};
+
+// Test names from the cases' own labels.
+struct ByLabel {
+  template <class Case>
+  std::string operator()(const ::testing::TestParamInfo<Case>& param_info) const {
+    return param_info.param.label;
+  }
+};
+
+void ExpectCleanEnd(const Result& result) {
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+}
+
+struct RefusalCase {
+  const char* label;
+  std::vector<std::string> args;
+};
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.label; }
+
+class PipesStartRefusal : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(PipesStartRefusal, PrintsTheRefusalAndLeavesNoScript) {
+  Scene scene;
+  Result result = scene.Run(GetParam().args);
+  ExpectCleanEnd(result);
+  EXPECT_EQ(result.out, BannerLine() + StartRefusal()) << Readable(result.out);
+  EXPECT_FALSE(scene.Script().has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tails, PipesStartRefusal,
+    ::testing::Values(RefusalCase{"Empty", {}},
+                      RefusalCase{"OneBlank", {" "}},
+                      RefusalCase{"OnlyBlanks", {"   ", " "}},
+                      RefusalCase{"FullWidthBlanks", {Utf8(u8"　 　")}},
+                      RefusalCase{"QuestionSwitchAlone", {"/?"}},
+                      RefusalCase{"HelpSwitchAlone", {"/H"}},
+                      RefusalCase{"HelpSwitchLowerCase", {"/h"}},
+                      RefusalCase{"NameWithoutSwitch", {"MEMO.TXT"}},
+                      RefusalCase{"SwitchCutShort", {"MEMO.TXT", "/BA"}},
+                      RefusalCase{"SwitchSplitByBlank", {"MEMO.TXT", "/B", "AT"}},
+                      RefusalCase{"SwitchInFullWidthLetters", {Utf8(u8"MEMO.TXT ／ＢＡＴ")}}),
+    ByLabel());
+
+class PipesMissingName : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(PipesMissingName, PrintsTheUsageAndLeavesNoScript) {
+  Scene scene;
+  Result result = scene.Run(GetParam().args);
+  ExpectCleanEnd(result);
+  EXPECT_EQ(result.out, BannerLine() + MissingNameRefusal()) << Readable(result.out);
+  EXPECT_FALSE(scene.Script().has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tails, PipesMissingName,
+    ::testing::Values(RefusalCase{"SwitchAlone", {"/BAT"}},
+                      RefusalCase{"SwitchLowerCase", {"/bat"}},
+                      RefusalCase{"EmptyArgumentFirst", {"", "/BAT"}},
+                      RefusalCase{"HalfWidthBlanksFirst", {"   /BAT"}},
+                      RefusalCase{"FullWidthBlankFirst", {Utf8(u8"　/BAT")}},
+                      RefusalCase{"BothBlanksFirst", {Utf8(u8" 　  　/BAT")}},
+                      RefusalCase{"NameBeginsWithSwitch", {"/BATMAN.TXT", "/BAT"}},
+                      RefusalCase{"HelpAfterSwitch", {"/BAT", "/H"}}),
+    ByLabel());
+
+class PipesHelp : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(PipesHelp, ShowsTheFourteenLinesAndNothingElse) {
+  Scene scene;
+  Result result = scene.Run(GetParam().args);
+  ExpectCleanEnd(result);
+  EXPECT_EQ(result.out, BannerLine() + HelpScreen()) << Readable(result.out);
+  EXPECT_FALSE(scene.Script().has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tails, PipesHelp,
+    ::testing::Values(RefusalCase{"HelpSwitch", {"/H", "/BAT"}},
+                      RefusalCase{"QuestionSwitch", {"/?", "/BAT"}},
+                      RefusalCase{"LowerCase", {"/h", "/bat"}},
+                      RefusalCase{"BothSwitches", {"/?", "/H", "/BAT"}},
+                      RefusalCase{"HelpInsideTheName", {"FOO/HBAR.TXT", "/BAT"}},
+                      RefusalCase{"QuestionAfterTheName", {"MEMO.TXT/?", "/BAT"}},
+                      RefusalCase{"HelpBeforeSwitchWithLetters", {"/H", "/BATCH"}}),
+    ByLabel());
+
+TEST(PipesHelpAlone, NeedsNoConfigurationAnywhere) {
+  TempDir dir;
+  Options options;
+  options.env = BaseEnv(dir.path());
+  options.env["ZUKIRA"] = dir / "nowhere";
+  options.cwd = dir.path();
+  options.args = {"MEMO.TXT", "/H", "/BAT"};
+  options.stdin_bytes = "k";
+  Result result = RunPiped(options);
+  ExpectCleanEnd(result);
+  EXPECT_EQ(result.out, BannerLine() + HelpScreen()) << Readable(result.out);
+}
+
+struct TargetCase {
+  const char* label;
+  std::vector<std::string> args;
+  std::string target;  // CP932
+};
+void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.label; }
+
+class PipesFileName : public ::testing::TestWithParam<TargetCase> {};
+
+TEST_P(PipesFileName, ReachesTheLaunchLineAndTheScript) {
+  Scene scene;
+  Result result = scene.Run(GetParam().args);
+  ExpectCleanEnd(result);
+  EXPECT_EQ(result.out, CatchAllDispatch(scene.cfg_dir(), GetParam().target))
+      << Readable(result.out);
+  EXPECT_EQ(scene.Script(), "cat " + GetParam().target + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tails, PipesFileName,
+    ::testing::Values(
+        TargetCase{"TwoArguments", {"MEMO.TXT", "/BAT"}, "MEMO.TXT "},
+        TargetCase{"OneArgument", {"MEMO.TXT /BAT"}, "MEMO.TXT "},
+        TargetCase{"LowerCase", {"memo.txt", "/bat"}, "MEMO.TXT "},
+        TargetCase{"SeveralBlanksKept", {"MEMO.TXT   /BAT"}, "MEMO.TXT   "},
+        TargetCase{"NoBlankBeforeSwitch", {"MEMO.TXT/BAT"}, "MEMO.TXT"},
+        TargetCase{"LeadingBlanksDropped", {" ", "MEMO.TXT", "/BAT"}, "MEMO.TXT "},
+        TargetCase{"SwitchWithMoreLetters", {"MEMO.TXT", "/BATCH"}, "MEMO.TXT "},
+        TargetCase{"HelpAfterSwitchDropped", {"MEMO.TXT", "/BAT", "/H"}, "MEMO.TXT "},
+        TargetCase{"QuestionAfterSwitchDropped", {"MEMO.TXT", "/bat", "/?"}, "MEMO.TXT "},
+        TargetCase{"FirstSwitchDecides", {"A/BATB", "/BAT"}, "A"},
+        TargetCase{"LeadingTabKept", {"\tMEMO.TXT", "/BAT"}, "\tMEMO.TXT "},
+        TargetCase{"FullWidthBlankInsideKept",
+                   {Utf8(u8"　MEMO.TXT　"), "/BAT"},
+                   Cp(u8"MEMO.TXT　 ")},
+        TargetCase{"KatakanaUnchanged", {Utf8(u8"ビデオ.txt"), "/bat"}, Cp(u8"ビデオ.TXT ")},
+        TargetCase{"FullWidthLettersUpperCased",
+                   {Utf8(u8"ａｂｃ.txt"), "/bat"},
+                   Cp(u8"ＡＢＣ.TXT ")},
+        TargetCase{"HalfWidthKatakanaUnchanged", {Utf8(u8"ﾒﾓ.txt"), "/BAT"}, Cp(u8"ﾒﾓ.TXT ")}),
+    ByLabel());
+
+TEST(PipesFileNameQuoting, OneArgumentAndTwoArgumentsGiveTheSameRun) {
+  Scene split;
+  Scene joined;
+  Result a = split.Run({"MEMO.TXT", "/BAT"});
+  Result b = joined.Run({"MEMO.TXT /BAT"});
+  ExpectCleanEnd(a);
+  ExpectCleanEnd(b);
+  // The directories differ by name only; the rest of the two runs is equal.
+  EXPECT_EQ(a.out, CatchAllDispatch(split.cfg_dir(), "MEMO.TXT "));
+  EXPECT_EQ(b.out, CatchAllDispatch(joined.cfg_dir(), "MEMO.TXT "));
+  ASSERT_TRUE(split.Script().has_value());
+  EXPECT_EQ(split.Script(), joined.Script());
+}
+
+struct DryInputCase {
+  const char* label;
+  std::vector<std::string> args;
+  bool stdin_null;
+};
+void PrintTo(const DryInputCase& c, std::ostream* os) { *os << c.label; }
+
+class PipesDryInput : public ::testing::TestWithParam<DryInputCase> {};
+
+// Standard input that is already used up ends the run at its first key wait:
+// the output stops after the acknowledgement line.
+TEST_P(PipesDryInput, EndsAtTheFirstKeyWait) {
+  Scene scene;
+  Options options = scene.Make(GetParam().args);
+  options.stdin_bytes.clear();
+  options.stdin_null = GetParam().stdin_null;
+  Result result = RunPiped(options);
+  ExpectCleanEnd(result);
+  std::string expected = GetParam().args.empty() ? StartRefusal()
+                         : GetParam().args.size() == 1 ? MissingNameRefusal()
+                                                       : HelpScreen();
+  EXPECT_EQ(result.out, BannerLine() + expected) << Readable(result.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, PipesDryInput,
+    ::testing::Values(DryInputCase{"StartRefusalClosedPipe", {}, false},
+                      DryInputCase{"StartRefusalDevNull", {}, true},
+                      DryInputCase{"MissingNameClosedPipe", {"/BAT"}, false},
+                      DryInputCase{"HelpDevNull", {"/H", "/BAT"}, true}),
+    ByLabel());
+
+// The last part of the output that a defined end leaves: an acknowledgement
+// line, the launch line, the no-slot line, or a stop or untrapped-error report.
+bool EndsOnDefinedPath(const std::string& out) {
+  if (out.rfind(BannerLine(), 0) != 0) return false;
+  auto ends_with = [&](const std::string& last) {
+    return out.size() >= last.size() && out.compare(out.size() - last.size(), last.size(), last) == 0;
+  };
+  for (const std::string& last :
+       {std::string(" H I T  A N Y\r\n"), std::string("++ HIT ANY ++\r\n"),
+        std::string(" HIT ANY\r\n"),
+        Cp(u8"その他指定(!OTHER!)もないため、処理を中止します\r\n")}) {
+    if (ends_with(last)) return true;
+  }
+  // The reports end in the location line; only ASCII is matched here.
+  std::string tail = out.substr(out.size() > 400 ? out.size() - 400 : 0);
+  std::string location = "line=0  module=[^\r\n]{8} at address [0-9A-F]{4}:[0-9A-F]{4}\r\n";
+  std::regex stopped("\r\n\r\nSTOP\r\n" + location + "$");
+  std::regex untrapped("\r\n[^\r\n]+\r\n" + location + "\r\n$");
+  if (std::regex_search(tail, stopped) || std::regex_search(tail, untrapped)) return true;
+  // A launch line, with nothing but the interpreter's silence after it.
+  std::size_t launch = out.rfind("\n" + Cp(u8"実行します>"));
+  return launch != std::string::npos && ends_with("\r\n") &&
+         out.find("line=0  module=", launch) == std::string::npos;
+}
+
+std::string TrapLine(int number) {
+  return Cp(u8"エラーです。ごめんなさい NO.") + std::string(14, ' ') + " " +
+         std::to_string(number) + " \r\n";
+}
+
+struct HostileCase {
+  const char* label;
+  std::vector<std::string> args;
+  std::optional<std::string> exact_out;  // given where the output is fixed
+};
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.label; }
+
+class PipesHostileTail : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(PipesHostileTail, EndsOnADefinedPath) {
+  Scene scene;
+  Result result = scene.Run(GetParam().args);
+  ExpectCleanEnd(result);
+  EXPECT_TRUE(EndsOnDefinedPath(result.out)) << Readable(result.out.substr(0, 2000));
+  if (GetParam().exact_out) {
+    std::string expected = *GetParam().exact_out;
+    // The dispatch cases name the scene's own directory, known only here.
+    std::size_t slot = expected.find("@CFG@");
+    if (slot != std::string::npos) expected.replace(slot, 5, scene.cfg_dir());
+    EXPECT_EQ(result.out, expected) << Readable(result.out.substr(0, 2000));
+  }
+}
+
+std::string Repeat(char c, std::size_t n) { return std::string(n, c); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Tails, PipesHostileTail,
+    ::testing::Values(
+        HostileCase{"Empty", {}, BannerLine() + StartRefusal()},
+        HostileCase{"TenThousandBytesNoSwitch", {Repeat('a', 10000)}, BannerLine() + StartRefusal()},
+        HostileCase{"FortyThousandBytesNoSwitch", {Repeat('a', 40000)}, std::nullopt},
+        HostileCase{"FortyThousandBytesWithSwitch", {Repeat('A', 39995) + " /BAT"}, std::nullopt},
+        HostileCase{"InvalidUtf8", {"\xff\xfe\xc3", "/BAT"},
+                    CatchAllDispatch("@CFG@", "\xff\xfe\xc3 ")},
+        HostileCase{"ControlBytes", {"\x01\x02\x1b[2j\x07\x7f", "/BAT"},
+                    CatchAllDispatch("@CFG@", "\x01\x02\x1b[2J\x07\x7f ")},
+        HostileCase{"CarriageReturnEndsTheTail", {"AB\rCD", "/BAT"}, BannerLine() + StartRefusal()},
+        HostileCase{"LineFeedInsideTheName", {"A\nB", "/BAT"},
+                    CatchAllDispatch("@CFG@", "A\r\nB ")},
+        HostileCase{"HalfCharacterAtTheEnd", {"MEMO.TXT\x82"}, BannerLine() + StartRefusal()},
+        HostileCase{"HalfCharacterAfterSwitch", {"MEMO.TXT", "/BAT", "\x82"},
+                    CatchAllDispatch("@CFG@", "MEMO.TXT ")},
+        HostileCase{"OnlyHalfCharacter", {"\x82"}, BannerLine() + StartRefusal()}),
+    ByLabel());
+
+// A file name of 9,995 bytes makes a launch line far over the interpreter's
+// limit: the line is shown, then error 5 stops the run and no script exists.
+TEST(PipesHostileTailLong, TenThousandBytesStopWithErrorFive) {
+  Scene scene;
+  std::string name = Repeat('A', 9995);
+  Result result = scene.Run({name, "/BAT"});
+  ExpectCleanEnd(result);
+  std::string head = CatchAllDispatch(scene.cfg_dir(), name + " ");
+  ASSERT_EQ(result.out.substr(0, head.size()), head) << Readable(result.out.substr(0, 600));
+  std::string rest = result.out.substr(head.size());
+  std::string trap = TrapLine(5) + "\r\n\r\nSTOP\r\n";
+  EXPECT_EQ(rest.substr(0, trap.size()), trap) << Readable(rest);
+  EXPECT_TRUE(EndsOnDefinedPath(result.out));
+  EXPECT_FALSE(scene.Script().has_value());
+}
+
+}  // namespace
+}  // namespace zukira::e2e
