@@ -67,19 +67,6 @@ std::string AddSeparator(std::string_view text) {
   return out;
 }
 
-std::string UpperCaseHalfWidth(std::string_view text) {
-  std::string out(text);
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    auto b = static_cast<unsigned char>(out[i]);
-    if (b >= 'a' && b <= 'z') {
-      out[i] = static_cast<char>(b - 0x20);
-    } else if (IsLeadByte(b)) {
-      ++i;
-    }
-  }
-  return out;
-}
-
 std::int16_t Find(std::string_view text, std::string_view pattern) {
   if (text.empty()) return 0;
   std::size_t at = text.find(pattern);

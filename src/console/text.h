@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/shift_jis.h"
+
 namespace zukira {
 
 // A text holds at most this many bytes.
@@ -14,12 +16,7 @@ inline constexpr std::size_t kMaxTextLength = 32767;
 
 // 0x81-0x9F and 0xE0-0xFC begin a double-byte character; the byte after one
 // belongs to it whatever its value.
-constexpr bool IsLeadByte(unsigned char b) {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-constexpr bool IsLeadByte(char b) {
-  return IsLeadByte(static_cast<unsigned char>(b));
-}
+using platform::IsLeadByte;
 
 // Blanks removed at both ends (0x20 and the full-width 0x81 0x40), then a-z
 // and the full-width a-z upper-cased. The length never grows.
@@ -29,8 +26,10 @@ std::string Normalize(std::string_view text);
 std::string AddSeparator(std::string_view text);
 
 // Upper-cases the half-width letters a-z, walking the text as Shift-JIS so a
-// second byte is never changed.
-std::string UpperCaseHalfWidth(std::string_view text);
+// second byte is never changed (the folding of DOS names).
+inline std::string UpperCaseHalfWidth(std::string_view text) {
+  return platform::FoldCase(text);
+}
 
 // The search rule: 1-based position of the first occurrence of the pattern,
 // compared byte for byte; 0 when it is absent or the text is empty.

@@ -1,13 +1,9 @@
 #include "platform/builtin_interpreter.h"
 
-#include "platform/dos_path.h"
+#include "platform/shift_jis.h"
 
 namespace zukira::platform {
 namespace {
-
-bool IsLead(unsigned char b) {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -39,7 +35,7 @@ InterpreterLine ParseInterpreterLine(std::string_view command) {
   // The last ">" outside a double-byte character is the redirection.
   std::size_t redirect = std::string_view::npos;
   for (std::size_t i = 0; i < command.size(); ++i) {
-    if (IsLead(static_cast<unsigned char>(command[i]))) {
+    if (IsLeadByte(command[i])) {
       ++i;
     } else if (command[i] == '>') {
       redirect = i;

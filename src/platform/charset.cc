@@ -1,5 +1,7 @@
 #include "platform/charset.h"
 
+#include "platform/shift_jis.h"
+
 #include <iconv.h>
 #include <langinfo.h>
 
@@ -60,10 +62,6 @@ Converter& ToCp932() {
 Converter& FromCp932() {
   static Converter c("UTF-8", "CP932");
   return c;
-}
-
-bool IsLeadByte(unsigned char b) {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
 // U+2400 + byte (U+2421 for DEL): the control pictures, three bytes in UTF-8.

@@ -11,10 +11,6 @@ constexpr std::string_view kDeviceNames[] = {
     "KYBD:", "SCRN:", "CONS:", "COM1:", "COM2:",
     "LPT1:", "LPT2:", "LPT3:", "PIPE:"};
 
-bool IsLead(unsigned char b) {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool IsDriveLetter(char c) {
@@ -22,19 +18,6 @@ bool IsDriveLetter(char c) {
 }
 
 }  // namespace
-
-std::string FoldCase(std::string_view cp932) {
-  std::string out(cp932);
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    auto b = static_cast<unsigned char>(out[i]);
-    if (b >= 'a' && b <= 'z') {
-      out[i] = static_cast<char>(b - 0x20);
-    } else if (IsLead(b)) {
-      ++i;
-    }
-  }
-  return out;
-}
 
 std::string JoinHostPath(const std::string& host_dir, const std::string& name) {
   if (host_dir.empty()) return name;
@@ -86,7 +69,7 @@ std::optional<DosError> PathResolver::Parse(std::string_view path,
   for (std::size_t i = start; i < path.size(); ++i) {
     auto b = static_cast<unsigned char>(path[i]);
     if (b < 0x20) return DosError::kBadFileName;
-    if (IsLead(b) && i + 1 < path.size()) {
+    if (IsLeadByte(b) && i + 1 < path.size()) {
       if (static_cast<unsigned char>(path[i + 1]) < 0x20) {
         return DosError::kBadFileName;
       }

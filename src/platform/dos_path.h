@@ -14,6 +14,7 @@
 
 #include "platform/charset.h"
 #include "platform/dos.h"
+#include "platform/shift_jis.h"
 
 namespace zukira::platform {
 
@@ -83,9 +84,6 @@ class PathResolver {
   HostTree& tree_;
   HostCharset charset_;
 };
-
-// DOS case folding: a-z to A-Z, walking the text as Shift-JIS.
-std::string FoldCase(std::string_view cp932);
 
 // host_dir joined with one name.
 std::string JoinHostPath(const std::string& host_dir, const std::string& name);

@@ -1,5 +1,7 @@
 #include "platform/terminal_keys.h"
 
+#include "platform/shift_jis.h"
+
 namespace zukira::platform {
 namespace {
 
@@ -15,10 +17,6 @@ std::size_t Utf8Length(unsigned char b) {
 }
 
 bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-
-bool IsShiftJisLead(unsigned char b) {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
 
 }  // namespace
 
@@ -54,7 +52,7 @@ std::vector<KeyStroke> TerminalKeyDecoder::Decode(std::string_view bytes) {
     }
     std::size_t length = 1;
     if (charset_.is_shift_jis()) {
-      if (IsShiftJisLead(b)) length = 2;
+      if (IsLeadByte(b)) length = 2;
     } else {
       length = Utf8Length(b);
     }

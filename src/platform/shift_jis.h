@@ -1,0 +1,24 @@
+// Shift-JIS as MS-DOS on the PC-9801 reads it: which bytes begin a
+// double-byte character, and DOS case folding. Everything that walks a text
+// character by character, above and inside the platform layer, asks here.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zukira::platform {
+
+// 0x81-0x9F and 0xE0-0xFC begin a double-byte character; the byte after one
+// belongs to it whatever its value.
+constexpr bool IsLeadByte(unsigned char b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+constexpr bool IsLeadByte(char b) {
+  return IsLeadByte(static_cast<unsigned char>(b));
+}
+
+// a-z upper-cased, walking the text as Shift-JIS so that a second byte is
+// never changed: the case folding of DOS names and of the command argument.
+std::string FoldCase(std::string_view text);
+
+}  // namespace zukira::platform
