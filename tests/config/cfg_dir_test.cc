@@ -21,21 +21,15 @@ namespace {
 using platform::FakeDos;
 using testing::BannerLine;
 using testing::Cp;
+using testing::DefaultDirectoryReport;
+using testing::DirectoryReport;
+using testing::kWideBlank;
 using testing::Lines;
 using testing::Readable;
+using testing::StopReportHead;
+using testing::TrapLine;
 
-const std::string kFullBlank = "\x81\x40";
 const std::string kSo = "\x83\x5C";  // ソ: its second byte is 0x5C
-
-std::string GivenLines(const std::string& value) {
-  return Lines({Cp(u8"  [環境変数 ZUKIRAにより、CFGﾃﾞｨﾚｸﾄﾘ が指定されました]"),
-                Cp(u8"  [CFGﾃﾞｨﾚｸﾄﾘ : ") + value + "]"});
-}
-
-std::string DefaultLines() {
-  return Lines({Cp(u8"  [環境変数 ZUKIRA が指定されていません"),
-                Cp(u8"   CFGﾃﾞｨﾚｸﾄﾘは、初期値(A:\\)になります]")});
-}
 
 // A start by the wrapper with the environment given; one key answers the
 // report that a missing file brings.
@@ -72,14 +66,14 @@ TEST(CfgDirReport, SetVariableShowsTheValueAsFound) {
   const Case cases[] = {
       {"plain directory", "C:\\TOOLS"},
       {"blanks and lower case", " c:\\tools "},
-      {"full-width blanks", kFullBlank + "c:\\tools" + kFullBlank},
+      {"full-width blanks", kWideBlank + "c:\\tools" + kWideBlank},
       {"equals and more blanks", "  a=b  "},
       {"blanks only", "   "},
   };
   for (const Case& c : cases) {
     FakeDos dos = Machine({"PATH=/bin", "ZUKIRA=" + c.value});
     EXPECT_EQ(RunProgram(dos), 0);
-    std::string want = BannerLine() + GivenLines(c.value);
+    std::string want = BannerLine() + DirectoryReport(c.value);
     EXPECT_EQ(dos.out.substr(0, want.size()), want)
         << c.name << "\n got: " << Readable(dos.out);
   }
@@ -95,14 +89,14 @@ TEST(CfgDirReport, UnsetVariableShowsTheDefaultLines) {
   };
   for (const auto& environment : environments) {
     FakeDos dos = Machine(environment);
-    ExpectReportThenOpen(dos, DefaultLines(), "A:\\ZUKIRA.CFG",
+    ExpectReportThenOpen(dos, DefaultDirectoryReport(), "A:\\ZUKIRA.CFG",
                          environment.empty() ? "(empty)" : environment[0].c_str());
   }
 }
 
 TEST(CfgDirReport, EmptyFirstEntryHidesALaterOne) {
   FakeDos dos = Machine({"ZUKIRA=", "ZUKIRA=C:\\TOOLS"});
-  ExpectReportThenOpen(dos, DefaultLines(), "A:\\ZUKIRA.CFG", "empty first");
+  ExpectReportThenOpen(dos, DefaultDirectoryReport(), "A:\\ZUKIRA.CFG", "empty first");
 }
 
 TEST(CfgDirReport, CfgDirIsNormalisedWithItsSeparator) {
@@ -119,8 +113,8 @@ TEST(CfgDirReport, CfgDirIsNormalisedWithItsSeparator) {
       {"a drive in lower case", "d:", "D:\\ZUKIRA.CFG"},
       {"a relative directory", "CFG", "CFG\\ZUKIRA.CFG"},
       {"only half-width blanks", "   ", "ZUKIRA.CFG"},
-      {"only full-width blanks", kFullBlank + " " + kFullBlank, "ZUKIRA.CFG"},
-      {"full-width blank at the end", "C:\\TOOLS" + kFullBlank,
+      {"only full-width blanks", kWideBlank + " " + kWideBlank, "ZUKIRA.CFG"},
+      {"full-width blank at the end", "C:\\TOOLS" + kWideBlank,
        "C:\\TOOLS\\ZUKIRA.CFG"},
       {"full-width letters upper-cased", "C:\\\x82\x81\x82\x82",
        "C:\\\x82\x60\x82\x61\\ZUKIRA.CFG"},
@@ -130,7 +124,7 @@ TEST(CfgDirReport, CfgDirIsNormalisedWithItsSeparator) {
   };
   for (const Case& c : cases) {
     FakeDos dos = Machine({"ZUKIRA=" + c.value});
-    ExpectReportThenOpen(dos, GivenLines(c.value), c.opened, c.name);
+    ExpectReportThenOpen(dos, DirectoryReport(c.value), c.opened, c.name);
   }
 }
 
@@ -145,7 +139,7 @@ TEST(CfgDirReport, RelativeAndEmptyDirectoriesAreLookedUpFromTheCwd) {
         << Readable(dos.out);
   }
   {
-    FakeDos dos = Machine({"ZUKIRA=" + kFullBlank + "  "});
+    FakeDos dos = Machine({"ZUKIRA=" + kWideBlank + "  "});
     dos.tree.AddFile("/work/ZUKIRA.CFG", config);
     EXPECT_EQ(RunProgram(dos), 0);
     EXPECT_EQ(dos.bytes_read["/work/ZUKIRA.CFG"], config.size());
@@ -170,10 +164,10 @@ TEST(ResolveCfgDir, LeavesCfgDirAndPrintsOnlyItsTwoLines) {
     std::string want_out;
   };
   const Case cases[] = {
-      {{"ZUKIRA= c:\\tools "}, "C:\\TOOLS\\", GivenLines(" c:\\tools ")},
-      {{"ZUKIRA=" + kFullBlank}, "", GivenLines(kFullBlank)},
-      {{"ZUKIRA=C:\\" + kSo}, "C:\\" + kSo, GivenLines("C:\\" + kSo)},
-      {{}, "A:\\", DefaultLines()},
+      {{"ZUKIRA= c:\\tools "}, "C:\\TOOLS\\", DirectoryReport(" c:\\tools ")},
+      {{"ZUKIRA=" + kWideBlank}, "", DirectoryReport(kWideBlank)},
+      {{"ZUKIRA=C:\\" + kSo}, "C:\\" + kSo, DirectoryReport("C:\\" + kSo)},
+      {{}, "A:\\", DefaultDirectoryReport()},
   };
   for (const Case& c : cases) {
     FakeDos dos;
@@ -210,8 +204,7 @@ TEST(ResolveCfgDir, BadVariableNameStopsWithError5) {
     ArmErrorTrap(run);
     EXPECT_THROW(ResolveCfgDir(run, name), RunEnd) << "\"" << name << "\"";
     EXPECT_EQ(run.state.ErrNo, 5);
-    std::string want = Cp(u8"エラーです。ごめんなさい NO.") +
-                       std::string(14, ' ') + " 5 \r\n\r\n\r\nSTOP\r\n";
+    std::string want = TrapLine(5) + StopReportHead();
     EXPECT_EQ(dos.out.substr(0, want.size()), want) << Readable(dos.out);
   }
 }

@@ -21,39 +21,32 @@ using platform::FakeDos;
 using platform::KeyRole;
 using platform::KeyStroke;
 using testing::BannerLine;
-using testing::Cp;
+using testing::CapacityNotice;
+using testing::CatchAllLine;
+using testing::DirectoryReport;
 using testing::DispatchMachine;
+using testing::EmptyTableReport;
+using testing::FoundLine;
+using testing::IndexIn;
+using testing::JudgingLine;
+using testing::LaunchLine;
 using testing::Lines;
+using testing::NoSlotReport;
+using testing::NotFoundReport;
 using testing::Readable;
+using testing::StopReportHead;
+using testing::TableHeading;
+using testing::TrapLine;
 
 constexpr const char* kHostPath = "/work/cfg/ZUKIRA.CFG";
-
-std::string DirLines() {
-  return Lines({Cp(u8"  [環境変数 ZUKIRAにより、CFGﾃﾞｨﾚｸﾄﾘ が指定されました]"),
-                Cp(u8"  [CFGﾃﾞｨﾚｸﾄﾘ : /work/cfg]")});
-}
-
-std::string Heading() { return Lines({Cp(u8"[ﾌｧｲﾙ頭,実行ｺﾏﾝﾄﾞ]")}); }
-
-std::string CapacityLines() {
-  return Lines({Cp(u8"実行文指定が最大値(19)を超えました"),
-                Cp(u8"19を超えた分は無視されます")});
-}
-
-std::string NoSlotLines() {
-  return Lines({Cp(u8"ファイル名が条件にひっかかりませんでした"),
-                Cp(u8"その他指定(!OTHER!)もないため、処理を中止します")});
-}
-
-std::string Judging() { return Cp(u8">ファイル頭を判定します<"); }
 
 // What LoadCfg printed after its heading, up to the empty line that the
 // matching begins with; "(none)" when the run never got there.
 std::string Listed(const std::string& out) {
-  std::size_t start = out.find(Heading());
+  std::size_t start = out.find(TableHeading());
   if (start == std::string::npos) return "(no heading)";
-  start += Heading().size();
-  std::size_t end = out.find("\r\n" + Judging(), start);
+  start += TableHeading().size();
+  std::size_t end = out.find("\r\n" + JudgingLine(), start);
   if (end == std::string::npos) return "(no matching)";
   return out.substr(start, end - start);
 }
@@ -66,11 +59,6 @@ FakeDos Started(const std::string& tail, const std::string& config) {
 
 int CountIn(const std::vector<std::string>& log, const std::string& entry) {
   return static_cast<int>(std::count(log.begin(), log.end(), entry));
-}
-
-std::ptrdiff_t IndexIn(const std::vector<std::string>& log, const std::string& entry) {
-  auto it = std::find(log.begin(), log.end(), entry);
-  return it == log.end() ? -1 : it - log.begin();
 }
 
 TEST(ClassifyLine, CommentEntryAndOther) {
@@ -152,10 +140,9 @@ TEST(LoadCfg, WholeOutputOfAnOrdinaryRun) {
                         "' ZUKIRA.CFG\r\nREM head,command\r\n\r\n"
                         "DOC,EDIT\r\nMEMO,TYPE\r\n!OTHER!,VIEW\r\n");
   EXPECT_EQ(testing::RunOn(dos), 0);
-  std::string want = BannerLine() + DirLines() + Heading() +
-                     Lines({" DOC,EDIT", " MEMO,TYPE", " !OTHER!,VIEW", "",
-                            Judging(), Cp(u8"[発見/MEMO]"),
-                            Cp(u8"実行します>TYPE MEMO.TXT ")});
+  std::string want = BannerLine() + DirectoryReport("/work/cfg") + TableHeading() +
+                     Lines({" DOC,EDIT", " MEMO,TYPE", " !OTHER!,VIEW", ""}) + JudgingLine() +
+                     FoundLine("MEMO") + LaunchLine("TYPE MEMO.TXT ");
   EXPECT_EQ(dos.out, want) << "\n got: " << Readable(dos.out)
                            << "\nwant: " << Readable(want);
   EXPECT_EQ(dos.keyboard_waits, 0);
@@ -187,8 +174,7 @@ TEST(LoadCfg, HeadAndCommandKeepTheirBytes) {
     EXPECT_EQ(testing::RunOn(dos), 0);
     bool found = c.found == "!OTHER!";
     std::string want =
-        Lines({Judging(), (found ? Cp(u8"[その他/") : Cp(u8"[発見/")) + c.found + "]",
-               Cp(u8"実行します>") + c.launch});
+        JudgingLine() + (found ? CatchAllLine() : FoundLine(c.found)) + LaunchLine(c.launch);
     EXPECT_NE(dos.out.find(want), std::string::npos)
         << c.name << "\n got: " << Readable(dos.out) << "\nwant: " << Readable(want);
   }
@@ -198,17 +184,7 @@ TEST(LoadCfg, NotFoundReport) {
   FakeDos dos = DispatchMachine("MEMO.TXT /BAT");
   dos.TypeDuringWait("x");
   EXPECT_EQ(testing::RunOn(dos), 0);
-  std::string want =
-      BannerLine() + DirLines() +
-      Lines({Cp(u8" CFG ﾌｧｲﾙ がみつかりませんでした"),
-             Cp(u8"  CFG ﾌｧｲﾙ(ZUKIRA.CFG)を "),
-             Cp(u8"  A:\\  または 環境変数で指定(SET ZUKIRA=xxxx)した"),
-             Cp(u8"  ディレクトリに置いてください"),
-             "",
-             Cp(u8"  [このソフトは CFGﾌｧｲﾙがないと意味がないため"),
-             Cp(u8"   処理を中断します]"),
-             "",
-             " HIT ANY"});
+  std::string want = BannerLine() + DirectoryReport("/work/cfg") + NotFoundReport();
   EXPECT_EQ(dos.out, want) << "\n got: " << Readable(dos.out)
                            << "\nwant: " << Readable(want);
   EXPECT_GT(dos.keyboard_waits, 0);
@@ -237,10 +213,7 @@ TEST(LoadCfg, EmptyTableReport) {
     FakeDos dos = Started("MEMO.TXT /BAT", config);
     EXPECT_EQ(testing::RunOn(dos), 0);
     std::string want =
-        BannerLine() + DirLines() + Heading() +
-        Lines({"", Cp(u8"！CFGファイル指定異常！"),
-               Cp(u8"　CFGファイルで、正しいファイル頭指定が １つもされていないようです。"),
-               Cp(u8"　確認をお願いします。"), "", " HIT ANY"});
+        BannerLine() + DirectoryReport("/work/cfg") + TableHeading() + EmptyTableReport();
     EXPECT_EQ(dos.out, want) << "config \"" << Readable(config)
                              << "\"\n got: " << Readable(dos.out);
     EXPECT_GT(dos.keyboard_waits, 0);
@@ -274,9 +247,9 @@ TEST(LoadCfg, SeventeenEntriesGiveNoCapacityNotice) {
 TEST(LoadCfg, ExactlyEighteenEntriesGiveTheCapacityNotice) {
   FakeDos dos = Started("MEMO.TXT /BAT", EntryLines(1, 18));
   EXPECT_EQ(testing::RunOn(dos), 0);
-  EXPECT_EQ(Listed(dos.out), Echoes(1, 18) + CapacityLines()) << Readable(dos.out);
+  EXPECT_EQ(Listed(dos.out), Echoes(1, 18) + CapacityNotice()) << Readable(dos.out);
   // None of the 18 heads fits: the walk ends at the empty slot 19.
-  EXPECT_NE(dos.out.find(NoSlotLines()), std::string::npos);
+  EXPECT_NE(dos.out.find(NoSlotReport()), std::string::npos);
 }
 
 TEST(LoadCfg, NothingAfterTheEighteenthEntryIsRead) {
@@ -287,8 +260,8 @@ TEST(LoadCfg, NothingAfterTheEighteenthEntryIsRead) {
   FakeDos dos = Started("MEMO.TXT /BAT", config);
   dos.max_read_chunk = 1;
   EXPECT_EQ(testing::RunOn(dos), 0);
-  EXPECT_EQ(Listed(dos.out), Echoes(1, 18) + CapacityLines()) << Readable(dos.out);
-  EXPECT_NE(dos.out.find(NoSlotLines()), std::string::npos) << Readable(dos.out);
+  EXPECT_EQ(Listed(dos.out), Echoes(1, 18) + CapacityNotice()) << Readable(dos.out);
+  EXPECT_NE(dos.out.find(NoSlotReport()), std::string::npos) << Readable(dos.out);
   EXPECT_LE(dos.bytes_read[kHostPath], first.size());
   EXPECT_GE(dos.bytes_read[kHostPath], first.size() - 1);
   EXPECT_TRUE(dos.executed.empty());
@@ -298,8 +271,7 @@ TEST(LoadCfg, LineTooLongStopsWithError14) {
   std::string config = "MEMO,TYPE\r\n" + std::string(40000, 'A') + ",X\r\n";
   FakeDos dos = Started("MEMO.TXT /BAT", config);
   EXPECT_EQ(testing::RunOn(dos), 0);
-  std::string want = Lines({" MEMO,TYPE"}) + Cp(u8"エラーです。ごめんなさい NO.") +
-                     std::string(14, ' ') + " 14 \r\n\r\n\r\nSTOP\r\n";
+  std::string want = Lines({" MEMO,TYPE"}) + TrapLine(14) + StopReportHead();
   EXPECT_NE(dos.out.find(want), std::string::npos) << Readable(dos.out);
   EXPECT_TRUE(dos.executed.empty());
   EXPECT_EQ(dos.open_files, 0);

@@ -19,16 +19,14 @@ using platform::FakeDos;
 using platform::KeyRole;
 using platform::KeyStroke;
 using testing::BannerLine;
+using testing::ClosingPrompt;
 using testing::Cp;
-using testing::Lines;
 using testing::Readable;
+using testing::StartRefusal;
 
 const std::string kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
-std::string RefusalOutput() {
-  return BannerLine() + Lines({Cp(u8"！必ず ZUKIRA.BAT から起動してください！"),
-                               Cp(u8" H I T  A N Y")});
-}
+std::string RefusalOutput() { return BannerLine() + StartRefusal(); }
 
 // A machine whose start is refused, so that it waits for a key once.
 FakeDos RefusedStart() {
@@ -128,8 +126,7 @@ TEST(WaitKeyTest, BreakIsHonouredWhileItWaits) {
   dos.TypeDuringWait(KeyStroke{KeyRole::kStop, {}});
   dos.TypeDuringWait("k");  // answers the closing prompt
   EXPECT_EQ(RunProgram(dos), 0);
-  EXPECT_EQ(dos.out, RefusalOutput() + "*Break*\r\n" +
-                         Cp(u8"何かキーを押してください") + "\r\n")
+  EXPECT_EQ(dos.out, RefusalOutput() + "*Break*" + ClosingPrompt())
       << Readable(dos.out);
   EXPECT_EQ(dos.closing_prompts, 1);
   EXPECT_FALSE(dos.stalled);
@@ -145,8 +142,7 @@ TEST(WaitKeyTest, BreakTakenByTheKeyPollEndsTheWaitAtOnce) {
     dos.TypeDuringWait("k");  // answers the closing prompt
     EXPECT_EQ(RunProgram(dos), 0);
     EXPECT_FALSE(dos.stalled) << "slept with the break request taken";
-    EXPECT_EQ(dos.out, RefusalOutput() + "*Break*\r\n" +
-                           Cp(u8"何かキーを押してください") + "\r\n")
+    EXPECT_EQ(dos.out, RefusalOutput() + "*Break*" + ClosingPrompt())
         << Readable(dos.out);
   }
 }
@@ -162,8 +158,7 @@ TEST(WaitKeyTest, KeysInOneBurstWithTheBreakDoNotEndTheRunQuietly) {
   dos.TypeDuringWait("k");  // answers the closing prompt
   EXPECT_EQ(RunProgram(dos), 0);
   EXPECT_FALSE(dos.stalled);
-  EXPECT_EQ(dos.out, RefusalOutput() + "*Break*\r\n" +
-                         Cp(u8"何かキーを押してください") + "\r\n")
+  EXPECT_EQ(dos.out, RefusalOutput() + "*Break*" + ClosingPrompt())
       << Readable(dos.out);
 }
 

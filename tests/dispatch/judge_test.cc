@@ -16,25 +16,17 @@ namespace zukira {
 namespace {
 
 using platform::FakeDos;
-using testing::Cp;
+using testing::CatchAllLine;
 using testing::DispatchMachine;
-using testing::Lines;
+using testing::FoundLine;
+using testing::JudgingLine;
+using testing::LaunchLine;
+using testing::NoSlotReport;
 using testing::Readable;
-
-std::string Judging() { return Cp(u8">ファイル頭を判定します<") + "\r\n"; }
-
-std::string Found(const std::string& head) { return Cp(u8"[発見/") + head + "]"; }
-std::string CatchAll() { return Cp(u8"[その他/!OTHER!]"); }
-std::string Launch(const std::string& line) { return Cp(u8"実行します>") + line; }
-
-std::string NoSlot() {
-  return Lines({Cp(u8"ファイル名が条件にひっかかりませんでした"),
-                Cp(u8"その他指定(!OTHER!)もないため、処理を中止します")});
-}
 
 // Everything printed from the empty line before the matching heading on.
 std::string FromJudging(const std::string& out) {
-  std::size_t at = out.find("\r\n" + Judging());
+  std::size_t at = out.find("\r\n" + JudgingLine());
   return at == std::string::npos ? "(no matching)" : out.substr(at);
 }
 
@@ -50,7 +42,7 @@ void ExpectCases(const std::vector<JudgeCase>& cases) {
   for (const JudgeCase& c : cases) {
     FakeDos dos = DispatchMachine(c.tail, &c.config);
     EXPECT_EQ(testing::RunOn(dos), 0) << c.name;
-    std::string want = "\r\n" + Judging() + c.want;
+    std::string want = "\r\n" + JudgingLine() + c.want;
     EXPECT_EQ(FromJudging(dos.out), want)
         << c.name << "\n got: " << Readable(FromJudging(dos.out))
         << "\nwant: " << Readable(want);
@@ -70,21 +62,21 @@ void ExpectCases(const std::vector<JudgeCase>& cases) {
 TEST(JudgeHead, FirstFitInTableOrder) {
   ExpectCases({
       {"the head A before AB", "A,CMDA\r\nAB,CMDB\r\n", "ABC /BAT",
-       Lines({Found("A"), Launch("CMDA ABC ")}), "CMDA ABC \r\n"},
+       FoundLine("A") + LaunchLine("CMDA ABC "), "CMDA ABC \r\n"},
       {"AB before A", "AB,CMDB\r\nA,CMDA\r\n", "ABC /BAT",
-       Lines({Found("AB"), Launch("CMDB ABC ")}), "CMDB ABC \r\n"},
+       FoundLine("AB") + LaunchLine("CMDB ABC "), "CMDB ABC \r\n"},
       {"a later slot", "X,CMDX\r\nY,CMDY\r\nAB,CMDB\r\n", "ABC /BAT",
-       Lines({Found("AB"), Launch("CMDB ABC ")}), "CMDB ABC \r\n"},
+       FoundLine("AB") + LaunchLine("CMDB ABC "), "CMDB ABC \r\n"},
       {"prefix slot before the catch-all", "A,CMDA\r\n!OTHER!,CMDX\r\n", "ABC /BAT",
-       Lines({Found("A"), Launch("CMDA ABC ")}), "CMDA ABC \r\n"},
+       FoundLine("A") + LaunchLine("CMDA ABC "), "CMDA ABC \r\n"},
       {"catch-all in the last slot", "A,CMDA\r\n!OTHER!,CMDX\r\n", "XYZ /BAT",
-       Lines({CatchAll(), Launch("CMDX XYZ ")}), "CMDX XYZ \r\n"},
+       CatchAllLine() + LaunchLine("CMDX XYZ "), "CMDX XYZ \r\n"},
       {"catch-all in slot 1", "!OTHER!,CMDX\r\nABC,CMDA\r\n", "ABC /BAT",
-       Lines({CatchAll(), Launch("CMDX ABC ")}), "CMDX ABC \r\n"},
+       CatchAllLine() + LaunchLine("CMDX ABC "), "CMDX ABC \r\n"},
       {"catch-all for a name beginning with it", "!OTHER!,CMDX\r\n", "!OTHER!.TXT /BAT",
-       Lines({CatchAll(), Launch("CMDX !OTHER!.TXT ")}), "CMDX !OTHER!.TXT \r\n"},
+       CatchAllLine() + LaunchLine("CMDX !OTHER!.TXT "), "CMDX !OTHER!.TXT \r\n"},
       {"a double-byte head", "\x83\x81\x83\x82,EDIT\r\n", "\x83\x81\x83\x82.TXT /BAT",
-       Lines({Found("\x83\x81\x83\x82"), Launch("EDIT \x83\x81\x83\x82.TXT ")}),
+       FoundLine("\x83\x81\x83\x82") + LaunchLine("EDIT \x83\x81\x83\x82.TXT "),
        "EDIT \x83\x81\x83\x82.TXT \r\n"},
   });
 }
@@ -96,65 +88,65 @@ TEST(JudgeHead, ThreeFittingSlotsInTheMiddleOfEighteen) {
     config += head + ",C" + std::to_string(i) + "\r\n";
   }
   ExpectCases({{"slot 7", config, "MEMO.TXT /BAT",
-                Lines({Found("MEM"), Launch("C7 MEMO.TXT ")}), "C7 MEMO.TXT \r\n"}});
+                FoundLine("MEM") + LaunchLine("C7 MEMO.TXT "), "C7 MEMO.TXT \r\n"}});
 }
 
 TEST(JudgeHead, OnlyTheExactCatchAllIsOne) {
   ExpectCases({
-      {"!other! in lower case", "!other!,CMDX\r\n", "XYZ /BAT", NoSlot(), ""},
+      {"!other! in lower case", "!other!,CMDX\r\n", "XYZ /BAT", NoSlotReport(), ""},
       {"!other! never fits an upper-cased name", "!other!,CMDX\r\n", "!other! /BAT",
-       NoSlot(), ""},
-      {"a blank after it", "!OTHER! ,CMDX\r\n", "XYZ /BAT", NoSlot(), ""},
-      {"a blank before it", " !OTHER!,CMDX\r\n", "XYZ /BAT", NoSlot(), ""},
+       NoSlotReport(), ""},
+      {"a blank after it", "!OTHER! ,CMDX\r\n", "XYZ /BAT", NoSlotReport(), ""},
+      {"a blank before it", " !OTHER!,CMDX\r\n", "XYZ /BAT", NoSlotReport(), ""},
       {"with a blank it is a prefix head", "!OTHER! ,CMDX\r\n", "!OTHER! /BAT",
-       Lines({Found("!OTHER! "), Launch("CMDX !OTHER! ")}), "CMDX !OTHER! \r\n"},
+       FoundLine("!OTHER! ") + LaunchLine("CMDX !OTHER! "), "CMDX !OTHER! \r\n"},
       {"!OTHER!X is a prefix head", "!OTHER!X,CMDX\r\n", "!OTHER!XY /BAT",
-       Lines({Found("!OTHER!X"), Launch("CMDX !OTHER!XY ")}), "CMDX !OTHER!XY \r\n"},
+       FoundLine("!OTHER!X") + LaunchLine("CMDX !OTHER!XY "), "CMDX !OTHER!XY \r\n"},
   });
 }
 
 TEST(JudgeHead, HeadsAreComparedAsStored) {
   ExpectCases({
-      {"lower-case head never fits", "abc,CMDL\r\n", "abc.txt /BAT", NoSlot(), ""},
-      {"mixed-case head never fits", "Abc,CMDL\r\n", "ABC.TXT /BAT", NoSlot(), ""},
+      {"lower-case head never fits", "abc,CMDL\r\n", "abc.txt /BAT", NoSlotReport(), ""},
+      {"mixed-case head never fits", "Abc,CMDL\r\n", "ABC.TXT /BAT", NoSlotReport(), ""},
       {"the same head in upper case", "abc,CMDL\r\nABC,CMDU\r\n", "abc.txt /BAT",
-       Lines({Found("ABC"), Launch("CMDU ABC.TXT ")}), "CMDU ABC.TXT \r\n"},
-      {"full-width lower case never fits", "\x82\x81,CMD\r\n", "\x82\x81 /BAT", NoSlot(),
+       FoundLine("ABC") + LaunchLine("CMDU ABC.TXT "), "CMDU ABC.TXT \r\n"},
+      {"full-width lower case never fits", "\x82\x81,CMD\r\n", "\x82\x81 /BAT", NoSlotReport(),
        ""},
-      {"a head longer than the name", "ABCD,CMD\r\n", "ABC/BAT", NoSlot(), ""},
+      {"a head longer than the name", "ABCD,CMD\r\n", "ABC/BAT", NoSlotReport(), ""},
       {"a head longer than the name and its blank", "ABC  ,CMD\r\n", "ABC /BAT",
-       NoSlot(), ""},
+       NoSlotReport(), ""},
       {"a head equal to the whole name", "ABC,CMD\r\n", "ABC/BAT",
-       Lines({Found("ABC"), Launch("CMD ABC")}), "CMD ABC\r\n"},
+       FoundLine("ABC") + LaunchLine("CMD ABC"), "CMD ABC\r\n"},
       {"a head equal to the name and its blank", "ABC ,CMD\r\n", "ABC /BAT",
-       Lines({Found("ABC "), Launch("CMD ABC ")}), "CMD ABC \r\n"},
+       FoundLine("ABC ") + LaunchLine("CMD ABC "), "CMD ABC \r\n"},
   });
 }
 
 TEST(JudgeHead, TrailingBlankOfTheName) {
   ExpectCases({
       {"head without blank, name with", "TEST.DOC,VIEW\r\n", "TEST.DOC /BAT",
-       Lines({Found("TEST.DOC"), Launch("VIEW TEST.DOC ")}), "VIEW TEST.DOC \r\n"},
+       FoundLine("TEST.DOC") + LaunchLine("VIEW TEST.DOC "), "VIEW TEST.DOC \r\n"},
       {"head with blank, name with", "TEST.DOC ,VIEW\r\n", "TEST.DOC /BAT",
-       Lines({Found("TEST.DOC "), Launch("VIEW TEST.DOC ")}), "VIEW TEST.DOC \r\n"},
+       FoundLine("TEST.DOC ") + LaunchLine("VIEW TEST.DOC "), "VIEW TEST.DOC \r\n"},
       {"head with blank, name without", "TEST.DOC ,VIEW\r\n", "TEST.DOC/BAT",
-       NoSlot(), ""},
+       NoSlotReport(), ""},
       {"head without blank, name without", "TEST.DOC,VIEW\r\n", "TEST.DOC/BAT",
-       Lines({Found("TEST.DOC"), Launch("VIEW TEST.DOC")}), "VIEW TEST.DOC\r\n"},
+       FoundLine("TEST.DOC") + LaunchLine("VIEW TEST.DOC"), "VIEW TEST.DOC\r\n"},
       {"several blanks are kept", "T,V\r\n", "T   /BAT",
-       Lines({Found("T"), Launch("V T   ")}), "V T   \r\n"},
+       FoundLine("T") + LaunchLine("V T   "), "V T   \r\n"},
   });
 }
 
 TEST(JudgeHead, EmptyHeadEndsTheWalk) {
   ExpectCases({
       {"empty head in slot 1", ",CMD0\r\nABC,CMDA\r\n!OTHER!,CMDX\r\n", "ABC /BAT",
-       NoSlot(), ""},
+       NoSlotReport(), ""},
       {"empty head in slot 3", "X,CMDX\r\nY,CMDY\r\n,CMD0\r\nABC,CMDA\r\n!OTHER!,CMDO\r\n",
-       "ABC /BAT", NoSlot(), ""},
+       "ABC /BAT", NoSlotReport(), ""},
       {"a fit before the empty head", "X,CMDX\r\nA,CMDA\r\n,CMD0\r\n", "ABC /BAT",
-       Lines({Found("A"), Launch("CMDA ABC ")}), "CMDA ABC \r\n"},
-      {"the lone comma", ",\r\n!OTHER!,X\r\n", "ABC /BAT", NoSlot(), ""},
+       FoundLine("A") + LaunchLine("CMDA ABC "), "CMDA ABC \r\n"},
+      {"the lone comma", ",\r\n!OTHER!,X\r\n", "ABC /BAT", NoSlotReport(), ""},
   });
 }
 
@@ -163,12 +155,12 @@ TEST(JudgeHead, EighteenEntriesNoneFits) {
   for (int i = 1; i <= 18; ++i) {
     config += "H" + std::to_string(i) + ",C" + std::to_string(i) + "\r\n";
   }
-  ExpectCases({{"no slot", config, "MEMO.TXT /BAT", NoSlot(), ""}});
+  ExpectCases({{"no slot", config, "MEMO.TXT /BAT", NoSlotReport(), ""}});
 }
 
 TEST(JudgeHead, EmptyCommandStartsTheLaunchLineWithABlank) {
   ExpectCases({{"empty command", "MEMO,\r\n", "MEMO.TXT /BAT",
-                Lines({Found("MEMO"), Launch(" MEMO.TXT ")}), " MEMO.TXT \r\n"}});
+                FoundLine("MEMO") + LaunchLine(" MEMO.TXT "), " MEMO.TXT \r\n"}});
 }
 
 TEST(IsPrefix, CountsBytes) {

@@ -24,24 +24,23 @@ using platform::KeyRole;
 using platform::KeyStroke;
 using testing::BannerLine;
 using testing::Cp;
+using testing::DirectoryReport;
 using testing::DispatchMachine;
+using testing::FoundLine;
+using testing::IndexIn;
+using testing::JudgingLine;
+using testing::LaunchLine;
+using testing::LaunchPrefix;
 using testing::Lines;
 using testing::Readable;
+using testing::StopReportHead;
+using testing::TableHeading;
+using testing::TrapLine;
 
 constexpr const char* kScript = "/work/ZUKIRAEX.BAT";
 
-std::string Launch(const std::string& line) { return Cp(u8"実行します>") + line; }
-
-std::string TrapLine(int number) {
-  return Cp(u8"エラーです。ごめんなさい NO.") + std::string(14, ' ') + " " +
-         std::to_string(number) + " \r\n\r\n\r\nSTOP\r\n";
-}
-
-std::ptrdiff_t IndexIn(const std::vector<std::string>& log, const std::string& entry,
-                       std::ptrdiff_t from = 0) {
-  auto it = std::find(log.begin() + from, log.end(), entry);
-  return it == log.end() ? -1 : it - log.begin();
-}
+// The trap's line for number and the stop report up to its location line.
+std::string Stopped(int number) { return TrapLine(number) + StopReportHead(); }
 
 TEST(InterpreterCommand, FromTheLaunchLine) {
   const std::string with_blank = InterpreterCommand("CMDA ABC ");
@@ -75,7 +74,7 @@ TEST(LaunchStep, TheUsualRun) {
   FakeDos dos = DispatchMachine("ABC /BAT", &config);
   EXPECT_EQ(testing::RunOn(dos), 0);
   // Nothing follows the launch line.
-  std::string tail = Lines({Cp(u8"[発見/A]"), Launch("CMDA ABC ")});
+  std::string tail = FoundLine("A") + LaunchLine("CMDA ABC ");
   ASSERT_GE(dos.out.size(), tail.size());
   EXPECT_EQ(dos.out.substr(dos.out.size() - tail.size()), tail) << Readable(dos.out);
   ASSERT_EQ(dos.executed.size(), 1u);
@@ -88,7 +87,7 @@ TEST(LaunchStep, SwitchRightAfterTheName) {
   std::string config = "A,CMDA\r\n";
   FakeDos dos = DispatchMachine("ABC/BAT", &config);
   EXPECT_EQ(testing::RunOn(dos), 0);
-  EXPECT_NE(dos.out.find(Launch("CMDA ABC") + "\r\n"), std::string::npos);
+  EXPECT_NE(dos.out.find(LaunchLine("CMDA ABC")), std::string::npos);
   ASSERT_EQ(dos.executed.size(), 1u);
   EXPECT_EQ(dos.executed[0].second, "\x1D/C ECHO CMDA ABC>ZUKIRAEX.BAT\r");
   EXPECT_EQ(dos.FileContent(kScript), "CMDA ABC\r\n");
@@ -109,7 +108,7 @@ TEST(LaunchStep, LaunchLineOf106BytesIsHandedOver) {
   std::string launch = std::string(101, 'C') + " ABC ";
   ASSERT_EQ(launch.size(), 106u);
   EXPECT_EQ(testing::RunOn(dos), 0);
-  EXPECT_NE(dos.out.find(Launch(launch) + "\r\n"), std::string::npos);
+  EXPECT_NE(dos.out.find(LaunchLine(launch)), std::string::npos);
   ASSERT_EQ(dos.executed.size(), 1u);
   const std::string& tail = dos.executed[0].second;
   EXPECT_EQ(static_cast<unsigned char>(tail[0]), 127);
@@ -122,7 +121,7 @@ TEST(LaunchStep, LaunchLineOf107BytesRaises5AfterTheLaunchLine) {
   dos.tree.AddFile(kScript, "OLD\r\n");
   std::string launch = std::string(102, 'C') + " ABC ";
   EXPECT_EQ(testing::RunOn(dos), 0);
-  EXPECT_NE(dos.out.find(Launch(launch) + "\r\n" + TrapLine(5)), std::string::npos)
+  EXPECT_NE(dos.out.find(LaunchLine(launch) + Stopped(5)), std::string::npos)
       << Readable(dos.out);
   EXPECT_TRUE(dos.executed.empty());
   EXPECT_EQ(dos.FileContent(kScript), "OLD\r\n");
@@ -197,7 +196,7 @@ TEST(LaunchStep, RefusedInterpreter) {
     EXPECT_EQ(testing::RunOn(dos), 0) << c.name;
     ASSERT_EQ(dos.executed.size(), 1u) << c.name;
     EXPECT_EQ(dos.executed[0].first, c.comspec) << c.name;
-    EXPECT_NE(dos.out.find(Launch("CMDA ABC ") + "\r\n" + TrapLine(c.number)),
+    EXPECT_NE(dos.out.find(LaunchLine("CMDA ABC ") + Stopped(c.number)),
               std::string::npos)
         << c.name << "\n got: " << Readable(dos.out);
     EXPECT_EQ(dos.closing_prompts, 1) << c.name;
@@ -276,7 +275,7 @@ TEST(LaunchStep, EarlierScriptStaysWhenTheRunEndsBeforeTheLaunch) {
     EXPECT_EQ(testing::RunOn(dos), 0) << c.name;
     EXPECT_TRUE(dos.executed.empty()) << c.name;
     EXPECT_EQ(dos.FileContent(kScript), "OLD\r\n") << c.name;
-    EXPECT_EQ(dos.out.find(Cp(u8"実行します>")), std::string::npos) << c.name;
+    EXPECT_EQ(dos.out.find(LaunchPrefix()), std::string::npos) << c.name;
     if (c.break_while_listing) {
       EXPECT_NE(dos.out.find("*Break*"), std::string::npos) << c.name;
     }
@@ -324,12 +323,9 @@ TEST(LaunchStep, WholeOutputWithRedirectedOutput) {
   FakeDos dos = DispatchMachine("memo.txt /bat", &config);
   dos.stdout_console = false;
   EXPECT_EQ(testing::RunOn(dos), 0);
-  std::string want = BannerLine() +
-                     Lines({Cp(u8"  [環境変数 ZUKIRAにより、CFGﾃﾞｨﾚｸﾄﾘ が指定されました]"),
-                            Cp(u8"  [CFGﾃﾞｨﾚｸﾄﾘ : /work/cfg]"),
-                            Cp(u8"[ﾌｧｲﾙ頭,実行ｺﾏﾝﾄﾞ]"), " MEMO,TYPE", "",
-                            Cp(u8">ファイル頭を判定します<"), Cp(u8"[発見/MEMO]"),
-                            Launch("TYPE MEMO.TXT ")});
+  std::string want = BannerLine() + DirectoryReport("/work/cfg") + TableHeading() +
+                     Lines({" MEMO,TYPE", ""}) + JudgingLine() + FoundLine("MEMO") +
+                     LaunchLine("TYPE MEMO.TXT ");
   EXPECT_EQ(dos.out, want) << "\n got: " << Readable(dos.out);
   EXPECT_EQ(dos.FileContent(kScript), "TYPE MEMO.TXT \r\n");
 }

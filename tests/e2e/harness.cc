@@ -15,7 +15,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <stdexcept>
+
+#include "support/texts.h"
 
 namespace zukira::e2e {
 namespace {
@@ -312,6 +315,40 @@ termios PtySession::Now() const {
 bool SameSettings(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+std::string Utf8(std::u8string_view text) {
+  return std::string(reinterpret_cast<const char*>(text.data()), text.size());
+}
+
+Options OptionsIn(const TempDir& dir, std::vector<std::string> args, const Env& extra) {
+  Options options;
+  options.env = BaseEnv(dir.path());
+  for (const auto& [name, value] : extra) options.env[name] = value;
+  options.cwd = dir.path();
+  options.args = std::move(args);
+  return options;
+}
+
+Env NoEnv(const TempDir&) { return {}; }
+
+void ExpectCleanEnd(const Result& result) {
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+}
+
+std::string LocationPattern() {
+  return "line=0  module=[^\r\n]{8} at address [0-9A-F]{4}:[0-9A-F]{4}\r\n";
+}
+
+void ExpectStop(const Result& result, const std::string& before, int number) {
+  ExpectCleanEnd(result);
+  std::string head = before + testing::TrapLine(number) + testing::StopReportHead();
+  ASSERT_EQ(result.out.substr(0, head.size()), head) << testing::Readable(result.out);
+  EXPECT_TRUE(std::regex_match(result.out.substr(head.size()), std::regex(LocationPattern())))
+      << testing::Readable(result.out);
 }
 
 }  // namespace zukira::e2e

@@ -3,6 +3,7 @@
 // keys, send signals and compare the terminal settings before and after.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 #include <termios.h>
 
@@ -107,5 +108,39 @@ class PtySession {
 
 // Terminal settings compared field by field.
 bool SameSettings(const termios& a, const termios& b);
+
+// --- Writing the runs of a test ---------------------------------------------
+
+using Env = std::map<std::string, std::string>;
+
+// A UTF-8 text as the host passes it in an argument or a variable.
+std::string Utf8(std::u8string_view text);
+
+// A run with dir as HOME and as the working directory: the default
+// environment with the variables of extra over it, and the arguments given.
+Options OptionsIn(const TempDir& dir, std::vector<std::string> args = {},
+                  const Env& extra = {});
+
+// No variables beyond the default environment.
+Env NoEnv(const TempDir&);
+
+// Test names from the cases' own labels.
+struct ByLabel {
+  template <class Case>
+  std::string operator()(const ::testing::TestParamInfo<Case>& param_info) const {
+    return param_info.param.label;
+  }
+};
+
+// The run ended by itself, with status 0 and nothing on standard error.
+void ExpectCleanEnd(const Result& result);
+
+// The location line that ends a stop report and the untrapped-error report,
+// as a regular expression.
+std::string LocationPattern();
+
+// A clean end whose output is before, the trap's line for number and the
+// stop report, nothing after it.
+void ExpectStop(const Result& result, const std::string& before, int number);
 
 }  // namespace zukira::e2e

@@ -12,7 +12,6 @@
 #include <map>
 #include <optional>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -23,92 +22,34 @@ namespace zukira::e2e {
 namespace {
 
 using testing::BannerLine;
+using testing::CapacityNotice;
 using testing::Cp;
+using testing::DefaultDirectoryReport;
+using testing::DirectoryReport;
+using testing::EmptyTableReport;
+using testing::FoundLine;
+using testing::JudgingLine;
+using testing::LaunchLine;
 using testing::Lines;
+using testing::NoSlotReport;
+using testing::NotFoundReport;
 using testing::Readable;
-
-using Env = std::map<std::string, std::string>;
-
-std::string Utf8(std::u8string_view text) {
-  return std::string(reinterpret_cast<const char*>(text.data()), text.size());
-}
-
-// The report for a ZUKIRA value, given as the program shows it (CP932).
-std::string SetReport(const std::string& shown) {
-  return Lines({Cp(u8"  [環境変数 ZUKIRAにより、CFGﾃﾞｨﾚｸﾄﾘ が指定されました]"),
-                Cp(u8"  [CFGﾃﾞｨﾚｸﾄﾘ : ") + shown + "]"});
-}
-
-std::string DefaultReport() {
-  return Lines({Cp(u8"  [環境変数 ZUKIRA が指定されていません"),
-                Cp(u8"   CFGﾃﾞｨﾚｸﾄﾘは、初期値(A:\\)になります]")});
-}
-
-std::string Heading() { return Lines({Cp(u8"[ﾌｧｲﾙ頭,実行ｺﾏﾝﾄﾞ]")}); }
+using testing::TableHeading;
 
 // What follows the directory report when ZUKIRA.CFG holds "MEMO,cat" and the
 // file name is MEMO.TXT.
 std::string FoundMemo() {
-  return Heading() + Lines({" MEMO,cat", "", Cp(u8">ファイル頭を判定します<"), Cp(u8"[発見/MEMO]"),
-                            Cp(u8"実行します>cat MEMO.TXT ")});
+  return TableHeading() + Lines({" MEMO,cat", ""}) + JudgingLine() + FoundLine("MEMO") +
+         LaunchLine("cat MEMO.TXT ");
 }
 const char kMemoTable[] = "'the one entry\r\nMEMO,cat\r\n";
 
-std::string NotFoundReport() {
-  return Lines({Cp(u8" CFG ﾌｧｲﾙ がみつかりませんでした"),
-                Cp(u8"  CFG ﾌｧｲﾙ(ZUKIRA.CFG)を "),
-                Cp(u8"  A:\\  または 環境変数で指定(SET ZUKIRA=xxxx)した"),
-                Cp(u8"  ディレクトリに置いてください"),
-                "",
-                Cp(u8"  [このソフトは CFGﾌｧｲﾙがないと意味がないため"),
-                Cp(u8"   処理を中断します]"),
-                "",
-                " HIT ANY"});
-}
-
-std::string EmptyTableReport() {
-  return Lines({"",
-                Cp(u8"！CFGファイル指定異常！"),
-                Cp(u8"　CFGファイルで、正しいファイル頭指定が １つもされていないようです。"),
-                Cp(u8"　確認をお願いします。"),
-                "",
-                " HIT ANY"});
-}
-
-std::string TrapLine(int number) {
-  return Cp(u8"エラーです。ごめんなさい NO.") + std::string(14, ' ') + " " +
-         std::to_string(number) + " \r\n";
-}
-
 // A run in dir (HOME and working directory) with the file name MEMO.TXT.
 Result RunIn(const TempDir& dir, const Env& extra, int timeout_ms = 10000) {
-  Options options;
-  options.env = BaseEnv(dir.path());
-  for (const auto& [name, value] : extra) options.env[name] = value;
-  options.cwd = dir.path();
-  options.args = {"MEMO.TXT", "/BAT"};
+  Options options = OptionsIn(dir, {"MEMO.TXT", "/BAT"}, extra);
   options.stdin_bytes = "k";
   options.timeout_ms = timeout_ms;
   return RunPiped(options);
-}
-
-void ExpectCleanEnd(const Result& result) {
-  EXPECT_FALSE(result.timed_out);
-  EXPECT_TRUE(result.exited);
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
-}
-
-// The output is before, the trap's line for number, and the stop report,
-// nothing after it.
-void ExpectStop(const Result& result, const std::string& before, int number) {
-  ExpectCleanEnd(result);
-  std::string head = before + TrapLine(number) + "\r\n\r\nSTOP\r\n";
-  ASSERT_EQ(result.out.substr(0, head.size()), head) << Readable(result.out);
-  std::string location = result.out.substr(head.size());
-  EXPECT_TRUE(std::regex_match(
-      location, std::regex("line=0  module=[^\r\n]{8} at address [0-9A-F]{4}:[0-9A-F]{4}\r\n")))
-      << location;
 }
 
 struct DirCase {
@@ -120,13 +61,6 @@ struct DirCase {
   bool found;
 };
 void PrintTo(const DirCase& c, std::ostream* os) { *os << c.label; }
-
-struct ByLabel {
-  template <class Case>
-  std::string operator()(const ::testing::TestParamInfo<Case>& param_info) const {
-    return param_info.param.label;
-  }
-};
 
 class PipesConfigDir : public ::testing::TestWithParam<DirCase> {};
 
@@ -154,108 +88,108 @@ INSTANTIATE_TEST_SUITE_P(
                   d.Write("cfg/ZUKIRA.CFG", kMemoTable);
                   return Env{{"ZUKIRA", d / "cfg"}};
                 },
-                [](const TempDir& d) { return SetReport(d / "cfg"); }, true},
+                [](const TempDir& d) { return DirectoryReport(d / "cfg"); }, true},
         DirCase{"BlanksAndLowerCaseShownAsFound",
                 [](const TempDir& d) {
                   d.Write("cfg/zukira.cfg", kMemoTable);
                   return Env{{"ZUKIRA", "  " + (d / "cfg") + " "}};
                 },
-                [](const TempDir& d) { return SetReport("  " + (d / "cfg") + " "); }, true},
+                [](const TempDir& d) { return DirectoryReport("  " + (d / "cfg") + " "); }, true},
         DirCase{"LowerCaseHostNamesFoundWhateverTheCase",
                 [](const TempDir& d) {
                   d.Write("conf/zukira/zukira.cfg", kMemoTable);
                   return Env{{"ZUKIRA", d / "conf/zukira"}};
                 },
-                [](const TempDir& d) { return SetReport(d / "conf/zukira"); }, true},
+                [](const TempDir& d) { return DirectoryReport(d / "conf/zukira"); }, true},
         DirCase{"TrailingFullWidthBlankDropped",
                 [](const TempDir& d) {
                   d.Write("cfg/ZUKIRA.CFG", kMemoTable);
                   return Env{{"ZUKIRA", (d / "cfg") + Utf8(u8"　")}};
                 },
-                [](const TempDir& d) { return SetReport((d / "cfg") + Cp(u8"　")); }, true},
+                [](const TempDir& d) { return DirectoryReport((d / "cfg") + Cp(u8"　")); }, true},
         DirCase{"OwnSeparatorKept",
                 [](const TempDir& d) {
                   d.Write("cfg/ZUKIRA.CFG", kMemoTable);
                   return Env{{"ZUKIRA", (d / "cfg") + "\\"}};
                 },
-                [](const TempDir& d) { return SetReport((d / "cfg") + "\\"); }, true},
+                [](const TempDir& d) { return DirectoryReport((d / "cfg") + "\\"); }, true},
         DirCase{"DriveCWithBackslashes",
                 [](const TempDir& d) {
                   d.Write("cfg/ZUKIRA.CFG", kMemoTable);
                   return Env{{"ZUKIRA", "c:" + Backslashed(d / "cfg")}};
                 },
-                [](const TempDir& d) { return SetReport("c:" + Backslashed(d / "cfg")); }, true},
+                [](const TempDir& d) { return DirectoryReport("c:" + Backslashed(d / "cfg")); }, true},
         DirCase{"MappedDriveAloneIsItsRoot",
                 [](const TempDir& d) {
                   d.Write("drive-d/ZUKIRA.CFG", kMemoTable);
                   return Env{{"ZUKIRA", "d:"}, {"ZUKIRA_DRIVE_D", d / "drive-d"}};
                 },
-                [](const TempDir&) { return SetReport("d:"); }, true},
+                [](const TempDir&) { return DirectoryReport("d:"); }, true},
         DirCase{"RelativeToTheWorkingDirectory",
                 [](const TempDir& d) {
                   d.Write("sub/cfg/ZUKIRA.CFG", kMemoTable);
                   return Env{{"ZUKIRA", "sub/cfg"}};
                 },
-                [](const TempDir&) { return SetReport("sub/cfg"); }, true},
+                [](const TempDir&) { return DirectoryReport("sub/cfg"); }, true},
         DirCase{"OnlyBlanksMeansTheWorkingDirectory",
                 [](const TempDir& d) {
                   d.Write("ZUKIRA.CFG", kMemoTable);
                   return Env{{"ZUKIRA", "   "}};
                 },
-                [](const TempDir&) { return SetReport("   "); }, true},
+                [](const TempDir&) { return DirectoryReport("   "); }, true},
         DirCase{"OnlyFullWidthBlanksMeansTheWorkingDirectory",
                 [](const TempDir& d) {
                   d.Write("ZUKIRA.CFG", kMemoTable);
                   return Env{{"ZUKIRA", Utf8(u8"　 　")}};
                 },
-                [](const TempDir&) { return SetReport(Cp(u8"　 　")); }, true},
+                [](const TempDir&) { return DirectoryReport(Cp(u8"　 　")); }, true},
         DirCase{"UnsetUsesTheDefaultDriveA",
                 [](const TempDir& d) {
                   d.Write(".config/zukira/ZUKIRA.CFG", kMemoTable);
                   return Env{};
                 },
-                [](const TempDir&) { return DefaultReport(); }, true},
+                [](const TempDir&) { return DefaultDirectoryReport(); }, true},
         DirCase{"UnsetWithXdgConfigHome",
                 [](const TempDir& d) {
                   d.Write("xdg/zukira/ZUKIRA.CFG", kMemoTable);
                   d.Write(".config/zukira/ZUKIRA.CFG", "!OTHER!,wrong\r\n");
                   return Env{{"XDG_CONFIG_HOME", d / "xdg"}};
                 },
-                [](const TempDir&) { return DefaultReport(); }, true},
+                [](const TempDir&) { return DefaultDirectoryReport(); }, true},
         DirCase{"UnsetWithEmptyHomeIsAnEmptyDisk",
                 [](const TempDir&) { return Env{}; },
-                [](const TempDir&) { return DefaultReport(); }, false},
+                [](const TempDir&) { return DefaultDirectoryReport(); }, false},
         DirCase{"EmptyValueCountsAsUnset",
                 [](const TempDir& d) {
                   d.Write(".config/zukira/ZUKIRA.CFG", kMemoTable);
                   return Env{{"ZUKIRA", ""}};
                 },
-                [](const TempDir&) { return DefaultReport(); }, true},
+                [](const TempDir&) { return DefaultDirectoryReport(); }, true},
         DirCase{"EmptyDriveMappingCountsAsUnset",
                 [](const TempDir& d) {
                   d.Write(".config/zukira/ZUKIRA.CFG", kMemoTable);
                   return Env{{"ZUKIRA_DRIVE_A", ""}};
                 },
-                [](const TempDir&) { return DefaultReport(); }, true},
+                [](const TempDir&) { return DefaultDirectoryReport(); }, true},
         DirCase{"NameInLowerCaseIsNotTheVariable",
                 [](const TempDir& d) {
                   d.Write("cfg/ZUKIRA.CFG", kMemoTable);
                   return Env{{"zukira", d / "cfg"}, {"Zukira", d / "cfg"}};
                 },
-                [](const TempDir&) { return DefaultReport(); }, false},
+                [](const TempDir&) { return DefaultDirectoryReport(); }, false},
         DirCase{"LongerNameIsNotTheVariable",
                 [](const TempDir& d) {
                   d.Write("cfg/ZUKIRA.CFG", kMemoTable);
                   return Env{{"ZUKIRAX", d / "cfg"}};
                 },
-                [](const TempDir&) { return DefaultReport(); }, false},
+                [](const TempDir&) { return DefaultDirectoryReport(); }, false},
         DirCase{"ExistingDirectoryWithoutTheFile",
                 [](const TempDir& d) {
                   d.Mkdir("cfg");
                   d.Write("ZUKIRA.CFG", kMemoTable);
                   return Env{{"ZUKIRA", d / "cfg"}};
                 },
-                [](const TempDir& d) { return SetReport(d / "cfg"); }, false}),
+                [](const TempDir& d) { return DirectoryReport(d / "cfg"); }, false}),
     ByLabel());
 
 struct TableCase {
@@ -272,12 +206,9 @@ TEST_P(PipesConfigTable, ListsTheEntriesUnderTheHeading) {
   dir.Write("cfg/ZUKIRA.CFG", GetParam().file);
   Result result = RunIn(dir, {{"ZUKIRA", dir / "cfg"}});
   ExpectCleanEnd(result);
-  EXPECT_EQ(result.out, BannerLine() + SetReport(dir / "cfg") + Heading() + GetParam().after_heading)
+  EXPECT_EQ(result.out,
+            BannerLine() + DirectoryReport(dir / "cfg") + TableHeading() + GetParam().after_heading)
       << Readable(result.out);
-}
-
-std::string Judged(std::initializer_list<std::string> lines) {
-  return Lines({"", Cp(u8">ファイル頭を判定します<")}) + Lines(lines);
 }
 
 std::string ManyEntries(int count) {
@@ -294,15 +225,6 @@ std::string ManyEchoes(int count) {
   return echoes;
 }
 
-std::string NoSlot() {
-  return Cp(u8"ファイル名が条件にひっかかりませんでした\r\n"
-            u8"その他指定(!OTHER!)もないため、処理を中止します\r\n");
-}
-
-std::string Capacity() {
-  return Lines({Cp(u8"実行文指定が最大値(19)を超えました"), Cp(u8"19を超えた分は無視されます")});
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Files, PipesConfigTable,
     ::testing::Values(
@@ -315,9 +237,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "still the same line\r\r\nMEMO,cat,with,commas\r\nlast,line",
                   Lines({"  rem MEMO,x", " README , less -R\r\nstill the same line",
                          " MEMO,cat,with,commas", " last,line"}) +
-                      Judged({Cp(u8"[発見/MEMO]")}) + Cp(u8"実行します>cat,with,commas MEMO.TXT \r\n")},
+                      "\r\n" + JudgingLine() + FoundLine("MEMO") +
+                      LaunchLine("cat,with,commas MEMO.TXT ")},
         TableCase{"EighteenEntriesThenTheCapacityNotice", ManyEntries(25) + "MEMO,cat\r\n",
-                  ManyEchoes(18) + Capacity() + Judged({}) + NoSlot()}),
+                  ManyEchoes(18) + CapacityNotice() + "\r\n" + JudgingLine() + NoSlotReport()}),
     ByLabel());
 
 // One failed open of ZUKIRA.CFG: how the test makes it, the directory report
@@ -345,62 +268,62 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OpenCase{"MissingDirectory",
                  [](const TempDir& d) { return Env{{"ZUKIRA", d / "missing"}}; },
-                 [](const TempDir& d) { return SetReport(d / "missing"); }, 76},
+                 [](const TempDir& d) { return DirectoryReport(d / "missing"); }, 76},
         OpenCase{"FileWhereADirectoryShouldBe",
                  [](const TempDir& d) {
                    d.Write("plain", "MEMO,cat\r\n");
                    return Env{{"ZUKIRA", d / "plain"}};
                  },
-                 [](const TempDir& d) { return SetReport(d / "plain"); }, 76},
+                 [](const TempDir& d) { return DirectoryReport(d / "plain"); }, 76},
         OpenCase{"UnmappedDriveWithSeparator",
                  [](const TempDir&) { return Env{{"ZUKIRA", "B:\\"}}; },
-                 [](const TempDir&) { return SetReport("B:\\"); }, 76},
+                 [](const TempDir&) { return DirectoryReport("B:\\"); }, 76},
         OpenCase{"UnmappedDriveWithoutSeparator",
                  [](const TempDir&) { return Env{{"ZUKIRA", Utf8(u8"B:ソ")}}; },
-                 [](const TempDir&) { return SetReport(Cp(u8"B:ソ")); }, 68},
+                 [](const TempDir&) { return DirectoryReport(Cp(u8"B:ソ")); }, 68},
         OpenCase{"DriveAMappedToAMissingDirectory",
                  [](const TempDir& d) {
                    d.Write(".config/zukira/ZUKIRA.CFG", kMemoTable);
                    return Env{{"ZUKIRA_DRIVE_A", d / "missing"}};
                  },
-                 [](const TempDir&) { return DefaultReport(); }, 71},
+                 [](const TempDir&) { return DefaultDirectoryReport(); }, 71},
         OpenCase{"DriveMappedToARegularFile",
                  [](const TempDir& d) {
                    d.Write("disk.img", "MEMO,cat\r\n");
                    return Env{{"ZUKIRA", "B:\\"}, {"ZUKIRA_DRIVE_B", d / "disk.img"}};
                  },
-                 [](const TempDir&) { return SetReport("B:\\"); }, 72},
+                 [](const TempDir&) { return DirectoryReport("B:\\"); }, 72},
         OpenCase{"DirectoryNamedLikeTheFile",
                  [](const TempDir& d) {
                    d.Mkdir("cfg/ZUKIRA.CFG");
                    return Env{{"ZUKIRA", d / "cfg"}};
                  },
-                 [](const TempDir& d) { return SetReport(d / "cfg"); }, 75},
+                 [](const TempDir& d) { return DirectoryReport(d / "cfg"); }, 75},
         OpenCase{"FifoNamedLikeTheFile",
                  [](const TempDir& d) {
                    d.Mkdir("cfg");
                    EXPECT_EQ(mkfifo((d / "cfg/ZUKIRA.CFG").c_str(), 0644), 0);
                    return Env{{"ZUKIRA", d / "cfg"}};
                  },
-                 [](const TempDir& d) { return SetReport(d / "cfg"); }, 68},
+                 [](const TempDir& d) { return DirectoryReport(d / "cfg"); }, 68},
         OpenCase{"WildcardInTheDirectory",
                  [](const TempDir& d) {
                    d.Write("c*g/ZUKIRA.CFG", kMemoTable);
                    return Env{{"ZUKIRA", d / "c*g"}};
                  },
-                 [](const TempDir& d) { return SetReport(d / "c*g"); }, 64},
+                 [](const TempDir& d) { return DirectoryReport(d / "c*g"); }, 64},
         OpenCase{"QuestionMarkInTheDirectory",
                  [](const TempDir& d) {
                    d.Write("cfg/ZUKIRA.CFG", kMemoTable);
                    return Env{{"ZUKIRA", d / "cf?"}};
                  },
-                 [](const TempDir& d) { return SetReport(d / "cf?"); }, 64},
+                 [](const TempDir& d) { return DirectoryReport(d / "cf?"); }, 64},
         OpenCase{"DeviceName",
                  [](const TempDir&) { return Env{{"ZUKIRA", "CONS:"}}; },
-                 [](const TempDir&) { return SetReport("CONS:"); }, 68},
+                 [](const TempDir&) { return DirectoryReport("CONS:"); }, 68},
         OpenCase{"DeviceNameLowerCase",
                  [](const TempDir&) { return Env{{"ZUKIRA", "lpt1:"}}; },
-                 [](const TempDir&) { return SetReport("lpt1:"); }, 68}),
+                 [](const TempDir&) { return DirectoryReport("lpt1:"); }, 68}),
     ByLabel());
 
 TEST(PipesConfigLock, FileUnderAnExclusiveLockGivesSeventy) {
@@ -411,7 +334,7 @@ TEST(PipesConfigLock, FileUnderAnExclusiveLockGivesSeventy) {
   ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
   Result result = RunIn(dir, {{"ZUKIRA", dir / "cfg"}});
   close(fd);
-  ExpectStop(result, BannerLine() + SetReport(dir / "cfg"), 70);
+  ExpectStop(result, BannerLine() + DirectoryReport(dir / "cfg"), 70);
 }
 
 TEST(PipesConfigAccess, UnreadableFileGivesSeventyFive) {
@@ -420,7 +343,7 @@ TEST(PipesConfigAccess, UnreadableFileGivesSeventyFive) {
   std::string path = dir.Write("cfg/ZUKIRA.CFG", kMemoTable);
   ASSERT_EQ(chmod(path.c_str(), 0), 0);
   Result result = RunIn(dir, {{"ZUKIRA", dir / "cfg"}});
-  ExpectStop(result, BannerLine() + SetReport(dir / "cfg"), 75);
+  ExpectStop(result, BannerLine() + DirectoryReport(dir / "cfg"), 75);
 }
 
 // A line of 64 MiB is far beyond what a text can hold: the reader stops with
@@ -440,9 +363,12 @@ TEST(PipesConfigHugeLine, StopsWithFourteenInLittleMemory) {
     close(fd);
   }
   Result result = RunIn(dir, {{"ZUKIRA", dir / "cfg"}}, 60000);
-  ExpectStop(result, BannerLine() + SetReport(dir / "cfg") + Heading(), 14);
+  ExpectStop(result, BannerLine() + DirectoryReport(dir / "cfg") + TableHeading(), 14);
   EXPECT_GT(result.max_rss_kb, 0);
+#if !defined(__SANITIZE_ADDRESS__)
+  // (Under AddressSanitizer the shadow memory alone passes this figure.)
   EXPECT_LT(result.max_rss_kb, 16 * 1024);
+#endif
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include <map>
 #include <optional>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -22,59 +21,15 @@ namespace zukira::e2e {
 namespace {
 
 using testing::BannerLine;
+using testing::CatchAllLine;
 using testing::Cp;
+using testing::DirectoryReport;
+using testing::FoundLine;
+using testing::JudgingLine;
+using testing::LaunchLine;
 using testing::Lines;
 using testing::Readable;
-
-using Env = std::map<std::string, std::string>;
-
-std::string Utf8(std::u8string_view text) {
-  return std::string(reinterpret_cast<const char*>(text.data()), text.size());
-}
-
-std::string SetReport(const std::string& shown) {
-  return Lines({Cp(u8"  [環境変数 ZUKIRAにより、CFGﾃﾞｨﾚｸﾄﾘ が指定されました]"),
-                Cp(u8"  [CFGﾃﾞｨﾚｸﾄﾘ : ") + shown + "]"});
-}
-
-std::string Heading() { return Lines({Cp(u8"[ﾌｧｲﾙ頭,実行ｺﾏﾝﾄﾞ]")}); }
-
-std::string Judging() { return Lines({"", Cp(u8">ファイル頭を判定します<")}); }
-
-std::string Found(const std::string& head) { return Lines({Cp(u8"[発見/") + head + "]"}); }
-
-std::string CatchAll() { return Lines({Cp(u8"[その他/!OTHER!]")}); }
-
-std::string LaunchLine(const std::string& line) { return Lines({Cp(u8"実行します>") + line}); }
-
-std::string TrapLine(int number) {
-  return Cp(u8"エラーです。ごめんなさい NO.") + std::string(14, ' ') + " " +
-         std::to_string(number) + " \r\n";
-}
-
-void ExpectCleanEnd(const Result& result) {
-  EXPECT_FALSE(result.timed_out);
-  EXPECT_TRUE(result.exited);
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
-}
-
-void ExpectStop(const Result& result, const std::string& before, int number) {
-  ExpectCleanEnd(result);
-  std::string head = before + TrapLine(number) + "\r\n\r\nSTOP\r\n";
-  ASSERT_EQ(result.out.substr(0, head.size()), head) << Readable(result.out);
-  EXPECT_TRUE(std::regex_match(
-      result.out.substr(head.size()),
-      std::regex("line=0  module=[^\r\n]{8} at address [0-9A-F]{4}:[0-9A-F]{4}\r\n")))
-      << Readable(result.out);
-}
-
-struct ByLabel {
-  template <class Case>
-  std::string operator()(const ::testing::TestParamInfo<Case>& param_info) const {
-    return param_info.param.label;
-  }
-};
+using testing::TableHeading;
 
 // One run: the temporary directory is HOME and the working directory, and
 // its subdirectory cfg, named by ZUKIRA, holds the table.
@@ -85,12 +40,9 @@ class Scene {
   void Table(std::string_view bytes) const { dir_.Write("cfg/ZUKIRA.CFG", bytes); }
 
   Result Run(std::vector<std::string> args, const Env& extra = {}) const {
-    Options options;
-    options.env = BaseEnv(dir_.path());
-    options.env["ZUKIRA"] = cfg_dir();
-    for (const auto& [name, value] : extra) options.env[name] = value;
-    options.cwd = dir_.path();
-    options.args = std::move(args);
+    Env variables = {{"ZUKIRA", cfg_dir()}};
+    for (const auto& [name, value] : extra) variables[name] = value;
+    Options options = OptionsIn(dir_, std::move(args), variables);
     options.stdin_bytes = "k";
     options.timeout_ms = 10000;
     return RunPiped(options);
@@ -111,9 +63,9 @@ class Scene {
   // Everything the run printed before the launch line's successor, for a
   // table echoed as the given lines.
   std::string Before(std::initializer_list<std::string> echoes) const {
-    std::string out = BannerLine() + SetReport(cfg_dir()) + Heading();
+    std::string out = BannerLine() + DirectoryReport(cfg_dir()) + TableHeading();
     for (const std::string& echo : echoes) out += " " + echo + "\r\n";
-    return out + Judging();
+    return out + "\r\n" + JudgingLine();
   }
 
  private:
@@ -132,27 +84,24 @@ class PipesDispatchExample : public ::testing::TestWithParam<ExampleCase> {};
 
 TEST_P(PipesDispatchExample, ChoosesFromTheShippedTable) {
   TempDir dir;
-  Options options;
-  options.env = BaseEnv(dir.path());
-  options.env["ZUKIRA"] = ZUKIRA_EXAMPLES;
-  options.cwd = dir.path();
-  options.args = {GetParam().name, "/BAT"};
+  Options options = OptionsIn(dir, {GetParam().name, "/BAT"}, {{"ZUKIRA", ZUKIRA_EXAMPLES}});
   options.stdin_bytes = "k";
   Result result = RunPiped(options);
   ExpectCleanEnd(result);
-  EXPECT_EQ(result.out, BannerLine() + SetReport(ZUKIRA_EXAMPLES) + Heading() +
+  EXPECT_EQ(result.out, BannerLine() + DirectoryReport(ZUKIRA_EXAMPLES) + TableHeading() +
                             Lines({" README,less", " MEMO,cat", " MAKEFILE,make -f", " !OTHER!,file"}) +
-                            Judging() + GetParam().judged + LaunchLine(GetParam().launch))
+                            "\r\n" + JudgingLine() + GetParam().judged +
+                            LaunchLine(GetParam().launch))
       << Readable(result.out);
   EXPECT_EQ(ReadFile(dir / "ZUKIRAEX.BAT"), GetParam().launch + "\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Names, PipesDispatchExample,
-    ::testing::Values(ExampleCase{"Memo", "MEMO.TXT", Found("MEMO"), "cat MEMO.TXT "},
-                      ExampleCase{"Readme", "readme.md", Found("README"), "less README.MD "},
-                      ExampleCase{"Makefile", "Makefile", Found("MAKEFILE"), "make -f MAKEFILE "},
-                      ExampleCase{"Other", "photo.jpg", CatchAll(), "file PHOTO.JPG "}),
+    ::testing::Values(ExampleCase{"Memo", "MEMO.TXT", FoundLine("MEMO"), "cat MEMO.TXT "},
+                      ExampleCase{"Readme", "readme.md", FoundLine("README"), "less README.MD "},
+                      ExampleCase{"Makefile", "Makefile", FoundLine("MAKEFILE"), "make -f MAKEFILE "},
+                      ExampleCase{"Other", "photo.jpg", CatchAllLine(), "file PHOTO.JPG "}),
     ByLabel());
 
 struct LaunchCase {
@@ -181,15 +130,15 @@ TEST_P(PipesDispatchLaunch, ShowsTheLineAndWritesItAsTheScript) {
 INSTANTIATE_TEST_SUITE_P(
     Launches, PipesDispatchLaunch,
     ::testing::Values(
-        LaunchCase{"BlankBeforeSwitch", "A,CMDA\r\n", {"ABC", "/BAT"}, "A,CMDA", Found("A"), "CMDA ABC "},
-        LaunchCase{"NoBlankBeforeSwitch", "A,CMDA\r\n", {"ABC/BAT"}, "A,CMDA", Found("A"), "CMDA ABC"},
-        LaunchCase{"EmptyCommand", "MEMO,\r\n", {"MEMO.TXT", "/BAT"}, "MEMO,", Found("MEMO"), " MEMO.TXT "},
+        LaunchCase{"BlankBeforeSwitch", "A,CMDA\r\n", {"ABC", "/BAT"}, "A,CMDA", FoundLine("A"), "CMDA ABC "},
+        LaunchCase{"NoBlankBeforeSwitch", "A,CMDA\r\n", {"ABC/BAT"}, "A,CMDA", FoundLine("A"), "CMDA ABC"},
+        LaunchCase{"EmptyCommand", "MEMO,\r\n", {"MEMO.TXT", "/BAT"}, "MEMO,", FoundLine("MEMO"), " MEMO.TXT "},
         LaunchCase{"DoubleByteTexts", Cp(u8"メモ,エディタ -r\r\n"), {Utf8(u8"メモ帳.txt"), "/BAT"},
-                   Cp(u8"メモ,エディタ -r"), Cp(u8"[発見/メモ]\r\n"), Cp(u8"エディタ -r メモ帳.TXT ")},
+                   Cp(u8"メモ,エディタ -r"), FoundLine(Cp(u8"メモ")), Cp(u8"エディタ -r メモ帳.TXT ")},
         LaunchCase{"LongestLaunchLine", "!OTHER!," + std::string(96, 'c') + "\r\n", {"MEMO.TXT", "/BAT"},
-                   "!OTHER!," + std::string(96, 'c'), CatchAll(), std::string(96, 'c') + " MEMO.TXT "},
+                   "!OTHER!," + std::string(96, 'c'), CatchAllLine(), std::string(96, 'c') + " MEMO.TXT "},
         LaunchCase{"BuiltInInterpreterByDefault", "!OTHER!,cat\r\n", {"X", "/BAT"}, "!OTHER!,cat",
-                   CatchAll(), "cat X "}),
+                   CatchAllLine(), "cat X "}),
     ByLabel());
 
 // A launch line one byte over the limit is shown, then error 5 stops the run
@@ -201,7 +150,7 @@ TEST(PipesDispatchLimit, LaunchLineOfOneHundredSevenBytesStopsWithFive) {
   Result result = scene.Run({"MEMO.TXT", "/BAT"});
   std::string launch = command + " MEMO.TXT ";
   ASSERT_EQ(launch.size(), 107u);
-  ExpectStop(result, scene.Before({"!OTHER!," + command}) + CatchAll() + LaunchLine(launch), 5);
+  ExpectStop(result, scene.Before({"!OTHER!," + command}) + CatchAllLine() + LaunchLine(launch), 5);
   EXPECT_FALSE(scene.Script().has_value());
   EXPECT_EQ(scene.Names(), std::vector<std::string>{"cfg"});
 }
@@ -220,7 +169,7 @@ TEST_P(PipesDispatchRefusedInterpreter, StopsWithFiveAfterTheLaunchLine) {
   scene.Table("MEMO,cat\r\n");
   std::string comspec = GetParam().setup(scene.dir());
   Result result = scene.Run({"MEMO.TXT", "/BAT"}, {{"COMSPEC", comspec}});
-  ExpectStop(result, scene.Before({"MEMO,cat"}) + Found("MEMO") + LaunchLine("cat MEMO.TXT "), 5);
+  ExpectStop(result, scene.Before({"MEMO,cat"}) + FoundLine("MEMO") + LaunchLine("cat MEMO.TXT "), 5);
   EXPECT_FALSE(scene.Script().has_value());
   // Nothing ran the file through a host shell either.
   EXPECT_FALSE(ReadFile(scene.dir() / "marker").has_value());
@@ -256,7 +205,7 @@ TEST_P(PipesDispatchBuiltInName, WritesTheScriptWithoutAHostFile) {
   scene.Table("MEMO,cat\r\n");
   Result result = scene.Run({"MEMO.TXT", "/BAT"}, {{"COMSPEC", GetParam().setup(scene.dir())}});
   ExpectCleanEnd(result);
-  EXPECT_EQ(result.out, scene.Before({"MEMO,cat"}) + Found("MEMO") + LaunchLine("cat MEMO.TXT "))
+  EXPECT_EQ(result.out, scene.Before({"MEMO,cat"}) + FoundLine("MEMO") + LaunchLine("cat MEMO.TXT "))
       << Readable(result.out);
   EXPECT_EQ(scene.Script(), "cat MEMO.TXT \r\n");
 }
@@ -285,7 +234,7 @@ TEST(PipesDispatchHostInterpreter, GetsTheCommandAsOneArgument) {
   std::string record = scene.dir() / "bin/record.txt";
   Result result = scene.Run({"MEMO.TXT", "/BAT"}, {{"COMSPEC", shell}, {"RECORD", record}});
   ExpectCleanEnd(result);
-  EXPECT_EQ(result.out, scene.Before({"MEMO,cat"}) + Found("MEMO") + LaunchLine("cat MEMO.TXT "))
+  EXPECT_EQ(result.out, scene.Before({"MEMO,cat"}) + FoundLine("MEMO") + LaunchLine("cat MEMO.TXT "))
       << Readable(result.out);
   std::string cwd = std::filesystem::canonical(scene.dir().path()).string();
   EXPECT_EQ(ReadFile(record),
@@ -337,8 +286,6 @@ TEST_P(PipesDispatchEarlierScript, IsLeftUntouched) {
   EXPECT_EQ(scene.Names(), names);
 }
 
-Env NoEnv(const TempDir&) { return {}; }
-
 INSTANTIATE_TEST_SUITE_P(
     Ends, PipesDispatchEarlierScript,
     ::testing::Values(
@@ -373,7 +320,7 @@ TEST_P(PipesDispatchShellCharacters, AreWrittenLiterally) {
   Result result = scene.Run({GetParam().name, "/BAT"});
   ExpectCleanEnd(result);
   std::string launch = "cat " + GetParam().target;
-  EXPECT_EQ(result.out, scene.Before({"!OTHER!,cat"}) + CatchAll() + LaunchLine(launch))
+  EXPECT_EQ(result.out, scene.Before({"!OTHER!,cat"}) + CatchAllLine() + LaunchLine(launch))
       << Readable(result.out);
   EXPECT_EQ(scene.Script(), launch + "\r\n");
   EXPECT_EQ(scene.Names(), (std::vector<std::string>{"ZUKIRAEX.BAT", "cfg"}));

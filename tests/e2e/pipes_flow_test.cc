@@ -18,54 +18,22 @@ namespace zukira::e2e {
 namespace {
 
 using testing::BannerLine;
+using testing::CatchAllChosen;
 using testing::Cp;
-using testing::Lines;
+using testing::HelpScreen;
+using testing::LaunchLine;
+using testing::LaunchPrefix;
+using testing::MissingNameRefusal;
 using testing::Readable;
-
-// A UTF-8 text as the host passes it in an argument.
-std::string Utf8(std::u8string_view text) {
-  return std::string(reinterpret_cast<const char*>(text.data()), text.size());
-}
-
-std::string StartRefusal() {
-  return Lines({Cp(u8"！必ず ZUKIRA.BAT から起動してください！"), " H I T  A N Y"});
-}
-
-std::string MissingNameRefusal() {
-  return Lines({Cp(u8"！ファイル名が指定されていません！"),
-                Cp(u8"！必ず ファイル名を指定してください！"),
-                Cp(u8"  <使用法>  ZUKIRA [ﾌｧｲﾙ名]"), " H I T  A N Y"});
-}
-
-std::string HelpScreen() {
-  return Lines({Cp(u8"[ﾌｧｲﾙ頭判別ﾌﾟﾛｸﾞﾗﾑ  ZUKIRA V0.7 ﾍﾙﾌﾟ]"),
-                Cp(u8"  <使用法>"),
-                Cp(u8"    ZUKIRA [ﾌｧｲﾙ名]"),
-                "",
-                Cp(u8"  <CFGﾌｧｲﾙ指定>"),
-                Cp(u8"    ファイル頭の指定は、CFGファイルで行ないます"),
-                Cp(u8"    指定方法は、ZUKIRA.CFG 内に説明がありますので、ごらんください"),
-                "",
-                Cp(u8"  <CFGﾌｧｲﾙ位置>"),
-                Cp(u8"    CFG ﾌｧｲﾙ は、 A:\\  または 環境変数で指定(SET ZUKIRA=xxxx)"),
-                Cp(u8"    したディレクトリに置いてください"),
-                "",
-                "[END OF HELP]",
-                "++ HIT ANY ++"});
-}
+using testing::RefusalHitAnyLine;
+using testing::StartRefusal;
+using testing::StopReportHead;
+using testing::TrapLine;
 
 // The whole output of a dispatch through a table whose one entry is the
 // catch-all with the command cat, found in the directory cfg_dir.
 std::string CatchAllDispatch(const std::string& cfg_dir, const std::string& target) {
-  return BannerLine() +
-         Lines({Cp(u8"  [環境変数 ZUKIRAにより、CFGﾃﾞｨﾚｸﾄﾘ が指定されました]"),
-                Cp(u8"  [CFGﾃﾞｨﾚｸﾄﾘ : ") + cfg_dir + "]",
-                Cp(u8"[ﾌｧｲﾙ頭,実行ｺﾏﾝﾄﾞ]"),
-                " !OTHER!,cat",
-                "",
-                Cp(u8">ファイル頭を判定します<"),
-                Cp(u8"[その他/!OTHER!]"),
-                Cp(u8"実行します>") + "cat " + target});
+  return CatchAllChosen(cfg_dir) + LaunchLine("cat " + target);
 }
 
 // One run: the temporary directory is HOME and the working directory; its
@@ -78,11 +46,7 @@ class Scene {
   const TempDir& dir() const { return dir_; }
 
   Options Make(std::vector<std::string> args) const {
-    Options options;
-    options.env = BaseEnv(dir_.path());
-    options.env["ZUKIRA"] = cfg_dir();
-    options.cwd = dir_.path();
-    options.args = std::move(args);
+    Options options = OptionsIn(dir_, std::move(args), {{"ZUKIRA", cfg_dir()}});
     options.stdin_bytes = "k";
     options.timeout_ms = 10000;
     return options;
@@ -95,21 +59,6 @@ class Scene {
  private:
   TempDir dir_;
 };
-
-// Test names from the cases' own labels.
-struct ByLabel {
-  template <class Case>
-  std::string operator()(const ::testing::TestParamInfo<Case>& param_info) const {
-    return param_info.param.label;
-  }
-};
-
-void ExpectCleanEnd(const Result& result) {
-  EXPECT_FALSE(result.timed_out);
-  EXPECT_TRUE(result.exited);
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
-}
 
 struct RefusalCase {
   const char* label;
@@ -187,11 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PipesHelpAlone, NeedsNoConfigurationAnywhere) {
   TempDir dir;
-  Options options;
-  options.env = BaseEnv(dir.path());
-  options.env["ZUKIRA"] = dir / "nowhere";
-  options.cwd = dir.path();
-  options.args = {"MEMO.TXT", "/H", "/BAT"};
+  Options options = OptionsIn(dir, {"MEMO.TXT", "/H", "/BAT"}, {{"ZUKIRA", dir / "nowhere"}});
   options.stdin_bytes = "k";
   Result result = RunPiped(options);
   ExpectCleanEnd(result);
@@ -294,26 +239,21 @@ bool EndsOnDefinedPath(const std::string& out) {
     return out.size() >= last.size() && out.compare(out.size() - last.size(), last.size(), last) == 0;
   };
   for (const std::string& last :
-       {std::string(" H I T  A N Y\r\n"), std::string("++ HIT ANY ++\r\n"),
+       {RefusalHitAnyLine(), std::string("++ HIT ANY ++\r\n"),
         std::string(" HIT ANY\r\n"),
         Cp(u8"その他指定(!OTHER!)もないため、処理を中止します\r\n")}) {
     if (ends_with(last)) return true;
   }
   // The reports end in the location line; only ASCII is matched here.
   std::string tail = out.substr(out.size() > 400 ? out.size() - 400 : 0);
-  std::string location = "line=0  module=[^\r\n]{8} at address [0-9A-F]{4}:[0-9A-F]{4}\r\n";
+  std::string location = LocationPattern();
   std::regex stopped("\r\n\r\nSTOP\r\n" + location + "$");
   std::regex untrapped("\r\n[^\r\n]+\r\n" + location + "\r\n$");
   if (std::regex_search(tail, stopped) || std::regex_search(tail, untrapped)) return true;
   // A launch line, with nothing but the interpreter's silence after it.
-  std::size_t launch = out.rfind("\n" + Cp(u8"実行します>"));
+  std::size_t launch = out.rfind("\n" + LaunchPrefix());
   return launch != std::string::npos && ends_with("\r\n") &&
          out.find("line=0  module=", launch) == std::string::npos;
-}
-
-std::string TrapLine(int number) {
-  return Cp(u8"エラーです。ごめんなさい NO.") + std::string(14, ' ') + " " +
-         std::to_string(number) + " \r\n";
 }
 
 struct HostileCase {
@@ -371,7 +311,7 @@ TEST(PipesHostileTailLong, TenThousandBytesStopWithErrorFive) {
   std::string head = CatchAllDispatch(scene.cfg_dir(), name + " ");
   ASSERT_EQ(result.out.substr(0, head.size()), head) << Readable(result.out.substr(0, 600));
   std::string rest = result.out.substr(head.size());
-  std::string trap = TrapLine(5) + "\r\n\r\nSTOP\r\n";
+  std::string trap = TrapLine(5) + StopReportHead();
   EXPECT_EQ(rest.substr(0, trap.size()), trap) << Readable(rest);
   EXPECT_TRUE(EndsOnDefinedPath(result.out));
   EXPECT_FALSE(scene.Script().has_value());

@@ -14,7 +14,6 @@
 #include <map>
 #include <optional>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -25,11 +24,17 @@ namespace zukira::e2e {
 namespace {
 
 using testing::BannerLine;
-using testing::Cp;
-using testing::Lines;
+using testing::DefaultDirectoryReport;
+using testing::DirectoryReport;
+using testing::EmptyTableReport;
+using testing::HelpScreen;
+using testing::MissingNameRefusal;
+using testing::NotFoundReport;
 using testing::Readable;
+using testing::RefusalHitAnyLine;
+using testing::StartRefusal;
+using testing::TableHeading;
 
-using Env = std::map<std::string, std::string>;
 using Clock = std::chrono::steady_clock;
 
 // The program with standard output and standard error on pipes and standard
@@ -153,55 +158,6 @@ class HeldInputRun {
   Result result_;
 };
 
-std::string StartRefusal() {
-  return Lines({Cp(u8"！必ず ZUKIRA.BAT から起動してください！"), " H I T  A N Y"});
-}
-
-std::string HelpScreen() {
-  return Lines({Cp(u8"[ﾌｧｲﾙ頭判別ﾌﾟﾛｸﾞﾗﾑ  ZUKIRA V0.7 ﾍﾙﾌﾟ]"),
-                Cp(u8"  <使用法>"),
-                Cp(u8"    ZUKIRA [ﾌｧｲﾙ名]"),
-                "",
-                Cp(u8"  <CFGﾌｧｲﾙ指定>"),
-                Cp(u8"    ファイル頭の指定は、CFGファイルで行ないます"),
-                Cp(u8"    指定方法は、ZUKIRA.CFG 内に説明がありますので、ごらんください"),
-                "",
-                Cp(u8"  <CFGﾌｧｲﾙ位置>"),
-                Cp(u8"    CFG ﾌｧｲﾙ は、 A:\\  または 環境変数で指定(SET ZUKIRA=xxxx)"),
-                Cp(u8"    したディレクトリに置いてください"),
-                "",
-                "[END OF HELP]",
-                "++ HIT ANY ++"});
-}
-
-std::string TrapLine(int number) {
-  return Cp(u8"エラーです。ごめんなさい NO.") + std::string(14, ' ') + " " +
-         std::to_string(number) + " \r\n";
-}
-
-void ExpectCleanEnd(const Result& result) {
-  EXPECT_FALSE(result.timed_out);
-  EXPECT_TRUE(result.exited);
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
-}
-
-Options OptionsIn(const TempDir& dir, std::vector<std::string> args, const Env& extra = {}) {
-  Options options;
-  options.env = BaseEnv(dir.path());
-  for (const auto& [name, value] : extra) options.env[name] = value;
-  options.cwd = dir.path();
-  options.args = std::move(args);
-  return options;
-}
-
-struct ByLabel {
-  template <class Case>
-  std::string operator()(const ::testing::TestParamInfo<Case>& param_info) const {
-    return param_info.param.label;
-  }
-};
-
 // A key wait, how the test reaches it, and everything printed before it.
 struct WaitCase {
   const char* label;
@@ -231,40 +187,16 @@ TEST_P(PipesTrapBreak, EndsTheKeyWaitWithTheBreakMessage) {
   EXPECT_EQ(ReadFile(dir / "ZUKIRAEX.BAT"), earlier);
 }
 
-Env NoEnv(const TempDir&) { return {}; }
-
-std::string DefaultReport() {
-  return Lines({Cp(u8"  [環境変数 ZUKIRA が指定されていません"),
-                Cp(u8"   CFGﾃﾞｨﾚｸﾄﾘは、初期値(A:\\)になります]")});
-}
-
-std::string SetReport(const std::string& shown) {
-  return Lines({Cp(u8"  [環境変数 ZUKIRAにより、CFGﾃﾞｨﾚｸﾄﾘ が指定されました]"),
-                Cp(u8"  [CFGﾃﾞｨﾚｸﾄﾘ : ") + shown + "]"});
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Waits, PipesTrapBreak,
     ::testing::Values(
         WaitCase{"StartRefusal", {}, NoEnv, [](const TempDir&) { return StartRefusal(); }, SIGINT},
         WaitCase{"MissingNameRefusal", {"/BAT"}, NoEnv,
-                 [](const TempDir&) {
-                   return Lines({Cp(u8"！ファイル名が指定されていません！"),
-                                 Cp(u8"！必ず ファイル名を指定してください！"),
-                                 Cp(u8"  <使用法>  ZUKIRA [ﾌｧｲﾙ名]"), " H I T  A N Y"});
-                 },
-                 SIGINT},
+                 [](const TempDir&) { return MissingNameRefusal(); }, SIGINT},
         WaitCase{"Help", {"/H", "/BAT"}, NoEnv,
                  [](const TempDir&) { return HelpScreen(); }, SIGINT},
         WaitCase{"NotFoundReport", {"MEMO.TXT", "/BAT"}, NoEnv,
-                 [](const TempDir&) {
-                   return DefaultReport() + Lines({Cp(u8" CFG ﾌｧｲﾙ がみつかりませんでした"),
-                                                   Cp(u8"  CFG ﾌｧｲﾙ(ZUKIRA.CFG)を "),
-                                                   Cp(u8"  A:\\  または 環境変数で指定(SET ZUKIRA=xxxx)した"),
-                                                   Cp(u8"  ディレクトリに置いてください"), "",
-                                                   Cp(u8"  [このソフトは CFGﾌｧｲﾙがないと意味がないため"),
-                                                   Cp(u8"   処理を中断します]"), "", " HIT ANY"});
-                 },
+                 [](const TempDir&) { return DefaultDirectoryReport() + NotFoundReport(); },
                  SIGINT},
         WaitCase{"EmptyTableReport", {"MEMO.TXT", "/BAT"},
                  [](const TempDir& d) {
@@ -272,10 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                    return Env{{"ZUKIRA", d / "cfg"}};
                  },
                  [](const TempDir& d) {
-                   return SetReport(d / "cfg") +
-                          Lines({Cp(u8"[ﾌｧｲﾙ頭,実行ｺﾏﾝﾄﾞ]"), "", Cp(u8"！CFGファイル指定異常！"),
-                                 Cp(u8"　CFGファイルで、正しいファイル頭指定が １つもされていないようです。"),
-                                 Cp(u8"　確認をお願いします。"), "", " HIT ANY"});
+                   return DirectoryReport(d / "cfg") + TableHeading() + EmptyTableReport();
                  },
                  SIGINT},
         WaitCase{"Terminate", {}, NoEnv, [](const TempDir&) { return StartRefusal(); }, SIGTERM},
@@ -289,13 +218,7 @@ TEST(PipesTrapStop, ReportGoesIntoTheOutputAndNothingWaits) {
   TempDir dir;
   HeldInputRun run(OptionsIn(dir, {"MEMO.TXT", "/BAT"}, {{"ZUKIRA", dir / "missing"}}), "");
   Result result = run.Finish();
-  ExpectCleanEnd(result);
-  std::string head = BannerLine() + SetReport(dir / "missing") + TrapLine(76) + "\r\n\r\nSTOP\r\n";
-  ASSERT_EQ(result.out.substr(0, head.size()), head) << Readable(result.out);
-  EXPECT_TRUE(std::regex_match(
-      result.out.substr(head.size()),
-      std::regex("line=0  module=[^\r\n]{8} at address [0-9A-F]{4}:[0-9A-F]{4}\r\n")))
-      << Readable(result.out);
+  ASSERT_NO_FATAL_FAILURE(ExpectStop(result, BannerLine() + DirectoryReport(dir / "missing"), 76));
   for (std::size_t at = result.out.find('\n'); at != std::string::npos; at = result.out.find('\n', at + 1)) {
     ASSERT_TRUE(at > 0 && result.out[at - 1] == '\r') << "bare line feed at byte " << at;
   }
@@ -339,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PipesTrapKeyBytesShort, NineteenBytesLeaveTheWaitOpen) {
   TempDir dir;
   HeldInputRun run(OptionsIn(dir, {}), std::string(19, '\x10'));
-  ASSERT_TRUE(run.WaitForOutput(" H I T  A N Y\r\n"));
+  ASSERT_TRUE(run.WaitForOutput(RefusalHitAnyLine()));
   run.Signal(SIGINT);
   Result result = run.Finish();
   ExpectCleanEnd(result);

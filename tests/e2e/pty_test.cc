@@ -19,22 +19,21 @@ namespace {
 
 using testing::BannerLine;
 using testing::Cp;
-using testing::Lines;
+using testing::HelpScreen;
+using testing::MissingNameRefusal;
 using testing::Readable;
-
-std::string U8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
+using testing::RefusalHitAnyLine;
+using testing::StartRefusal;
+using testing::TrapText;
 
 // What the terminal shows for CP932 bytes.
 std::string Shown(const std::string& cp932) { return Readable(cp932); }
 
 const std::string kCursorQuery = "\x1b[6n";
-const std::string kHitAnySpaced = " H I T  A N Y";
-const std::string kClosingPrompt = "\r\n" + U8(u8"何かキーを押してください");
+// The closing prompt on the screen, up to the line end that its key brings.
+const std::string kClosingPrompt = "\r\n" + Utf8(u8"何かキーを押してください");
 
-std::string StartRefusalCp() {
-  return BannerLine() +
-         Lines({Cp(u8"！必ず ZUKIRA.BAT から起動してください！"), kHitAnySpaced});
-}
+std::string StartRefusalCp() { return BannerLine() + StartRefusal(); }
 
 // The whole screen of a start refusal, from the cursor query on.
 std::string StartRefusalScreen() { return kCursorQuery + Shown(StartRefusalCp()); }
@@ -51,12 +50,7 @@ bool InRawMode(const termios& t) {
 
 // A run from a home of its own, without ZUKIRA set: no argument means the
 // start refusal.
-Options RunFrom(const TempDir& dir) {
-  Options options;
-  options.env = BaseEnv(dir.path());
-  options.cwd = dir.path();
-  return options;
-}
+Options RunFrom(const TempDir& dir) { return OptionsIn(dir); }
 
 // A run that stops on a missing configuration directory, so that the
 // closing prompt comes without a key.
@@ -94,7 +88,7 @@ void ExpectCleanEnd(PtySession& session, const Result& result) {
 TEST(PtyScreen, StartRefusalWaitsForOneKeyThenEnds) {
   TempDir dir;
   PtySession session(RunFrom(dir));
-  ASSERT_TRUE(session.WaitFor(kHitAnySpaced + "\r\n"));
+  ASSERT_TRUE(session.WaitFor(RefusalHitAnyLine()));
   session.Pause(400);
   EXPECT_TRUE(session.Running()) << "the refusal must wait for a key";
   EXPECT_TRUE(InRawMode(session.Now()));
@@ -112,19 +106,8 @@ TEST(PtyScreen, RefusalAndHelpTextsAreShownAsUtf8WithCrLf) {
     std::string lines;  // CP932, after the banner
   };
   const std::vector<Case> cases = {
-      {"missing name", {"/BAT"},
-       Lines({Cp(u8"！ファイル名が指定されていません！"),
-              Cp(u8"！必ず ファイル名を指定してください！"),
-              Cp(u8"  <使用法>  ZUKIRA [ﾌｧｲﾙ名]"), kHitAnySpaced})},
-      {"help", {"/h /bat"},
-       Lines({Cp(u8"[ﾌｧｲﾙ頭判別ﾌﾟﾛｸﾞﾗﾑ  ZUKIRA V0.7 ﾍﾙﾌﾟ]"), Cp(u8"  <使用法>"),
-              Cp(u8"    ZUKIRA [ﾌｧｲﾙ名]"), "", Cp(u8"  <CFGﾌｧｲﾙ指定>"),
-              Cp(u8"    ファイル頭の指定は、CFGファイルで行ないます"),
-              Cp(u8"    指定方法は、ZUKIRA.CFG 内に説明がありますので、ごらんください"), "",
-              Cp(u8"  <CFGﾌｧｲﾙ位置>"),
-              Cp(u8"    CFG ﾌｧｲﾙ は、 A:\\  または 環境変数で指定(SET ZUKIRA=xxxx)"),
-              Cp(u8"    したディレクトリに置いてください"), "", "[END OF HELP]",
-              "++ HIT ANY ++"})},
+      {"missing name", {"/BAT"}, MissingNameRefusal()},
+      {"help", {"/h /bat"}, HelpScreen()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -174,7 +157,7 @@ TEST(PtyScreen, LongEntryWrapsAtEightyColumnsOnTheScreenOnly) {
   std::string wrapped = " " + entry.substr(0, 79) + "\r\n" + entry.substr(79) + "\r\n";
   EXPECT_NE(shown.out.find("\r\n" + wrapped), std::string::npos) << shown.out;
   // The no-slot lines follow: the run ends without a wait.
-  EXPECT_NE(shown.out.find(U8(u8"処理を中止します\r\n")), std::string::npos);
+  EXPECT_NE(shown.out.find(Utf8(u8"処理を中止します\r\n")), std::string::npos);
 
   options.stdin_bytes = "k";
   Result piped = RunPiped(options);
@@ -191,7 +174,7 @@ TEST(PtyScreen, ControlBytesFromTheConfigurationAreShownAsPictures) {
   PtySession session(options);
   Result result = session.Wait();
   ExpectCleanEnd(session, result);
-  EXPECT_NE(result.out.find(U8(u8" A\u2401\u241b[31m\u2421,x\u2402y\r\n")), std::string::npos)
+  EXPECT_NE(result.out.find(Utf8(u8" A\u2401\u241b[31m\u2421,x\u2402y\r\n")), std::string::npos)
       << result.out;
   for (std::string_view raw : {"\x01", "\x02", "\x7f", "\x1b[31m"}) {
     EXPECT_EQ(result.out.find(raw), std::string::npos) << "sent raw: " << Readable(raw);
@@ -227,7 +210,7 @@ TEST(PtySettings, EveryEndPutsTheTerminalBackAsItWas) {
     PtySession session(options);
     switch (c.kind) {
       case EndKind::kOrdinaryAfterWait:
-        ASSERT_TRUE(session.WaitFor(kHitAnySpaced + "\r\n"));
+        ASSERT_TRUE(session.WaitFor(RefusalHitAnyLine()));
         EXPECT_TRUE(InRawMode(session.Now()));
         session.Send("k");
         break;
@@ -239,7 +222,7 @@ TEST(PtySettings, EveryEndPutsTheTerminalBackAsItWas) {
         session.Send("k");
         break;
       case EndKind::kBreak:
-        ASSERT_TRUE(session.WaitFor(kHitAnySpaced + "\r\n"));
+        ASSERT_TRUE(session.WaitFor(RefusalHitAnyLine()));
         session.Signal(SIGTERM);
         ReachClosingPrompt(session);
         EXPECT_TRUE(InRawMode(session.Now()));
@@ -261,7 +244,7 @@ TEST(PtySettings, StopShowsTheTrapLineAndStopReportThenTheClosingPrompt) {
   session.Send("k");
   Result result = session.Wait();
   ExpectCleanEnd(session, result);
-  std::regex stop(Shown(Cp(u8"エラーです。ごめんなさい NO.")) + std::string(14, ' ') +
+  std::regex stop(Shown(TrapText()) + std::string(14, ' ') +
                   " 76 \r\n\r\n\r\nSTOP\r\n"
                   "line=0  module=.{8} at address [0-9A-F]{4}:[0-9A-F]{4}\r\n" +
                   kClosingPrompt + "\r\n$");
@@ -307,10 +290,10 @@ TEST(PtyBreak, BreakKeyDuringTheRefusalWaitEndsThroughTheClosingPrompt) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     PtySession session(RunFrom(dir));
-    ASSERT_TRUE(session.WaitFor(kHitAnySpaced + "\r\n"));
+    ASSERT_TRUE(session.WaitFor(RefusalHitAnyLine()));
     if (c.delay_ms > 0) session.Pause(c.delay_ms);
     session.Send(c.key);
-    if (!session.WaitFor(kHitAnySpaced + "\r\n*Break*" + kClosingPrompt, 5000)) {
+    if (!session.WaitFor(RefusalHitAnyLine() + "*Break*" + kClosingPrompt, 5000)) {
       ADD_FAILURE() << "no break shown; running: " << session.Running() << "\n"
                     << session.screen();
       continue;
@@ -346,7 +329,7 @@ TEST(PtyBreak, KeysTypedWithTheBreakDoNotAnswerTheClosingPrompt) {
     SCOPED_TRACE("sent " + std::to_string(delay_ms) + " ms after the acknowledgement line");
     TempDir dir;
     PtySession session(RunFrom(dir));
-    ASSERT_TRUE(session.WaitFor(kHitAnySpaced + "\r\n"));
+    ASSERT_TRUE(session.WaitFor(RefusalHitAnyLine()));
     if (delay_ms > 0) session.Pause(delay_ms);
     // One burst: the break, then keys that must be dropped with it.
     session.Send("\x03xyz");
@@ -369,7 +352,7 @@ TEST(PtyBreak, SignalDuringAKeyWaitEndsThroughTheBreakEnd) {
     SCOPED_TRACE(signal_number);
     TempDir dir;
     PtySession session(RunFrom(dir));
-    ASSERT_TRUE(session.WaitFor(kHitAnySpaced + "\r\n"));
+    ASSERT_TRUE(session.WaitFor(RefusalHitAnyLine()));
     session.Pause(100);
     session.Signal(signal_number);
     ReachClosingPrompt(session);
@@ -408,7 +391,7 @@ TEST(PtyPause, PauseDuringAKeyWaitSwallowsTheKeyThatEndsIt) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     PtySession session(RunFrom(dir));
-    ASSERT_TRUE(session.WaitFor(kHitAnySpaced + "\r\n"));
+    ASSERT_TRUE(session.WaitFor(RefusalHitAnyLine()));
     for (const std::string& key : c.keys) {
       session.Send(key);
       session.Pause(250);
@@ -424,7 +407,7 @@ TEST(PtyPause, PauseDuringAKeyWaitSwallowsTheKeyThatEndsIt) {
 TEST(PtyPause, StopDuringAPauseEndsItAndBreaks) {
   TempDir dir;
   PtySession session(RunFrom(dir));
-  ASSERT_TRUE(session.WaitFor(kHitAnySpaced + "\r\n"));
+  ASSERT_TRUE(session.WaitFor(RefusalHitAnyLine()));
   session.Send("\x13");
   session.Pause(250);
   ASSERT_TRUE(session.Running());
@@ -441,7 +424,7 @@ TEST(PtyPause, StopDuringAPauseEndsItAndBreaks) {
 TEST(PtyWait, FiveSecondKeyWaitCostsNoMeasurableCpu) {
   TempDir dir;
   PtySession session(RunFrom(dir));
-  ASSERT_TRUE(session.WaitFor(kHitAnySpaced + "\r\n"));
+  ASSERT_TRUE(session.WaitFor(RefusalHitAnyLine()));
   session.Pause(5000);
   ASSERT_TRUE(session.Running());
   session.Send("k");
@@ -475,13 +458,12 @@ TEST(PtyRedirected, OneRedirectedStreamMeansNoClosingPrompt) {
     PtySession session(options);
     Result result = session.Wait();
     ExpectCleanEnd(session, result);
-    EXPECT_EQ(result.out.find(U8(u8"何かキー")), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find(Utf8(u8"何かキー")), std::string::npos) << result.out;
     std::string stop_tail = " 76 \r\n\r\n\r\nSTOP\r\nline=0  module=";
     if (c.stdout_to_file) {
       auto written = ReadFile(file);
       ASSERT_TRUE(written.has_value());
-      EXPECT_NE(written->find(Cp(u8"エラーです。ごめんなさい NO.") + std::string(14, ' ') +
-                              stop_tail),
+      EXPECT_NE(written->find(TrapText() + std::string(14, ' ') + stop_tail),
                 std::string::npos)
           << Readable(*written);
       EXPECT_EQ(written->find(Cp(u8"何かキー")), std::string::npos);
@@ -518,7 +500,7 @@ TEST(PtyPrinter, CtrlPDuringAKeyWaitTogglesTheEchoAndEndsTheWait) {
   std::string printer = dir / "printer.out";
   options.env["ZUKIRA_PRINTER"] = printer;
   PtySession session(options);
-  ASSERT_TRUE(session.WaitFor(kHitAnySpaced + "\r\n"));
+  ASSERT_TRUE(session.WaitFor(RefusalHitAnyLine()));
   session.Send("\x10");
   Result result = session.Wait();
   ExpectCleanEnd(session, result);
@@ -535,7 +517,7 @@ TEST(PtyPrinter, EchoedOutputReachesThePrinterFileAsCp932) {
   PtySession session(options);
   ASSERT_TRUE(session.WaitFor("READY"));
   session.Send("g\x10");
-  ASSERT_TRUE(session.WaitFor(kHitAnySpaced + "\r\n")) << session.screen();
+  ASSERT_TRUE(session.WaitFor(RefusalHitAnyLine())) << session.screen();
   session.Pause(300);
   // The CTRL+P was kept as a key too, but it was typed ahead of the wait.
   EXPECT_TRUE(session.Running());
@@ -562,7 +544,7 @@ TEST(PtyPrinter, EchoWithoutAPrinterGivesTheUntrappedReportOfError24) {
                     "line=0  module=.{8} at address [0-9A-F]{4}:[0-9A-F]{4}\r\n\r\n" +
                     kClosingPrompt + "\r\n$");
   EXPECT_TRUE(std::regex_search(result.out, report)) << result.out;
-  std::string trap_line = Shown(Cp(u8"エラーです。ごめんなさい NO.")) + std::string(14, ' ');
+  std::string trap_line = Shown(TrapText()) + std::string(14, ' ');
   EXPECT_EQ(result.out.find(trap_line), std::string::npos);
   EXPECT_EQ(result.out.find("STOP\r\n"), std::string::npos);
 }

@@ -8,8 +8,8 @@ namespace zukira::e2e {
 namespace {
 
 using testing::BannerLine;
-using testing::Cp;
-using testing::Lines;
+using testing::RefusalHitAnyLine;
+using testing::StartRefusal;
 
 TEST(Smoke, StartRefusalThroughPipes) {
   TempDir home;
@@ -19,8 +19,7 @@ TEST(Smoke, StartRefusalThroughPipes) {
   Result result = RunPiped(options);
   EXPECT_TRUE(result.exited);
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, BannerLine() + Lines({Cp(u8"！必ず ZUKIRA.BAT から起動してください！"),
-                                              " H I T  A N Y"}));
+  EXPECT_EQ(result.out, BannerLine() + StartRefusal());
   EXPECT_EQ(result.err, "");
 }
 
@@ -29,7 +28,7 @@ TEST(Smoke, RefusalWaitsForAKeyOnTheTerminal) {
   Options options;
   options.env = BaseEnv(home.path());
   PtySession session(options);
-  ASSERT_TRUE(session.WaitFor(" H I T  A N Y\r\n"));
+  ASSERT_TRUE(session.WaitFor(RefusalHitAnyLine()));
   EXPECT_TRUE(session.WaitFor("起動してください"));
   session.Pause(300);
   EXPECT_TRUE(session.Running());

@@ -17,8 +17,10 @@ namespace zukira::e2e {
 namespace {
 
 using testing::BannerLine;
-using testing::Cp;
+using testing::HelpScreen;
+using testing::LaunchLine;
 using testing::Lines;
+using testing::MissingNameRefusal;
 using testing::Readable;
 
 std::string Executable(const TempDir& dir, std::string_view name, const std::string& body) {
@@ -79,10 +81,6 @@ class WrapperRun {
   Options options_;
 };
 
-std::string LaunchShown(const std::string& launch_line) {
-  return Cp(u8"実行します>") + launch_line + "\r\n";
-}
-
 TEST(Wrapper, RunsTheChosenCommandOnTheNameAsTyped) {
   WrapperRun run;
   run.Config({"README,false", "MEMO," + run.recorder()});
@@ -92,7 +90,7 @@ TEST(Wrapper, RunsTheChosenCommandOnTheNameAsTyped) {
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(run.Calls(), "call [memo.txt]\n");
   // The program got the name, one blank and /BAT: TargetName keeps the blank.
-  std::string shown = LaunchShown(run.recorder() + " MEMO.TXT ");
+  std::string shown = LaunchLine(run.recorder() + " MEMO.TXT ");
   EXPECT_NE(result.out.find(shown), std::string::npos) << Readable(result.out);
   EXPECT_TRUE(result.out.ends_with(shown + "recorded\n")) << Readable(result.out);
   EXPECT_EQ(ReadFile(run.work("ZUKIRAEX.BAT")), run.recorder() + " MEMO.TXT \r\n");
@@ -172,16 +170,7 @@ TEST(Wrapper, OldLaunchScriptGivesWayToTheOneThisRunWrites) {
 }
 
 TEST(Wrapper, HelpSwitchesShowTheHelpScreen) {
-  const std::string help =
-      BannerLine() +
-      Lines({Cp(u8"[ﾌｧｲﾙ頭判別ﾌﾟﾛｸﾞﾗﾑ  ZUKIRA V0.7 ﾍﾙﾌﾟ]"), Cp(u8"  <使用法>"),
-             Cp(u8"    ZUKIRA [ﾌｧｲﾙ名]"), "", Cp(u8"  <CFGﾌｧｲﾙ指定>"),
-             Cp(u8"    ファイル頭の指定は、CFGファイルで行ないます"),
-             Cp(u8"    指定方法は、ZUKIRA.CFG 内に説明がありますので、ごらんください"), "",
-             Cp(u8"  <CFGﾌｧｲﾙ位置>"),
-             Cp(u8"    CFG ﾌｧｲﾙ は、 A:\\  または 環境変数で指定(SET ZUKIRA=xxxx)"),
-             Cp(u8"    したディレクトリに置いてください"), "", "[END OF HELP]",
-             "++ HIT ANY ++"});
+  const std::string help = BannerLine() + HelpScreen();
   for (std::string_view flag : {"--help", "-h"}) {
     SCOPED_TRACE(flag);
     WrapperRun run;
@@ -198,11 +187,7 @@ TEST(Wrapper, NoArgumentShowsTheMissingNameRefusal) {
   run.Config({"!OTHER!," + run.recorder()});
   Result result = run.Run({});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, BannerLine() + Lines({Cp(u8"！ファイル名が指定されていません！"),
-                                              Cp(u8"！必ず ファイル名を指定してください！"),
-                                              Cp(u8"  <使用法>  ZUKIRA [ﾌｧｲﾙ名]"),
-                                              " H I T  A N Y"}))
-      << Readable(result.out);
+  EXPECT_EQ(result.out, BannerLine() + MissingNameRefusal()) << Readable(result.out);
   EXPECT_EQ(run.Calls(), "");
 }
 

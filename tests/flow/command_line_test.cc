@@ -17,20 +17,9 @@ namespace zukira {
 namespace {
 
 using testing::Cp;
+using testing::Hex;
+using testing::kWideBlank;
 using testing::Readable;
-
-const std::string kWideBlank = "\x81\x40";
-
-std::string Hex(const std::string& bytes) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char b : bytes) {
-    if (!out.empty()) out += ' ';
-    out += kDigits[b >> 4];
-    out += kDigits[b & 0x0F];
-  }
-  return out;
-}
 
 struct ArgumentCase {
   const char* name;

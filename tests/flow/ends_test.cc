@@ -20,26 +20,20 @@ using platform::FakeDos;
 using platform::KeyRole;
 using platform::KeyStroke;
 
-const std::string kClosingPrompt =
-    "\r\n" + Cp(u8"何かキーを押してください") + "\r\n";
-const std::string kRefusalLine =
-    Cp(u8"！必ず ZUKIRA.BAT から起動してください！") + "\r\n";
-const std::string kHitAny = " H I T  A N Y\r\n";
-const std::string kRefusal = BannerLine() + kRefusalLine + kHitAny;
+const std::string kClosingPrompt = ClosingPrompt();
+const std::string kRefusalLine = StartRefusalLine();
+const std::string kRefusal = BannerLine() + StartRefusal();
 
 const std::string kCfgPath = "/work/cfg/ZUKIRA.CFG";
 const std::string kConfig =
     "MEMO,cat\r\nREADME,less\r\nDOC,view\r\n!OTHER!,file\r\n";
-const std::string kDirLine1 =
-    Cp(u8"  [環境変数 ZUKIRAにより、CFGﾃﾞｨﾚｸﾄﾘ が指定されました]") + "\r\n";
-const std::string kDirLine2 = Cp(u8"  [CFGﾃﾞｨﾚｸﾄﾘ : /work/cfg]") + "\r\n";
-const std::string kHeading = Cp(u8"[ﾌｧｲﾙ頭,実行ｺﾏﾝﾄﾞ]") + "\r\n";
-const std::string kLoaded = BannerLine() + kDirLine1 + kDirLine2 + kHeading +
+const std::string kDirLine1 = DirectoryGivenLine();
+const std::string kHeading = TableHeading();
+const std::string kLoaded = BannerLine() + DirectoryReport("/work/cfg") + kHeading +
                             " MEMO,cat\r\n README,less\r\n DOC,view\r\n"
                             " !OTHER!,file\r\n";
-const std::string kJudged = kLoaded + "\r\n" + Cp(u8">ファイル頭を判定します<") +
-                            "\r\n" + Cp(u8"[発見/MEMO]") + "\r\n";
-const std::string kLaunching = Cp(u8"実行します>");
+const std::string kJudged = kLoaded + "\r\n" + JudgingLine() + FoundLine("MEMO");
+const std::string kLaunching = LaunchPrefix();
 
 const KeyStroke kCtrlS{KeyRole::kCtrlS, {}};
 const KeyStroke kCtrlC{KeyRole::kCtrlC, {}};
@@ -138,7 +132,7 @@ TEST(BreakTest, BreakWhileReadingTheConfigurationReadsNoFurtherLine) {
     std::string shown;
     std::size_t bytes;  // of the file, up to the line end of the last line read
   };
-  const std::string before = BannerLine() + kDirLine1 + kDirLine2 + kHeading;
+  const std::string before = BannerLine() + DirectoryReport("/work/cfg") + kHeading;
   const std::vector<Place> places = {
       {"before the first line", kHeading, before, 0},
       {"after the first entry", " MEMO,cat\r\n", before + " MEMO,cat\r\n", 10},
@@ -166,14 +160,7 @@ TEST(BreakTest, BreakWhileReadingTheConfigurationReadsNoFurtherLine) {
 }
 
 TEST(BreakTest, RedirectedStreamsGetTheBreakMessageWithoutAPrompt) {
-  struct Streams {
-    const char* name;
-    bool stdin_console;
-    bool stdout_console;
-  };
-  for (const Streams& s : {Streams{"standard output redirected", true, false},
-                           Streams{"standard input redirected", false, true},
-                           Streams{"both redirected", false, false}}) {
+  for (const Streams& s : RedirectedStreams()) {
     SCOPED_TRACE(s.name);
     FakeDos dos = RefusalMachine();
     dos.stdin_console = s.stdin_console;

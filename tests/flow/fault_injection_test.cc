@@ -30,8 +30,8 @@ FakeDos Machine() {
 
 // The ways a run may end, told apart by how its output ends.
 bool EndsOnAKnownPath(const std::string& out) {
-  const std::string launch = Cp(u8"実行します>") + "cat MEMO.TXT \r\n";
-  const std::string prompt = "\r\n" + Cp(u8"何かキーを押してください") + "\r\n";
+  const std::string launch = LaunchLine("cat MEMO.TXT ");
+  const std::string prompt = ClosingPrompt();
   return out.ends_with(launch) || out.ends_with(prompt);
 }
 
@@ -71,9 +71,7 @@ TEST(FaultInjection, RefusedInterpreterStopsWithErrorFive) {
   dos.stdout_console = false;
   dos.fault = FakeDos::Fault{Op::kExecute, 1};
   EXPECT_EQ(RunOn(dos), 0);
-  EXPECT_NE(dos.out.find(Cp(u8"エラーです。ごめんなさい NO.") +
-                         std::string(14, ' ') + " 5 \r\n\r\n\r\nSTOP\r\n"),
-            std::string::npos)
+  EXPECT_NE(dos.out.find(TrapLine(5) + StopReportHead()), std::string::npos)
       << Readable(dos.out);
 }
 

@@ -16,50 +16,12 @@ namespace {
 
 using platform::FakeDos;
 
-const std::string kWideBlank = "\x81\x40";
-
-std::string StartRefusal() {
-  return BannerLine() +
-         Lines({Cp(u8"！必ず ZUKIRA.BAT から起動してください！"), " H I T  A N Y"});
-}
-
-std::string MissingNameRefusal() {
-  return BannerLine() + Lines({Cp(u8"！ファイル名が指定されていません！"),
-                               Cp(u8"！必ず ファイル名を指定してください！"),
-                               Cp(u8"  <使用法>  ZUKIRA [ﾌｧｲﾙ名]"),
-                               " H I T  A N Y"});
-}
-
-std::string HelpScreen() {
-  return BannerLine() +
-         Lines({
-             Cp(u8"[ﾌｧｲﾙ頭判別ﾌﾟﾛｸﾞﾗﾑ  ZUKIRA V0.7 ﾍﾙﾌﾟ]"),
-             Cp(u8"  <使用法>"),
-             Cp(u8"    ZUKIRA [ﾌｧｲﾙ名]"),
-             "",
-             Cp(u8"  <CFGﾌｧｲﾙ指定>"),
-             Cp(u8"    ファイル頭の指定は、CFGファイルで行ないます"),
-             Cp(u8"    指定方法は、ZUKIRA.CFG 内に説明がありますので、ごらんください"),
-             "",
-             Cp(u8"  <CFGﾌｧｲﾙ位置>"),
-             Cp(u8"    CFG ﾌｧｲﾙ は、 A:\\  または 環境変数で指定(SET ZUKIRA=xxxx)"),
-             Cp(u8"    したディレクトリに置いてください"),
-             "",
-             "[END OF HELP]",
-             "++ HIT ANY ++",
-         });
-}
-
 // A configuration whose only entry catches every name.
 const std::string kCatchAll = "!OTHER!,cat\r\n";
 
 // The dispatch with kCatchAll, ending in the launch line.
 std::string Dispatch(const std::string& launch_line) {
-  return BannerLine() +
-         Lines({Cp(u8"  [環境変数 ZUKIRAにより、CFGﾃﾞｨﾚｸﾄﾘ が指定されました]"),
-                Cp(u8"  [CFGﾃﾞｨﾚｸﾄﾘ : /work/cfg]"), Cp(u8"[ﾌｧｲﾙ頭,実行ｺﾏﾝﾄﾞ]"),
-                " !OTHER!,cat", "", Cp(u8">ファイル頭を判定します<"),
-                Cp(u8"[その他/!OTHER!]"), Cp(u8"実行します>") + launch_line});
+  return CatchAllChosen("/work/cfg") + LaunchLine(launch_line);
 }
 
 // Every end leaves the console as the program found it.
@@ -111,7 +73,7 @@ TEST(MainSequenceTest, StartWithoutTheSwitchIsRefused) {
   for (const std::string& tail : tails) {
     SCOPED_TRACE("tail [" + Readable(tail) + "]");
     FakeDos dos = WaitingMachine(tail);
-    ExpectWaitedAndEnded(dos, StartRefusal());
+    ExpectWaitedAndEnded(dos, BannerLine() + StartRefusal());
     // Nothing of the dispatch runs: no directory report, no file opened.
     EXPECT_EQ(std::count_if(dos.log.begin(), dos.log.end(),
                             [](const std::string& e) { return e.starts_with("Open"); }),
@@ -130,7 +92,7 @@ TEST(MainSequenceTest, SwitchWithNothingBeforeItIsRefused) {
   for (const std::string& tail : tails) {
     SCOPED_TRACE("tail [" + Readable(tail) + "]");
     FakeDos dos = WaitingMachine(tail);
-    ExpectWaitedAndEnded(dos, MissingNameRefusal());
+    ExpectWaitedAndEnded(dos, BannerLine() + MissingNameRefusal());
   }
 }
 
@@ -145,7 +107,7 @@ TEST(MainSequenceTest, HelpSwitchBeforeTheSwitchShowsTheHelpScreen) {
   for (const std::string& tail : tails) {
     SCOPED_TRACE("tail [" + Readable(tail) + "]");
     FakeDos dos = WaitingMachine(tail);
-    ExpectWaitedAndEnded(dos, HelpScreen());
+    ExpectWaitedAndEnded(dos, BannerLine() + HelpScreen());
   }
 }
 
@@ -153,7 +115,7 @@ TEST(MainSequenceTest, HelpScreenNeedsNoConfigurationAnywhere) {
   // ZUKIRA names a directory without ZUKIRA.CFG and drive A: does not exist:
   // the screen is the same, and the directory is never looked at.
   FakeDos dos = WaitingMachine("/H /BAT");
-  ExpectWaitedAndEnded(dos, HelpScreen());
+  ExpectWaitedAndEnded(dos, BannerLine() + HelpScreen());
   for (const std::string& entry : dos.log) {
     EXPECT_FALSE(entry.starts_with("Open")) << entry;
   }
@@ -239,7 +201,7 @@ TEST(MainSequenceTest, RedirectedInputUsedUpAtTheKeyWaitEndsQuietly) {
   dos.stdin_console = false;
   dos.stdin_bytes = "abc";
   EXPECT_EQ(RunOn(dos), 0);
-  EXPECT_EQ(dos.out, MissingNameRefusal()) << Readable(dos.out);
+  EXPECT_EQ(dos.out, BannerLine() + MissingNameRefusal()) << Readable(dos.out);
   EXPECT_EQ(dos.closing_prompts, 0);
   ExpectConsoleRestored(dos, true);
 }

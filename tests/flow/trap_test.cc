@@ -24,16 +24,10 @@ using platform::FakeDos;
 using platform::KeyRole;
 using platform::KeyStroke;
 
-const std::string kTrapText = Cp(u8"エラーです。ごめんなさい NO.");
-const std::string kClosingPrompt =
-    "\r\n" + Cp(u8"何かキーを押してください") + "\r\n";
-const std::string kStop = "\r\n\r\nSTOP\r\n";
+const std::string kTrapText = TrapText();
+const std::string kClosingPrompt = ClosingPrompt();
+const std::string kStop = StopReportHead();
 const KeyStroke kCtrlCopy{KeyRole::kCtrlCopy, "\x10"};
-
-std::string TrapLine(int number) {
-  return kTrapText + std::string(14, ' ') + " " + std::to_string(number) +
-         " \r\n";
-}
 
 bool IsHexDigits(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) {
@@ -70,26 +64,14 @@ void ExpectStopReport(const std::string& out, const std::string& before,
 }
 
 // The start of every dispatch: the banner and the directory report.
-std::string DirectoryReport(const std::string& value) {
-  return BannerLine() +
-         Lines({Cp(u8"  [環境変数 ZUKIRAにより、CFGﾃﾞｨﾚｸﾄﾘ が指定されました]"),
-                Cp(u8"  [CFGﾃﾞｨﾚｸﾄﾘ : ") + value + "]"});
-}
+std::string Started(const std::string& value) { return BannerLine() + DirectoryReport(value); }
+std::string StartedByDefault() { return BannerLine() + DefaultDirectoryReport(); }
 
-std::string DefaultDirectoryReport() {
-  return BannerLine() + Lines({Cp(u8"  [環境変数 ZUKIRA が指定されていません"),
-                               Cp(u8"   CFGﾃﾞｨﾚｸﾄﾘは、初期値(A:\\)になります]")});
-}
-
-const std::string kHeading = Cp(u8"[ﾌｧｲﾙ頭,実行ｺﾏﾝﾄﾞ]") + "\r\n";
+const std::string kHeading = TableHeading();
 const std::string kCatchAll = "!OTHER!,cat\r\n";
 
 // The dispatch with kCatchAll up to the report of the chosen slot.
-std::string ChosenCatchAll() {
-  return DirectoryReport("/work/cfg") + kHeading +
-         Lines({" !OTHER!,cat", "", Cp(u8">ファイル頭を判定します<"),
-                Cp(u8"[その他/!OTHER!]")});
-}
+std::string ChosenCatchAll() { return CatchAllChosen("/work/cfg"); }
 
 void SetEnvironment(FakeDos& dos, const std::string& name,
                     const std::string& value) {
@@ -105,15 +87,7 @@ TEST(TrapTest, MissingConfigurationFileGivesTheNotFoundReportOnly) {
   FakeDos dos = DispatchMachine("MEMO.TXT /BAT");  // no ZUKIRA.CFG
   dos.TypeDuringWait(std::string("x"));
   EXPECT_EQ(RunOn(dos), 0);
-  EXPECT_EQ(dos.out,
-            DirectoryReport("/work/cfg") +
-                Lines({Cp(u8" CFG ﾌｧｲﾙ がみつかりませんでした"),
-                       Cp(u8"  CFG ﾌｧｲﾙ(ZUKIRA.CFG)を "),
-                       Cp(u8"  A:\\  または 環境変数で指定(SET ZUKIRA=xxxx)した"),
-                       Cp(u8"  ディレクトリに置いてください"), "",
-                       Cp(u8"  [このソフトは CFGﾌｧｲﾙがないと意味がないため"),
-                       Cp(u8"   処理を中断します]"), "", " HIT ANY"}))
-      << Readable(dos.out);
+  EXPECT_EQ(dos.out, Started("/work/cfg") + NotFoundReport()) << Readable(dos.out);
   EXPECT_EQ(dos.closing_prompts, 0);
   EXPECT_FALSE(dos.stalled);
   EXPECT_TRUE(dos.executed.empty());
@@ -129,8 +103,7 @@ TEST(TrapTest, DefaultDriveWithoutADiskIsAMissingFile) {
   dos.drives.a_by_default = true;
   dos.TypeDuringWait(std::string("x"));
   EXPECT_EQ(RunOn(dos), 0);
-  EXPECT_TRUE(dos.out.starts_with(DefaultDirectoryReport() +
-                                  Cp(u8" CFG ﾌｧｲﾙ がみつかりませんでした\r\n")))
+  EXPECT_TRUE(dos.out.starts_with(StartedByDefault() + NotFoundLine()))
       << Readable(dos.out);
   EXPECT_EQ(dos.out.find(kTrapText), std::string::npos);
 }
@@ -234,14 +207,14 @@ struct StopCase {
 const std::string kLongName(103, 'A');
 
 std::vector<StopCase> StopCases() {
-  const std::string dir = DirectoryReport("/work/cfg");
+  const std::string dir = Started("/work/cfg");
   return {
       {"directory of the path missing",
        [](FakeDos& d) { SetEnvironment(d, "ZUKIRA", "/work/nothere"); },
-       DirectoryReport("/work/nothere"), 76},
+       Started("/work/nothere"), 76},
       {"unmapped drive with a separator",
        [](FakeDos& d) { SetEnvironment(d, "ZUKIRA", "Q:\\CFG"); },
-       DirectoryReport("Q:\\CFG"), 76},
+       Started("Q:\\CFG"), 76},
       {"the name is a directory",
        [](FakeDos& d) {
          d.tree.Remove("/work/cfg/ZUKIRA.CFG");
@@ -258,7 +231,7 @@ std::vector<StopCase> StopCases() {
        [](FakeDos& d) { d.tree.Find("/work/cfg/ZUKIRA.CFG")->locked = true; },
        dir, 70},
       {"device name", [](FakeDos& d) { SetEnvironment(d, "ZUKIRA", "lpt1:"); },
-       DirectoryReport("lpt1:"), 68},
+       Started("lpt1:"), 68},
       {"a FIFO",
        [](FakeDos& d) {
          d.tree.AddNode("/work/cfg/ZUKIRA.CFG",
@@ -267,23 +240,23 @@ std::vector<StopCase> StopCases() {
        dir, 68},
       {"unknown drive relative to its directory",
        [](FakeDos& d) { SetEnvironment(d, "ZUKIRA", "Q:CFG"); },
-       DirectoryReport("Q:CFG"), 68},
+       Started("Q:CFG"), 68},
       {"wildcard in the path",
        [](FakeDos& d) { SetEnvironment(d, "ZUKIRA", "/work/c*g"); },
-       DirectoryReport("/work/c*g"), 64},
+       Started("/work/c*g"), 64},
       {"drive A: not ready",
        [](FakeDos& d) {
          d.environment = {"PATH=/bin"};
          d.drives.roots[0] = "/media/floppy";
        },
-       DefaultDirectoryReport(), 71},
+       StartedByDefault(), 71},
       {"unknown medium",
        [](FakeDos& d) {
          SetEnvironment(d, "ZUKIRA", "D:\\");
          d.tree.AddFile("/work/disk.img", "");
          d.drives.roots[3] = "/work/disk.img";
        },
-       DirectoryReport("D:\\"), 72},
+       Started("D:\\"), 72},
       {"device error at the open",
        [](FakeDos& d) {
          d.tree.AddNode("/work/cfg/ZUKIRA.CFG",
@@ -308,18 +281,18 @@ std::vector<StopCase> StopCases() {
       {"launch line too long for the interpreter",
        [](FakeDos& d) { d.tail = kLongName + " /BAT"; },
        // "実行します>" and "cat " fill 15 columns; the line wraps at 80.
-       ChosenCatchAll() + Cp(u8"実行します>") + "cat " + kLongName.substr(0, 65) +
+       ChosenCatchAll() + LaunchPrefix() + "cat " + kLongName.substr(0, 65) +
            "\r\n" + kLongName.substr(65) + " \r\n",
        5},
       {"interpreter refused",
        [](FakeDos& d) { d.environment.push_back("COMSPEC=C:\\BIN\\NONE.EXE"); },
-       ChosenCatchAll() + Cp(u8"実行します>") + "cat MEMO.TXT \r\n", 5, true},
+       ChosenCatchAll() + LaunchLine("cat MEMO.TXT "), 5, true},
       {"no memory for the interpreter",
        [](FakeDos& d) {
          d.environment.push_back("COMSPEC=C:\\BIN\\SHELL.EXE");
          d.programs["C:\\BIN\\SHELL.EXE"] = DosError::kNotEnoughMemory;
        },
-       ChosenCatchAll() + Cp(u8"実行します>") + "cat MEMO.TXT \r\n", 7, true},
+       ChosenCatchAll() + LaunchLine("cat MEMO.TXT "), 7, true},
   };
 }
 
@@ -369,14 +342,7 @@ TEST(TrapTest, LaunchLineOfTheLongestLengthIsStillHandedOver) {
 }
 
 TEST(TrapTest, RedirectedStreamsGetTheReportButNoClosingPrompt) {
-  struct Streams {
-    const char* name;
-    bool stdin_console;
-    bool stdout_console;
-  };
-  for (const Streams& s : {Streams{"standard output redirected", true, false},
-                           Streams{"standard input redirected", false, true},
-                           Streams{"both redirected", false, false}}) {
+  for (const Streams& s : RedirectedStreams()) {
     SCOPED_TRACE(s.name);
     FakeDos dos = DispatchMachine("MEMO.TXT /BAT", &kCatchAll);
     SetEnvironment(dos, "ZUKIRA", "/work/nothere");
@@ -384,7 +350,7 @@ TEST(TrapTest, RedirectedStreamsGetTheReportButNoClosingPrompt) {
     dos.stdout_console = s.stdout_console;
     dos.stdin_bytes = "xyz";
     EXPECT_EQ(RunOn(dos), 0);
-    ExpectStopReport(dos.out, DirectoryReport("/work/nothere") + TrapLine(76),
+    ExpectStopReport(dos.out, Started("/work/nothere") + TrapLine(76),
                      false);
     EXPECT_EQ(dos.closing_prompts, 0);
     EXPECT_EQ(dos.keyboard_waits, 0);

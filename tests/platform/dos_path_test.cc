@@ -20,7 +20,10 @@ namespace zukira::platform {
 namespace {
 
 using testing::Cp;
+using testing::NotFoundLine;
 using testing::Readable;
+using testing::StopReportHead;
+using testing::TrapLine;
 
 const char* ErrorName(DosError e) {
   switch (e) {
@@ -480,11 +483,6 @@ TEST(FakeDosOpenRead, GivesTheResolverOutcomeAndTheLock) {
 
 // The program's error number for each outcome of the open of its
 // configuration file.
-std::string TrapLine(int number) {
-  return Cp(u8"エラーです。ごめんなさい NO.") + std::string(14, ' ') + " " +
-         std::to_string(number) + " \r\n\r\n\r\nSTOP\r\n";
-}
-
 TEST(ConfigOpenErrors, EachOutcomeGivesItsErrorNumber) {
   struct Case {
     const char* name;
@@ -564,7 +562,7 @@ TEST(ConfigOpenErrors, EachOutcomeGivesItsErrorNumber) {
     c.prepare(dos);
     dos.TypeDuringWait("x");
     EXPECT_EQ(zukira::testing::RunOn(dos), 0) << c.name;
-    EXPECT_NE(dos.out.find(TrapLine(c.number)), std::string::npos)
+    EXPECT_NE(dos.out.find(TrapLine(c.number) + StopReportHead()), std::string::npos)
         << c.name << ": want error " << c.number << "\n got: " << Readable(dos.out);
     EXPECT_EQ(dos.out.find(Cp(u8"がみつかりませんでした")), std::string::npos) << c.name;
     EXPECT_EQ(dos.closing_prompts, 1) << c.name;
@@ -601,8 +599,7 @@ TEST(ConfigOpenErrors, FileNotFoundGivesTheReport) {
     c.prepare(dos);
     dos.TypeDuringWait("x");
     EXPECT_EQ(zukira::testing::RunOn(dos), 0) << c.name;
-    std::string report = Cp(u8" CFG ﾌｧｲﾙ がみつかりませんでした\r\n");
-    EXPECT_NE(dos.out.find(report), std::string::npos) << c.name << Readable(dos.out);
+    EXPECT_NE(dos.out.find(NotFoundLine()), std::string::npos) << c.name << Readable(dos.out);
     EXPECT_EQ(dos.out.find(Cp(u8"エラーです")), std::string::npos) << c.name;
     EXPECT_EQ(dos.closing_prompts, 0) << c.name;
   }

@@ -1,5 +1,7 @@
 #include "support/fake_run.h"
 
+#include <algorithm>
+
 #include "flow/program.h"
 
 namespace zukira::testing {
@@ -16,6 +18,21 @@ platform::FakeDos DispatchMachine(const std::string& tail,
   dos.tree.AddDirectory(kCfgDir);
   if (config != nullptr) SetConfig(dos, *config);
   return dos;
+}
+
+const std::vector<Streams>& RedirectedStreams() {
+  static const std::vector<Streams> kStreams = {
+      {"standard output redirected", true, false},
+      {"standard input redirected", false, true},
+      {"both redirected", false, false},
+  };
+  return kStreams;
+}
+
+std::ptrdiff_t IndexIn(const std::vector<std::string>& log, const std::string& entry,
+                       std::ptrdiff_t from) {
+  auto it = std::find(log.begin() + from, log.end(), entry);
+  return it == log.end() ? -1 : it - log.begin();
 }
 
 int RunOn(platform::FakeDos& dos) { return RunProgram(dos); }
