@@ -91,7 +91,7 @@ def main():
     parser.add_argument("--floor", required=True)
     parser.add_argument("--peak", required=True)
     parser.add_argument("--examples", required=True)
-    parser.add_argument("--rounds", type=int, default=200)
+    parser.add_argument("--rounds", type=int, default=300)
     parser.add_argument("--reader-mib", type=int, default=256)
     parser.add_argument("--line-gib", type=int, default=1)
     parser.add_argument("--wait-seconds", type=float, default=5.0)
