@@ -26,11 +26,4 @@ void OpenFiles::CloseAll(platform::Dos& dos) {
   }
 }
 
-bool OpenFiles::any_open() const {
-  for (const auto& handle : handles_) {
-    if (handle) return true;
-  }
-  return false;
-}
-
 }  // namespace zukira

@@ -44,7 +44,6 @@ class OpenFiles {
   void Attach(std::int16_t number, platform::FileHandle handle);
   std::optional<platform::FileHandle> HandleOf(std::int16_t number) const;
   void CloseAll(platform::Dos& dos);
-  bool any_open() const;
 
  private:
   std::array<std::optional<platform::FileHandle>, kMaxFiles + 1> handles_{};
