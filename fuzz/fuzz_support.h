@@ -6,7 +6,7 @@
 #include <string>
 
 #include "flow/program.h"
-#include "platform/fake_dos.h"
+#include "support/fake_dos.h"
 
 namespace zukira::fuzz {
 

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "console/text.h"
-#include "flow/basic_error.h"
+#include "errors/basic_error.h"
 #include "flow/main_sequence.h"
 #include "platform/charset.h"
 #include "platform/dos_path.h"

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "config/line_reader.h"
-#include "console/print.h"
 #include "console/sjis.h"
 #include "console/text.h"
-#include "flow/dos_errors.h"
-#include "flow/ends.h"
-#include "flow/step.h"
+#include "errors/dos_errors.h"
+#include "runtime/ends.h"
+#include "runtime/print.h"
+#include "runtime/step.h"
 
 namespace zukira {
 namespace {

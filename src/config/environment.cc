@@ -1,7 +1,7 @@
 #include "config/environment.h"
 
 #include "console/text.h"
-#include "flow/basic_error.h"
+#include "errors/basic_error.h"
 
 namespace zukira {
 

@@ -8,8 +8,8 @@
 #endif
 
 #include "console/text.h"
-#include "flow/basic_error.h"
-#include "flow/dos_errors.h"
+#include "errors/basic_error.h"
+#include "errors/dos_errors.h"
 
 namespace zukira {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "console/text.h"
-#include "flow/basic_error.h"
-#include "flow/dos_errors.h"
+#include "errors/basic_error.h"
+#include "errors/dos_errors.h"
 
 namespace zukira {
 namespace {

@@ -4,7 +4,7 @@
 // state that is set up at start and restored at every end.
 //
 // These are the bare operations. The program calls them through the print
-// and key steps of console/print.h, which make the break check first.
+// and key steps of runtime/print.h, which make the break check first.
 #pragma once
 
 #include <cstdint>

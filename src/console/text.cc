@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "flow/basic_error.h"
+#include "errors/basic_error.h"
 
 namespace zukira {
 namespace {

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "console/print.h"
 #include "console/sjis.h"
 #include "console/text.h"
 #include "dispatch/launch.h"
-#include "flow/ends.h"
-#include "flow/step.h"
+#include "runtime/ends.h"
+#include "runtime/print.h"
+#include "runtime/step.h"
 
 namespace zukira {
 namespace {

@@ -3,10 +3,10 @@
 #include <optional>
 
 #include "config/environment.h"
-#include "console/print.h"
 #include "console/sjis.h"
 #include "console/text.h"
-#include "flow/step.h"
+#include "runtime/print.h"
+#include "runtime/step.h"
 
 namespace zukira {
 namespace {

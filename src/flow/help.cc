@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "console/print.h"
 #include "console/sjis.h"
+#include "runtime/print.h"
 
 namespace zukira {
 namespace {

@@ -2,13 +2,13 @@
 
 #include "config/cfg_dir.h"
 #include "config/cfg_file.h"
-#include "console/print.h"
 #include "console/sjis.h"
 #include "console/text.h"
 #include "dispatch/judge.h"
-#include "flow/ends.h"
 #include "flow/help.h"
-#include "flow/step.h"
+#include "runtime/ends.h"
+#include "runtime/print.h"
+#include "runtime/step.h"
 
 namespace zukira {
 namespace {

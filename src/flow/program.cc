@@ -3,9 +3,9 @@
 #include <new>
 
 #include "console/sjis.h"
-#include "flow/basic_error.h"
-#include "flow/ends.h"
+#include "errors/basic_error.h"
 #include "flow/main_sequence.h"
+#include "runtime/ends.h"
 
 namespace zukira {
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "flow/ends.h"
 #include "flow/program.h"
-#include "flow/run.h"
-#include "flow/step.h"
-#include "platform/fake_dos.h"
+#include "runtime/ends.h"
+#include "runtime/run.h"
+#include "runtime/step.h"
+#include "support/fake_dos.h"
 #include "support/texts.h"
 
 namespace zukira {

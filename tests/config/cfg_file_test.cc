@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake_dos.h"
+#include "support/fake_dos.h"
 #include "support/fake_run.h"
 #include "support/texts.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/basic_error.h"
+#include "errors/basic_error.h"
 
 namespace zukira {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "flow/basic_error.h"
-#include "platform/fake_dos.h"
+#include "errors/basic_error.h"
+#include "support/fake_dos.h"
 
 namespace zukira {
 namespace {

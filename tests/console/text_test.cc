@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/basic_error.h"
+#include "errors/basic_error.h"
 #include "support/texts.h"
 
 namespace zukira {

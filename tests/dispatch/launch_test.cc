@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake_dos.h"
+#include "support/fake_dos.h"
 #include "support/fake_run.h"
 #include "support/texts.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "flow/basic_error.h"
-#include "flow/run.h"
-#include "platform/fake_dos.h"
+#include "errors/basic_error.h"
+#include "runtime/run.h"
+#include "support/fake_dos.h"
 #include "support/texts.h"
 
 namespace zukira {

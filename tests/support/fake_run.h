@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake_dos.h"
+#include "support/fake_dos.h"
 
 namespace zukira::testing {
 

@@ -1,7 +1,7 @@
-#include "console/print.h"
+#include "runtime/print.h"
 
-#include "flow/ends.h"
-#include "flow/step.h"
+#include "runtime/ends.h"
+#include "runtime/step.h"
 
 namespace zukira {
 

@@ -1,6 +1,6 @@
-#include "flow/dos_errors.h"
+#include "errors/dos_errors.h"
 
-#include "flow/basic_error.h"
+#include "errors/basic_error.h"
 
 namespace zukira {
 

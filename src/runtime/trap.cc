@@ -1,7 +1,7 @@
-#include "console/print.h"
 #include "console/sjis.h"
-#include "flow/ends.h"
-#include "flow/step.h"
+#include "runtime/ends.h"
+#include "runtime/print.h"
+#include "runtime/step.h"
 
 namespace zukira {
 namespace {

@@ -1,6 +1,6 @@
-#include "config/head_table.h"
+#include "runtime/head_table.h"
 
-#include "flow/basic_error.h"
+#include "errors/basic_error.h"
 
 namespace zukira {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <utility>
 
-#include "flow/basic_error.h"
-#include "flow/run.h"
+#include "errors/basic_error.h"
+#include "runtime/run.h"
 
 namespace zukira {
 

@@ -1,4 +1,4 @@
-#include "flow/run.h"
+#include "runtime/run.h"
 
 namespace zukira {
 

@@ -1,4 +1,4 @@
-#include "platform/fake_dos.h"
+#include "support/fake_dos.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "flow/run.h"
+#include "runtime/run.h"
 
 namespace zukira {
 

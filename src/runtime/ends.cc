@@ -1,9 +1,9 @@
-#include "flow/ends.h"
+#include "runtime/ends.h"
 
 #include <cstdio>
 
 #include "console/sjis.h"
-#include "flow/step.h"
+#include "runtime/step.h"
 
 namespace zukira {
 namespace {

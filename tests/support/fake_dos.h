@@ -1,4 +1,5 @@
-// An in-memory machine for unit tests: scripted command tail, environment,
+// An in-memory machine for unit tests and the fuzz targets, the test double of
+// the platform interface: scripted command tail, environment,
 // keys and files; recorded output, console-state calls and file accesses.
 //
 // Keys are scripted as events in order. A key typed ahead is there at once;

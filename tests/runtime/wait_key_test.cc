@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "console/print.h"
-#include "flow/ends.h"
 #include "flow/program.h"
-#include "flow/run.h"
-#include "platform/fake_dos.h"
+#include "runtime/ends.h"
+#include "runtime/print.h"
+#include "runtime/run.h"
+#include "support/fake_dos.h"
 #include "support/texts.h"
 
 namespace zukira {

@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "config/head_table.h"
 #include "console/console.h"
 #include "platform/dos.h"
+#include "runtime/head_table.h"
 
 namespace zukira {
 
