@@ -1,7 +1,9 @@
 // CP932 inside the program, the locale's charset outside it.
 //
-// Conversions go through the system's iconv with the charset name CP932; there
-// is no code table of our own. When a text cannot be converted its bytes are
+// The two conversions and the locale's charset are the host's converter:
+// each host defines them in its own file (host_charset.cc on POSIX, through
+// the system's iconv with the charset name CP932); there is no code table of
+// our own. The rest is pure: when a text cannot be converted its bytes are
 // kept, so nothing is ever lost on the way in or out.
 #pragma once
 
@@ -11,15 +13,16 @@
 
 namespace zukira::platform {
 
-// Strict conversions: nothing when the input is not valid in its charset or a
-// character has no form in the other one.
+// The host's converter. Strict: nothing when the input is not valid in its
+// charset or a character has no form in the other one.
 std::optional<std::string> Utf8ToCp932(std::string_view utf8);
 std::optional<std::string> Cp932ToUtf8(std::string_view cp932);
 
 // The host side of the program, fixed from the locale when the program starts.
 class HostCharset {
  public:
-  // Takes the charset of the locale already in force (LC_CTYPE).
+  // Takes the charset of the locale already in force (LC_CTYPE); defined by
+  // the host's converter.
   static HostCharset FromLocale();
   static HostCharset Utf8() { return HostCharset(false); }
   static HostCharset ShiftJis() { return HostCharset(true); }

@@ -1,0 +1,81 @@
+// The CP932 converter of the POSIX host: the system's iconv, and the charset
+// of the locale from nl_langinfo(CODESET).
+#include "platform/charset.h"
+
+#include <iconv.h>
+#include <langinfo.h>
+
+#include <cerrno>
+
+namespace zukira::platform {
+namespace {
+
+// One iconv descriptor per direction, opened on first use and kept for the
+// life of the process: the screen converts every character it puts.
+class Converter {
+ public:
+  Converter(const char* to, const char* from)
+      : cd_(iconv_open(to, from)) {}
+  ~Converter() {
+    if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  std::optional<std::string> Convert(std::string_view in) {
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // initial state
+    std::string out(in.size() * 3 + 8, '\0');
+    char* src = const_cast<char*>(in.data());
+    std::size_t src_left = in.size();
+    std::size_t done = 0;
+    while (true) {
+      char* dst = out.data() + done;
+      std::size_t dst_left = out.size() - done;
+      std::size_t r = iconv(cd_, src_left ? &src : nullptr,
+                            src_left ? &src_left : nullptr, &dst, &dst_left);
+      done = out.size() - dst_left;
+      if (r != static_cast<std::size_t>(-1)) {
+        if (src_left == 0) break;
+        continue;
+      }
+      if (errno == E2BIG) {
+        out.resize(out.size() * 2);
+        continue;
+      }
+      return std::nullopt;  // EILSEQ or EINVAL: not valid, or not mappable
+    }
+    out.resize(done);
+    return out;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+Converter& ToCp932() {
+  static Converter c("CP932", "UTF-8");
+  return c;
+}
+
+Converter& FromCp932() {
+  static Converter c("UTF-8", "CP932");
+  return c;
+}
+
+}  // namespace
+
+std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
+  return ToCp932().Convert(utf8);
+}
+
+std::optional<std::string> Cp932ToUtf8(std::string_view cp932) {
+  return FromCp932().Convert(cp932);
+}
+
+HostCharset HostCharset::FromLocale() {
+  const char* codeset = nl_langinfo(CODESET);
+  return HostCharset(codeset != nullptr && IsShiftJisName(codeset));
+}
+
+}  // namespace zukira::platform
