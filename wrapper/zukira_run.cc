@@ -25,6 +25,7 @@
 #include "flow/main_sequence.h"
 #include "platform/charset.h"
 #include "platform/dos_path.h"
+#include "platform/host_drives.h"
 #include "platform/host_tree.h"
 
 namespace {
@@ -79,9 +80,9 @@ std::string LaunchScriptPath(const HostCharset& charset) {
   auto setting = [](const std::string&) -> std::optional<std::string> {
     return std::nullopt;
   };
-  zukira::platform::DriveMap drives =
-      zukira::platform::DriveMap::FromSettings(setting);
-  zukira::platform::PathResolver resolver(drives, tree, charset);
+  zukira::platform::PosixDrives model;
+  zukira::platform::DriveMap drives = model.Map(setting);
+  zukira::platform::PathResolver resolver(model, drives, tree, charset);
   auto resolved = resolver.ResolveForWrite(kLaunchScript);
   return resolved.ok() ? *resolved.value : std::string();
 }

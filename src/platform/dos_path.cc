@@ -19,37 +19,6 @@ bool IsDriveLetter(char c) {
 
 }  // namespace
 
-std::string JoinHostPath(const std::string& host_dir, const std::string& name) {
-  if (host_dir.empty()) return name;
-  if (host_dir.back() == '/') return host_dir + name;
-  return host_dir + "/" + name;
-}
-
-DriveMap DriveMap::FromSettings(
-    const std::function<std::optional<std::string>(const std::string&)>&
-        setting) {
-  auto non_empty = [&](const std::string& name) -> std::optional<std::string> {
-    auto value = setting(name);
-    if (value && value->empty()) return std::nullopt;
-    return value;
-  };
-  DriveMap map;
-  for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    if (letter == 'C') continue;  // C: is always the host root
-    map.roots[static_cast<std::size_t>(letter - 'A')] =
-        non_empty(std::string("ZUKIRA_DRIVE_") + letter);
-  }
-  if (!map.roots[0]) {
-    if (auto config = non_empty("XDG_CONFIG_HOME")) {
-      map.roots[0] = JoinHostPath(*config, "zukira");
-    } else if (auto home = non_empty("HOME")) {
-      map.roots[0] = JoinHostPath(*home, ".config/zukira");
-    }
-    map.a_by_default = map.roots[0].has_value();
-  }
-  return map;
-}
-
 std::optional<DosError> PathResolver::Parse(std::string_view path,
                                             Parsed& parsed) {
   for (std::string_view device : kDeviceNames) {
@@ -102,7 +71,7 @@ std::optional<DosError> PathResolver::Parse(std::string_view path,
 std::optional<std::string> PathResolver::Match(const std::string& host_dir,
                                                const std::string& name) {
   std::string exact = charset_.FromCp932(name);
-  if (tree_.KindOf(JoinHostPath(host_dir, exact)) != HostTree::Kind::kMissing) {
+  if (tree_.KindOf(model_.Join(host_dir, exact)) != HostTree::Kind::kMissing) {
     return exact;
   }
   // Several entries may fold alike: the first in byte order is taken.
@@ -126,7 +95,7 @@ DosResult<std::string> PathResolver::Resolve(std::string_view dos_path,
   std::string dir;
   bool empty_disk = false;  // drive A: by its default mapping, not yet made
   if (parsed.drive == 'C') {
-    dir = parsed.absolute ? "/" : tree_.CurrentDirectory();
+    dir = parsed.absolute ? model_.RootOfC() : tree_.CurrentDirectory();
   } else {
     const auto& root = drives_.roots[static_cast<std::size_t>(parsed.drive - 'A')];
     if (!root) {
@@ -153,7 +122,7 @@ DosResult<std::string> PathResolver::Resolve(std::string_view dos_path,
     if (empty_disk) return fail(DosError::kPathNotFound);
     auto found = Match(dir, parsed.names[i]);
     if (!found) return fail(DosError::kPathNotFound);
-    std::string next = JoinHostPath(dir, *found);
+    std::string next = model_.Join(dir, *found);
     switch (tree_.KindOf(next)) {
       case Kind::kDirectory: break;
       case Kind::kDenied: return fail(DosError::kAccessDenied);
@@ -175,9 +144,9 @@ DosResult<std::string> PathResolver::Resolve(std::string_view dos_path,
   auto found = Match(dir, last);
   if (!found) {
     if (mode == Mode::kExisting) return fail(DosError::kFileNotFound);
-    return {JoinHostPath(dir, charset_.FromCp932(last)), DosError::kIoError};
+    return {model_.Join(dir, charset_.FromCp932(last)), DosError::kIoError};
   }
-  std::string target = JoinHostPath(dir, *found);
+  std::string target = model_.Join(dir, *found);
   switch (tree_.KindOf(target)) {
     case Kind::kFile: return {target, DosError::kIoError};
     case Kind::kMissing:
@@ -207,13 +176,9 @@ bool PathResolver::NamesBuiltInInterpreter(std::string_view dos_path) {
   }
   std::vector<std::string> names;
   if (!parsed.absolute) {
-    std::string cwd = tree_.CurrentDirectory();
-    std::size_t i = 0;
-    while (i < cwd.size()) {
-      std::size_t j = cwd.find('/', i);
-      if (j == std::string::npos) j = cwd.size();
-      if (j > i) names.push_back(charset_.ToCp932(cwd.substr(i, j - i)));
-      i = j + 1;
+    for (const std::string& name :
+         model_.NamesFromRootOfC(tree_.CurrentDirectory())) {
+      names.push_back(charset_.ToCp932(name));
     }
   }
   for (const std::string& name : parsed.names) names.push_back(name);

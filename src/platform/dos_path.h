@@ -1,8 +1,10 @@
 // DOS paths on the host: drives, both separators, names matched without
 // regard to case, and the DOS outcome of every way an open can fail.
 //
-// The resolver works on a HostTree, so that the host implementation (stat and
-// readdir) and the fake (an in-memory tree) give the same outcomes.
+// The resolver is the same on every host. It works on a HostTree, so that the
+// host implementation (stat and readdir) and the fake (an in-memory tree) give
+// the same outcomes, and on a DriveModel, the host's layout of its paths and
+// drives (PosixDrives in host_drives.h).
 #pragma once
 
 #include <array>
@@ -40,22 +42,39 @@ class HostTree {
   virtual std::string CurrentDirectory() = 0;
 };
 
-// Drive C: is the host root; the other drives exist where they are mapped.
+// Drive C: always exists; the other drives exist where they are mapped.
 struct DriveMap {
   std::array<std::optional<std::string>, 26> roots{};  // by letter, A first
   bool a_by_default = false;  // drive A: has its default mapping
+};
 
-  // From ZUKIRA_DRIVE_<letter>, with the default for A: from XDG_CONFIG_HOME
-  // or HOME. A variable that is set but empty counts as unset.
-  static DriveMap FromSettings(
-      const std::function<std::optional<std::string>(const std::string&)>&
-          setting);
+// The host's side of the drives: how host paths are joined, which host
+// directory is the root of drive C:, and which are the roots of the other
+// drives. C:'s current directory is the HostTree's.
+class DriveModel {
+ public:
+  using Setting =
+      std::function<std::optional<std::string>(const std::string&)>;
+
+  virtual ~DriveModel() = default;
+  // host_dir joined with one name.
+  virtual std::string Join(const std::string& host_dir,
+                           const std::string& name) const = 0;
+  // The host directory that is the root of drive C:.
+  virtual std::string RootOfC() const = 0;
+  // The names that lead from the root of C: down to a host directory on it.
+  virtual std::vector<std::string> NamesFromRootOfC(
+      const std::string& host_dir) const = 0;
+  // The mapped drives from the host's settings (a setting that is set but
+  // empty counts as unset).
+  virtual DriveMap Map(const Setting& setting) const = 0;
 };
 
 class PathResolver {
  public:
-  PathResolver(const DriveMap& drives, HostTree& tree, HostCharset charset)
-      : drives_(drives), tree_(tree), charset_(charset) {}
+  PathResolver(const DriveModel& model, const DriveMap& drives, HostTree& tree,
+               HostCharset charset)
+      : model_(model), drives_(drives), tree_(tree), charset_(charset) {}
 
   // The host path of an existing regular file to open for reading.
   DosResult<std::string> ResolveExisting(std::string_view dos_path);
@@ -80,12 +99,10 @@ class PathResolver {
   std::optional<std::string> Match(const std::string& host_dir,
                                    const std::string& name);
 
+  const DriveModel& model_;
   const DriveMap& drives_;
   HostTree& tree_;
   HostCharset charset_;
 };
-
-// host_dir joined with one name.
-std::string JoinHostPath(const std::string& host_dir, const std::string& name);
 
 }  // namespace zukira::platform

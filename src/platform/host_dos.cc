@@ -34,7 +34,7 @@ HostCharset LocaleCharset() {
 
 HostDos::HostDos(int argc, char** argv)
     : charset_(LocaleCharset()),
-      drives_(DriveMap::FromSettings(HostSetting)),
+      drives_(drive_model_.Map(HostSetting)),
       tree_(std::make_unique<HostTreeOnDisk>()),
       decoder_(charset_) {
   host_signals::Install();
@@ -42,7 +42,8 @@ HostDos::HostDos(int argc, char** argv)
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
     environment_.push_back(charset_.ToCp932(*entry));
   }
-  resolver_ = std::make_unique<PathResolver>(drives_, *tree_, charset_);
+  resolver_ = std::make_unique<PathResolver>(drive_model_, drives_, *tree_,
+                                             charset_);
   printer_path_ = HostSetting("ZUKIRA_PRINTER");
   if (printer_path_ && printer_path_->empty()) printer_path_.reset();
   stdin_tty_ = isatty(0) == 1;

@@ -16,6 +16,7 @@
 #include "platform/charset.h"
 #include "platform/dos.h"
 #include "platform/dos_path.h"
+#include "platform/host_drives.h"
 #include "platform/terminal_keys.h"
 
 struct termios;
@@ -87,6 +88,7 @@ class HostDos final : public Dos {
   std::vector<std::string> args_;
   HostCharset charset_;
   std::vector<std::string> environment_;  // CP932
+  PosixDrives drive_model_;
   DriveMap drives_;
   std::unique_ptr<HostTreeOnDisk> tree_;
   std::unique_ptr<PathResolver> resolver_;

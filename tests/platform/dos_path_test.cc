@@ -3,6 +3,7 @@
 // every way an open can fail, from the resolver up to the program's error
 // number.
 #include "platform/dos_path.h"
+#include "platform/host_drives.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,7 @@ class PathTest : public ::testing::Test {
   }
 
   DosResult<std::string> Resolve(std::string_view dos_path) {
-    return PathResolver(drives, tree, HostCharset::Utf8()).ResolveExisting(dos_path);
+    return PathResolver(model, drives, tree, HostCharset::Utf8()).ResolveExisting(dos_path);
   }
 
   // The node the path leads to is the node at want.
@@ -99,6 +100,7 @@ class PathTest : public ::testing::Test {
     }
   }
 
+  PosixDrives model;
   FakeTree tree;
   DriveMap drives;
 };
@@ -175,13 +177,13 @@ TEST_F(PathTest, FirstInByteOrderWhenSeveralFoldAlike) {
   tree.AddFile("/work/case/abC", "2");
   tree.AddFile("/work/case/Abc", "3");
   ReverseListing reversed(tree);
-  auto r = PathResolver(drives, reversed, HostCharset::Utf8()).ResolveExisting("case\\ABC");
+  auto r = PathResolver(model, drives, reversed, HostCharset::Utf8()).ResolveExisting("case\\ABC");
   ASSERT_TRUE(r.ok()) << Describe(r);
   EXPECT_EQ(tree.Find(*r.value), tree.Find("/work/case/Abc")) << *r.value;
   // The same for a directory of the path.
   tree.AddFile("/work/Dir/X", "upper dir");
   tree.AddFile("/work/dIR/X", "lower dir");
-  auto d = PathResolver(drives, reversed, HostCharset::Utf8()).ResolveExisting("DIR\\X");
+  auto d = PathResolver(model, drives, reversed, HostCharset::Utf8()).ResolveExisting("DIR\\X");
   ASSERT_TRUE(d.ok()) << Describe(d);
   EXPECT_EQ(tree.Find(*d.value), tree.Find("/work/Dir/X")) << *d.value;
 }
@@ -338,76 +340,12 @@ TEST_F(PathTest, OutcomesComeInTheirOrder) {
   ExpectError("E:\\NONE\\ZUKIRA.CFG", DosError::kNotReady);
 }
 
-TEST(DriveMapFromSettings, ReadsTheDriveVariables) {
-  struct Case {
-    const char* name;
-    std::map<std::string, std::string> settings;
-    std::map<char, std::string> roots;  // every other drive unmapped
-    bool a_by_default;
-  };
-  const Case cases[] = {
-      {"nothing set", {}, {}, false},
-      {"a mapped drive", {{"ZUKIRA_DRIVE_D", "/mnt/d"}}, {{'D', "/mnt/d"}}, false},
-      {"every letter but C",
-       {{"ZUKIRA_DRIVE_B", "/b"}, {"ZUKIRA_DRIVE_Z", "/z"}, {"ZUKIRA_DRIVE_C", "/c"}},
-       {{'B', "/b"}, {'Z', "/z"}},
-       false},
-      {"empty counts as unset", {{"ZUKIRA_DRIVE_D", ""}}, {}, false},
-      {"letter in lower case is not honoured", {{"ZUKIRA_DRIVE_d", "/mnt/d"}}, {}, false},
-      {"A: from XDG_CONFIG_HOME", {{"XDG_CONFIG_HOME", "/cfg"}, {"HOME", "/home/me"}},
-       {{'A', "/cfg/zukira"}}, true},
-      {"A: from HOME", {{"HOME", "/home/me"}}, {{'A', "/home/me/.config/zukira"}}, true},
-      {"empty XDG_CONFIG_HOME falls to HOME",
-       {{"XDG_CONFIG_HOME", ""}, {"HOME", "/home/me"}},
-       {{'A', "/home/me/.config/zukira"}}, true},
-      {"empty HOME: no A:", {{"HOME", ""}}, {}, false},
-      {"A: by its own variable",
-       {{"ZUKIRA_DRIVE_A", "/floppy"}, {"HOME", "/home/me"}},
-       {{'A', "/floppy"}}, false},
-      {"empty A: variable falls to the default",
-       {{"ZUKIRA_DRIVE_A", ""}, {"HOME", "/home/me"}},
-       {{'A', "/home/me/.config/zukira"}}, true},
-  };
-  for (const Case& c : cases) {
-    DriveMap map = DriveMap::FromSettings(
-        [&](const std::string& name) -> std::optional<std::string> {
-          auto it = c.settings.find(name);
-          if (it == c.settings.end()) return std::nullopt;
-          return it->second;
-        });
-    for (char letter = 'A'; letter <= 'Z'; ++letter) {
-      auto want = c.roots.find(letter);
-      const auto& got = map.roots[static_cast<std::size_t>(letter - 'A')];
-      if (want == c.roots.end()) {
-        EXPECT_FALSE(got.has_value()) << c.name << ": drive " << letter << " is " << *got;
-      } else {
-        EXPECT_EQ(got.value_or("(unmapped)"), want->second)
-            << c.name << ": drive " << letter;
-      }
-    }
-    EXPECT_EQ(map.a_by_default, c.a_by_default) << c.name;
-  }
-}
-
-TEST(DriveMapFromSettings, DriveCStaysTheHostRoot) {
-  DriveMap map = DriveMap::FromSettings(
-      [](const std::string& name) -> std::optional<std::string> {
-        if (name == "ZUKIRA_DRIVE_C") return "/elsewhere";
-        return std::nullopt;
-      });
-  FakeTree tree;
-  tree.AddFile("/etc/X.CFG", "root");
-  tree.AddFile("/elsewhere/etc/X.CFG", "elsewhere");
-  auto r = PathResolver(map, tree, HostCharset::Utf8()).ResolveExisting("C:\\etc\\X.CFG");
-  ASSERT_TRUE(r.ok()) << Describe(r);
-  EXPECT_EQ(tree.Find(*r.value), tree.Find("/etc/X.CFG"));
-}
-
 TEST(NamesBuiltInInterpreter, OnlyCommandComInTheRootOfC) {
+  PosixDrives model;
   FakeTree tree;
   DriveMap drives;
   drives.roots['D' - 'A'] = "/";
-  PathResolver resolver(drives, tree, HostCharset::Utf8());
+  PathResolver resolver(model, drives, tree, HostCharset::Utf8());
   const std::pair<const char*, bool> cases[] = {
       {"\\COMMAND.COM", true},
       {"C:/command.com", true},

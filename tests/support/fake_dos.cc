@@ -9,7 +9,7 @@ namespace zukira::platform {
 // --- FakeTree ----------------------------------------------------------------
 
 std::string FakeTree::Normal(const std::string& path) const {
-  std::string absolute = path.empty() || path[0] != '/' ? JoinHostPath(cwd, path) : path;
+  std::string absolute = path.empty() || path[0] != '/' ? PosixDrives().Join(cwd, path) : path;
   // Lexical clean-up: empty names, "." and ".." as a host would resolve them.
   std::vector<std::string> names;
   std::size_t i = 0;
@@ -93,7 +93,7 @@ std::vector<std::string> FakeTree::List(const std::string& host_dir) {
 FakeDos::FakeDos() { tree.AddDirectory(tree.cwd); }
 
 PathResolver FakeDos::Resolver() {
-  return PathResolver(drives, tree, HostCharset::Utf8());
+  return PathResolver(drive_model, drives, tree, HostCharset::Utf8());
 }
 
 void FakeDos::TypeAhead(KeyStroke stroke) {

@@ -18,6 +18,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos_path.h"
+#include "platform/host_drives.h"
 
 namespace zukira::platform {
 
@@ -62,6 +63,7 @@ class FakeDos final : public Dos {
   int text_lines = 25;
   std::pair<int, int> cursor{1, 1};
   FakeTree tree;
+  PosixDrives drive_model;  // a POSIX-like tree
   DriveMap drives;
   std::size_t max_read_chunk = 0;  // 0: as much as asked for
   // The printer: unset means no printer (device timeout).
