@@ -1,8 +1,8 @@
-// The program on the POSIX host.
+// The program's entry, the same on every host.
 #include "flow/program.h"
-#include "platform/host_dos.h"
+#include "platform/host.h"
 
 int main(int argc, char** argv) {
-  zukira::platform::HostDos dos(argc, argv);
-  return zukira::RunProgram(dos);
+  auto dos = zukira::platform::MakeHostDos(argc, argv);
+  return zukira::RunProgram(*dos);
 }

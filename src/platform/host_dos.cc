@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "platform/host.h"
 #include "platform/host_signals.h"
 #include "platform/host_tree.h"
 
@@ -31,6 +32,10 @@ HostCharset LocaleCharset() {
 }
 
 }  // namespace
+
+std::unique_ptr<Dos> MakeHostDos(int argc, char** argv) {
+  return std::make_unique<HostDos>(argc, argv);
+}
 
 HostDos::HostDos(int argc, char** argv)
     : charset_(LocaleCharset()),

@@ -1,0 +1,14 @@
+// The machine the program runs on: each host defines MakeHostDos in its own
+// files (host_dos.cc on POSIX), and the program's entry knows nothing more.
+#pragma once
+
+#include <memory>
+
+#include "platform/dos.h"
+
+namespace zukira::platform {
+
+// MS-DOS and the console of this host, with the program's arguments.
+std::unique_ptr<Dos> MakeHostDos(int argc, char** argv);
+
+}  // namespace zukira::platform
