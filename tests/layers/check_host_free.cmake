@@ -1,0 +1,61 @@
+# Fails when a file of the core includes anything but the C++ standard library
+# and other files of the core. The core is every file of src/ except the host's
+# own, platform/host_*: so no POSIX, iconv or other host header reaches the
+# core, and a second host needs only host files of its own.
+#   cmake -DSOURCE_DIR=<project> -P check_host_free.cmake
+cmake_minimum_required(VERSION 3.20)
+
+# The headers of the C++20 standard library, and the compiler's SSE2
+# intrinsics, which every x86 host's compiler has.
+set(allowed
+  algorithm any array atomic barrier bit bitset charconv chrono codecvt compare
+  complex concepts condition_variable coroutine deque exception execution
+  filesystem format forward_list fstream functional future initializer_list
+  iomanip ios iosfwd iostream istream iterator latch limits list locale map
+  memory memory_resource mutex new numbers numeric optional ostream queue
+  random ranges ratio regex scoped_allocator semaphore set shared_mutex
+  source_location span sstream stack stdexcept stop_token streambuf string
+  string_view syncstream system_error thread tuple type_traits typeindex
+  typeinfo unordered_map unordered_set utility valarray variant vector version
+  cassert cctype cerrno cfenv cfloat cinttypes climits clocale cmath csetjmp
+  csignal cstdarg cstddef cstdint cstdio cstdlib cstring ctime cuchar cwchar
+  cwctype
+  emmintrin.h)
+
+file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}/src"
+     "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cc")
+set(core "")
+foreach(source IN LISTS sources)
+  if(NOT source MATCHES "^platform/host_")
+    list(APPEND core "${source}")
+  endif()
+endforeach()
+
+set(offences "")
+foreach(source IN LISTS core)
+  file(STRINGS "${SOURCE_DIR}/src/${source}" includes REGEX "^[ \t]*#[ \t]*include")
+  foreach(include IN LISTS includes)
+    if(include MATCHES "^[ \t]*#[ \t]*include[ \t]*<([^>]*)>")
+      set(header "${CMAKE_MATCH_1}")
+      if(NOT header IN_LIST allowed)
+        string(APPEND offences
+          "  src/${source}: #include <${header}> is not a C++ standard header\n")
+      endif()
+    elseif(include MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\"")
+      set(header "${CMAKE_MATCH_1}")
+      if(NOT header IN_LIST core)
+        string(APPEND offences
+          "  src/${source}: #include \"${header}\" is not a file of the core\n")
+      endif()
+    else()
+      string(APPEND offences "  src/${source}: ${include}: an include this check cannot read\n")
+    endif()
+  endforeach()
+endforeach()
+
+if(offences)
+  message(FATAL_ERROR
+    "The core includes what is not its own or the C++ standard library's:\n${offences}")
+endif()
+list(LENGTH core count)
+message(STATUS "core: ${count} files of src/ include only the C++ standard library and the core")
