@@ -11,8 +11,6 @@
 namespace zukira {
 namespace {
 
-constexpr std::string_view kDefaultDir = "A:\\";
-
 const std::string kVariableOpen = Sjis(u8"  [環境変数 ");
 const std::string kVariableGiven = Sjis(u8"により、CFGﾃﾞｨﾚｸﾄﾘ が指定されました]");
 const std::string kDirectoryIs = Sjis(u8"  [CFGﾃﾞｨﾚｸﾄﾘ : ");
@@ -20,6 +18,10 @@ const std::string kVariableNotSet = Sjis(u8" が指定されていません");
 const std::string kDefaultDirLine = Sjis(u8"   CFGﾃﾞｨﾚｸﾄﾘは、初期値(A:\\)になります]");
 
 }  // namespace
+
+std::string CfgDirFor(std::string_view value) {
+  return AddSeparator(Normalize(value.empty() ? kDefaultCfgDir : value));
+}
 
 void ResolveCfgDir(Run& run, std::string_view variable_name) {
   std::string& dir = run.state.CfgDir;
@@ -32,7 +34,7 @@ void ResolveCfgDir(Run& run, std::string_view variable_name) {
     PrintLine(run, Join(kVariableOpen, variable_name, kVariableGiven));
     PrintLine(run, Join(kDirectoryIs, value, "]"));
   } else {
-    Step(run, [&] { dir = std::string(kDefaultDir); });
+    Step(run, [&] { dir = std::string(kDefaultCfgDir); });
     PrintLine(run, Join(kVariableOpen, variable_name, kVariableNotSet));
     PrintLine(run, kDefaultDirLine);
   }

@@ -10,6 +10,9 @@ namespace zukira {
 
 struct Run;
 
+// CfgName: the configuration file, opened in CfgDir.
+inline constexpr std::string_view kConfigFileName = "ZUKIRA.CFG";
+
 // What a line of the configuration file is.
 enum class LineKind { kComment, kEntry, kOther };
 

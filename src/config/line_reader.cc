@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -66,11 +67,17 @@ const char* FindRuleByte(const char* p, const char* end) {
 
 LineReader::LineReader(platform::Dos& dos, platform::FileHandle file,
                        std::size_t block_size)
-    : dos_(dos), file_(file), buffer_(block_size == 0 ? 1 : block_size) {}
+    : LineReader([&dos, file](std::span<char> buffer) {
+                   return dos.Read(file, buffer);
+                 },
+                 block_size) {}
+
+LineReader::LineReader(Source source, std::size_t block_size)
+    : source_(std::move(source)), buffer_(block_size == 0 ? 1 : block_size) {}
 
 bool LineReader::Refill() {
   if (at_end_) return false;
-  auto result = dos_.Read(file_, std::span<char>(buffer_.data(), buffer_.size()));
+  auto result = source_(std::span<char>(buffer_.data(), buffer_.size()));
   if (!result.ok()) Raise(ErrorNumberFor(result.error));
   begin_ = 0;
   end_ = *result.value;

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,8 +21,14 @@ class LineReader {
  public:
   static constexpr std::size_t kDefaultBlockSize = 64 * 1024;
 
+  // Where the bytes come from: the next bytes in file order put at the front
+  // of the buffer, and how many (0 at the end), or why reading failed.
+  using Source =
+      std::function<platform::DosResult<std::size_t>(std::span<char> buffer)>;
+
   LineReader(platform::Dos& dos, platform::FileHandle file,
              std::size_t block_size = kDefaultBlockSize);
+  explicit LineReader(Source source, std::size_t block_size = kDefaultBlockSize);
 
   // The end test, made before each line: true when a byte remains and it is
   // not 0x1A. Raises the read error's number when reading fails.
@@ -35,8 +43,7 @@ class LineReader {
   bool Fill() { return begin_ < end_ || Refill(); }
   bool Refill();
 
-  platform::Dos& dos_;
-  platform::FileHandle file_;
+  Source source_;
   std::vector<char> buffer_;
   std::size_t begin_ = 0;  // first unread byte
   std::size_t end_ = 0;    // one past the last byte read

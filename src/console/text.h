@@ -25,6 +25,10 @@ std::string Normalize(std::string_view text);
 // The text with one "\" appended, unless it is empty or its last byte is 0x5C.
 std::string AddSeparator(std::string_view text);
 
+// a-z and the full-width a-z upper-cased, walking the text as Shift-JIS so a
+// second byte is never changed: the case rule of Normalize on its own.
+std::string UpperCase(std::string_view text);
+
 // Upper-cases the half-width letters a-z, walking the text as Shift-JIS so a
 // second byte is never changed (the folding of DOS names).
 inline std::string UpperCaseHalfWidth(std::string_view text) {

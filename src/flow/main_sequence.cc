@@ -13,9 +13,6 @@
 namespace zukira {
 namespace {
 
-constexpr std::string_view kConfigFileName = "ZUKIRA.CFG";
-constexpr std::string_view kConfigVariable = "ZUKIRA";
-
 const std::string kBanner = Sjis(
     u8"[[ ﾌｧｲﾙ頭判別ﾌﾟﾛｸﾞﾗﾑ  ZUKIRA Ver.0.7  "
     u8"(C) ZUKIRA Developers 2026/12/20 ]]");

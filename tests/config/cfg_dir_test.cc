@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "config/environment.h"
 #include "flow/program.h"
 #include "runtime/ends.h"
 #include "runtime/run.h"
@@ -179,6 +180,8 @@ TEST(ResolveCfgDir, LeavesCfgDirAndPrintsOnlyItsTwoLines) {
     EXPECT_EQ(run.state.CfgDir, c.want_dir);
     EXPECT_EQ(dos.out, c.want_out) << Readable(dos.out);
     EXPECT_EQ(run.state.ErrNo, 0);
+    // The same directory without a run, as the wrapper's check looks for it.
+    EXPECT_EQ(CfgDirFor(LookupEnvironment(c.environment, "ZUKIRA")), c.want_dir);
   }
 }
 
