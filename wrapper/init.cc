@@ -1,14 +1,173 @@
 #include "wrapper/init.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+
+#include "config/cfg_dir.h"
+#include "config/cfg_file.h"
+#include "platform/dos_path.h"
+#include "platform/host_tree.h"
+#include "wrapper/cfg_location.h"
+#include "wrapper/format.h"
 #include "wrapper/i18n.h"
+#include "wrapper/visible.h"
 
 namespace zukira::wrapper {
+namespace {
 
-int RunInit(const std::string&) {
-  std::fprintf(stderr, "zukira: %s\n", _("--init is not available yet"));
-  return 2;
+using platform::HostCharset;
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool SameDirectory(const std::string& a, const std::string& b) {
+  struct stat sa {};
+  struct stat sb {};
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// The example configuration: installed beside the wrapper's tree
+// (<prefix>/bin and <prefix>/share/zukira), or, for the wrapper of the build
+// tree, the one in the sources.
+std::optional<std::string> FindExample(const std::string& wrapper_dir) {
+  std::string installed = platform::JoinHostPath(
+      wrapper_dir.empty() ? "." : wrapper_dir, ZUKIRA_EXAMPLE_FROM_BIN);
+  if (IsRegularFile(installed)) return installed;
+  if (SameDirectory(wrapper_dir.empty() ? "." : wrapper_dir, ZUKIRA_BUILD_DIR) &&
+      IsRegularFile(ZUKIRA_SOURCE_EXAMPLE)) {
+    return std::string(ZUKIRA_SOURCE_EXAMPLE);
+  }
+  return std::nullopt;
+}
+
+// mkdir -p, the directories it makes readable by their owner alone.
+bool MakeDirectories(const std::string& path) {
+  for (std::size_t at = 1; at <= path.size(); ++at) {
+    if (at != path.size() && path[at] != '/') continue;
+    std::string prefix = path.substr(0, at);
+    if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return false;
+  if (!S_ISDIR(st.st_mode)) {
+    errno = ENOTDIR;
+    return false;
+  }
+  return true;
+}
+
+// Writes the bytes into a new file; an existing one is never touched
+// (errno EEXIST).
+bool WriteNewFile(const std::string& path, const std::string& bytes) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                0666);
+  if (fd < 0) return false;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      int saved = n < 0 ? errno : EIO;
+      close(fd);
+      unlink(path.c_str());
+      errno = saved;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (close(fd) != 0) {
+    int saved = errno;
+    unlink(path.c_str());
+    errno = saved;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunInit(const std::string& wrapper_dir) {
+  HostCharset charset = HostCharset::FromLocale();
+  auto shown = [&](const std::string& host) { return VisibleHostText(host, charset); };
+
+  std::optional<std::string> example = FindExample(wrapper_dir);
+  std::string bytes;
+  if (example) {
+    std::ifstream in(*example, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    if (!in.good() && !in.eof()) example.reset();
+    bytes = all.str();
+  }
+  if (!example || bytes.empty()) {
+    Complain(Format(_("the example configuration is not installed beside "
+                      "this command (%s)"),
+                    shown(platform::JoinHostPath(wrapper_dir,
+                                                 ZUKIRA_EXAMPLE_FROM_BIN))
+                        .c_str()));
+    return 1;
+  }
+
+  std::optional<std::string> dir = DriveARoot();
+  if (!dir) {
+    Complain(_("drive A: has no directory: set ZUKIRA_DRIVE_A, "
+               "XDG_CONFIG_HOME or HOME"));
+    return 1;
+  }
+
+  // A configuration already there, whatever the case of its name, is the
+  // one the program reads: it is left alone.
+  platform::DriveMap drives = platform::DriveMap::FromSettings(HostSetting);
+  platform::HostTreeOnDisk tree;
+  platform::PathResolver resolver(drives, tree, charset);
+  std::string dos_path = std::string(kDefaultCfgDir) + std::string(kConfigFileName);
+  auto existing = resolver.ResolveExisting(dos_path);
+  std::string target = platform::JoinHostPath(*dir, std::string(kConfigFileName));
+  if (existing.ok()) {
+    Complain(Format(_("%s exists already; it is left as it is"),
+                    shown(*existing.value).c_str()));
+    return 1;
+  }
+  if (!MakeDirectories(*dir)) {
+    Complain(Format(_("cannot create the directory %s: %s"),
+                    shown(*dir).c_str(), std::strerror(errno)));
+    return 1;
+  }
+  if (!WriteNewFile(target, bytes)) {
+    if (errno == EEXIST) {
+      Complain(Format(_("%s exists already; it is left as it is"),
+                      shown(target).c_str()));
+    } else {
+      Complain(Format(_("cannot write %s: %s"), shown(target).c_str(),
+                      std::strerror(errno)));
+    }
+    return 1;
+  }
+  std::printf("zukira: %s\n",
+              Format(_("put the example configuration in %s (drive A:)"),
+                     shown(target).c_str())
+                  .c_str());
+
+  // The program reads the directory that ZUKIRA names instead, when it is set.
+  CfgLocation where = LocateCfg(charset);
+  if (where.from_variable && where.cfg_dir != kDefaultCfgDir) {
+    Complain(Format(_("note: ZUKIRA is set (%s): the program reads the "
+                      "ZUKIRA.CFG there, not this one"),
+                    shown(where.variable).c_str()));
+  }
+  return 0;
 }
 
 }  // namespace zukira::wrapper
