@@ -1,0 +1,288 @@
+// zukira --check [FILE] and zukira --init, run as the wrapper runs them: the
+// configuration that the program would read, found as it finds it, checked
+// with one line per finding; and the example configuration put on drive A:.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/harness.h"
+#include "support/texts.h"
+
+namespace zukira::e2e {
+namespace {
+
+using testing::Cp;
+using testing::Lines;
+
+const std::string kExample = std::string(ZUKIRA_EXAMPLES) + "/ZUKIRA.CFG";
+
+// The directory of the build tree's wrapper, where --init looks for the
+// example configuration.
+std::string BuildDir() {
+  return std::filesystem::path(ZUKIRA_WRAPPER).parent_path().string();
+}
+
+Result Check(const TempDir& dir, std::vector<std::string> args = {},
+             const Env& extra = {}) {
+  args.insert(args.begin(), "--check");
+  Options options = OptionsIn(dir, std::move(args), extra);
+  options.program = ZUKIRA_OPTIONS_DRIVER;
+  return RunPiped(options);
+}
+
+Result Init(const TempDir& dir, const Env& extra = {},
+            const std::string& wrapper_dir = BuildDir()) {
+  Options options = OptionsIn(dir, {"--init", wrapper_dir}, extra);
+  options.program = ZUKIRA_OPTIONS_DRIVER;
+  return RunPiped(options);
+}
+
+void ExpectStatus(const Result& result, int status) {
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(result.status, status) << result.out << result.err;
+}
+
+// --- --check -------------------------------------------------------------------
+
+TEST(WrapperCheck, ShippedExampleIsClean) {
+  TempDir dir;
+  Result r = Check(dir, {kExample});
+  ExpectStatus(r, 0);
+  EXPECT_EQ(r.out, kExample + ": no findings\n");
+  EXPECT_EQ(r.err, "");
+}
+
+struct FindingCase {
+  std::string label;
+  std::string bytes;
+  std::string want;  // the one line of standard output, after "FILE:"
+};
+
+class WrapperCheckFinding : public ::testing::TestWithParam<FindingCase> {};
+
+// One fixture per kind of finding: exit status 1 and one line on standard
+// output that names the file and the line.
+TEST_P(WrapperCheckFinding, OneLineWithTheLineNumber) {
+  TempDir dir;
+  std::string file = dir.Write("my.cfg", GetParam().bytes);
+  Result r = Check(dir, {file});
+  ExpectStatus(r, 1);
+  EXPECT_EQ(r.out, file + ":" + GetParam().want + "\n");
+  EXPECT_EQ(r.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WrapperCheckFinding,
+    ::testing::Values(
+        FindingCase{"LfLineEnds", "MEMO,cat\nREADME,less\n",
+                    "1: the lines end in LF alone, without CR: the program reads "
+                    "the whole file as one line (save it with CR LF line ends)"},
+        FindingCase{"StrayLf", "MEMO,cat\r\nREADME,less\nX,y\r\n",
+                    "2: this line ends in LF alone, without CR: the program reads "
+                    "it and the lines after it, up to the next CR, as one line"},
+        FindingCase{"Utf8", "' \xE8\xAA\xAC\xE6\x98\x8E\r\nMEMO,cat\r\n",
+                    "1: the text is UTF-8, not CP932: the program reads it as "
+                    "CP932 and shows it garbled (convert the file: iconv -f "
+                    "UTF-8 -t CP932)"},
+        FindingCase{"NotCp932", Lines({"MEMO,cat", "X,\xFF"}),
+                    "2: byte 3 (0xFF) is not CP932 text"},
+        FindingCase{"LowerCase", Lines({"memo,cat"}),
+                    "1: the head \"memo\" has lower-case letters: it never "
+                    "matches, as names are compared in upper case"},
+        FindingCase{"BlankFirst", Lines({" MEMO,cat"}),
+                    "1: the head \" MEMO\" begins with a blank: it never matches, "
+                    "as names are compared without blanks at their start"},
+        FindingCase{"AfterCatchAll", Lines({"!OTHER!,file", "MEMO,cat"}),
+                    "2: the entry \"MEMO\" is never reached: !OTHER! on line 1 "
+                    "takes every name first"},
+        FindingCase{"AfterEmptyHead", Lines({"' stop here", ",x", "MEMO,cat"}),
+                    "3: the entry \"MEMO\" is never reached: the empty head on "
+                    "line 2 ends the search"},
+        FindingCase{"PastTheEighteenth",
+                    Lines({"A,x", "B,x", "C,x", "D,x", "E,x", "F,x", "G,x", "H,x",
+                           "I,x", "J,x", "K,x", "L,x", "M,x", "N,x", "O,x", "P,x",
+                           "Q,x", "R,x", "S,x"}),
+                    "19: the entry \"S\" is never read: the program reads the "
+                    "first 18 entries only"},
+        FindingCase{"Shadowed", Lines({"READ,more", "README,less"}),
+                    "2: the head \"README\" never wins: the head \"READ\" on line "
+                    "1 begins it and is tried first (put the longer head above)"},
+        FindingCase{"Duplicate", Lines({"MEMO,cat", "MEMO,less"}),
+                    "2: the head \"MEMO\" is already on line 1: this entry is "
+                    "never chosen"},
+        FindingCase{"CommandTooLong", Lines({"MEMO," + std::string(101, 'c')}),
+                    "1: the command of \"MEMO\" is 101 bytes long: with any name "
+                    "the launch line passes 106 bytes, and the program stops "
+                    "with error 5"},
+        FindingCase{"LineTooLong", Lines({std::string(40000, 'x')}),
+                    "1: the line is longer than the program can read: it stops "
+                    "with error 14 here (the rest of the file was not checked)"},
+        FindingCase{"NoEntry", Lines({"' nothing but a comment"}),
+                    " no line is an entry (HEAD,COMMAND): the program reports "
+                    "that the file gives no file head"}),
+    ByLabel());
+
+TEST(WrapperCheck, FindingsInFileOrderAndHeadsShownSafely) {
+  TempDir dir;
+  // The head holds an escape sequence and a katakana, the command a bell.
+  std::string file = dir.Write(
+      "my.cfg", Lines({"READ,more", Cp(u8"\x1B[31mメモ") + ",cat\x07", "README,less"}));
+  Result r = Check(dir, {file});
+  ExpectStatus(r, 1);
+  EXPECT_EQ(r.out,
+            file + ":2: the head \"\u241B[31m\u30E1\u30E2\" has lower-case letters: "
+                   "it never matches, as names are compared in upper case\n" +
+                file + ":3: the head \"README\" never wins: the head \"READ\" on "
+                       "line 1 begins it and is tried first (put the longer head "
+                       "above)\n");
+}
+
+// Without FILE: ZUKIRA.CFG where the program looks, names matched without
+// regard to case, the drive A: of the settings.
+TEST(WrapperCheck, ReadsTheConfigurationTheProgramWouldRead) {
+  TempDir dir;
+  std::string by_variable = dir.Write("my cfg/zukira.cfg", Lines({"memo,cat"}));
+  std::string on_drive_a = dir.Write("floppy/ZUKIRA.CFG", Lines({"MEMO,cat"}));
+  std::string by_default = dir.Write(".config/zukira/ZUKIRA.cfg", Lines({"MEMO,cat"}));
+  struct Case {
+    Env env;
+    std::string file;
+    int status;
+  };
+  const Case cases[] = {
+      {{{"ZUKIRA", dir / "my cfg"}}, by_variable, 1},
+      {{{"ZUKIRA", " "}, {"ZUKIRA_DRIVE_A", dir / "floppy"}}, dir / "ZUKIRA.CFG", 2},
+      {{{"ZUKIRA_DRIVE_A", dir / "floppy"}}, on_drive_a, 0},
+      {{{"ZUKIRA", ""}, {"ZUKIRA_DRIVE_A", ""}, {"XDG_CONFIG_HOME", ""}}, by_default, 0},
+  };
+  for (const Case& c : cases) {
+    Result r = Check(dir, {}, c.env);
+    ExpectStatus(r, c.status);
+    if (c.status == 2) continue;
+    EXPECT_EQ(r.out.substr(0, c.file.size() + 1), c.file + ":") << r.out;
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+TEST(WrapperCheck, UnreadableConfigurationSaysWhyWithStatus2) {
+  TempDir dir;
+  dir.Mkdir("a directory");
+  struct Case {
+    std::vector<std::string> args;
+    Env env;
+    std::string err;
+  };
+  const std::string home_dir = dir / ".config/zukira";
+  const Case cases[] = {
+      {{}, {}, "zukira: no ZUKIRA.CFG in " + home_dir +
+                   " (drive A:); `zukira --init` puts the example there\n"},
+      {{}, {{"ZUKIRA", dir / "a directory"}},
+       "zukira: no ZUKIRA.CFG in " + (dir / "a directory") +
+           " (the directory that ZUKIRA names)\n"},
+      {{}, {{"ZUKIRA", dir / "missing"}},
+       "zukira: cannot read ZUKIRA.CFG in " + (dir / "missing") +
+           " (the directory that ZUKIRA names): a directory of the path does not exist\n"},
+      {{}, {{"ZUKIRA_DRIVE_A", dir / "floppy"}},
+       "zukira: cannot read ZUKIRA.CFG in " + (dir / "floppy") +
+           " (drive A:): the directory of the drive does not exist\n"},
+      {{dir / "missing.cfg"}, {},
+       "zukira: cannot read " + (dir / "missing.cfg") + ": No such file or directory\n"},
+      {{dir / "a directory"}, {},
+       "zukira: cannot read " + (dir / "a directory") + ": Is a directory\n"},
+  };
+  for (const Case& c : cases) {
+    Result r = Check(dir, c.args, c.env);
+    ExpectStatus(r, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
+// --- --init --------------------------------------------------------------------
+
+TEST(WrapperInit, PutsTheExampleIntoAnEmptyHome) {
+  TempDir dir;
+  const std::string target = dir / ".config/zukira/ZUKIRA.CFG";
+  Result r = Init(dir);
+  ExpectStatus(r, 0);
+  EXPECT_EQ(r.out, "zukira: put the example configuration in " + target + " (drive A:)\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(ReadFile(target), ReadFile(kExample));
+
+  // The program now finds it, and it checks clean.
+  Result check = Check(dir);
+  ExpectStatus(check, 0);
+  EXPECT_EQ(check.out, target + ": no findings\n");
+}
+
+TEST(WrapperInit, DriveAOfTheSettings) {
+  TempDir dir;
+  struct Case {
+    Env env;
+    std::string target;
+  };
+  const Case cases[] = {
+      {{{"XDG_CONFIG_HOME", dir / "xdg"}}, dir / "xdg/zukira/ZUKIRA.CFG"},
+      {{{"ZUKIRA_DRIVE_A", dir / "a/b"}, {"XDG_CONFIG_HOME", dir / "xdg2"}},
+       dir / "a/b/ZUKIRA.CFG"},
+      {{{"ZUKIRA_DRIVE_A", ""}, {"XDG_CONFIG_HOME", ""}}, dir / ".config/zukira/ZUKIRA.CFG"},
+  };
+  for (const Case& c : cases) {
+    Result r = Init(dir, c.env);
+    ExpectStatus(r, 0);
+    EXPECT_EQ(r.out, "zukira: put the example configuration in " + c.target + " (drive A:)\n");
+    EXPECT_EQ(ReadFile(c.target), ReadFile(kExample)) << c.target;
+  }
+}
+
+TEST(WrapperInit, ExistingConfigurationIsLeftUntouched) {
+  for (const char* name : {"ZUKIRA.CFG", "zukira.cfg"}) {
+    TempDir dir;
+    const std::string mine = Lines({"MEMO,cat"});
+    std::string path = dir.Write(std::string(".config/zukira/") + name, mine);
+    Result r = Init(dir);
+    ExpectStatus(r, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "zukira: " + path + " exists already; it is left as it is\n");
+    EXPECT_EQ(ReadFile(path), mine);
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / ".config/zukira")) {
+      files.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(files, std::vector<std::string>{name});
+  }
+}
+
+TEST(WrapperInit, TakesTheExampleOfAnInstalledTree) {
+  TempDir dir;
+  dir.Mkdir("prefix/bin");
+  const std::string installed = "' installed\r\nMEMO,cat\r\n";
+  dir.Write("prefix/share/zukira/ZUKIRA.CFG", installed);
+  Result r = Init(dir, {}, dir / "prefix/bin");
+  ExpectStatus(r, 0);
+  EXPECT_EQ(ReadFile(dir / ".config/zukira/ZUKIRA.CFG"), installed);
+
+  // A wrapper with no example beside it creates nothing.
+  TempDir other;
+  other.Mkdir("bin");
+  Result none = Init(other, {}, other / "bin");
+  ExpectStatus(none, 1);
+  EXPECT_EQ(none.err, "zukira: the example configuration is not installed beside this "
+                      "command (" + (other / "bin") + "/../share/zukira/ZUKIRA.CFG)\n");
+  EXPECT_FALSE(std::filesystem::exists(other / ".config"));
+}
+
+TEST(WrapperInit, SaysWhenZukiraNamesAnotherDirectory) {
+  TempDir dir;
+  Result r = Init(dir, {{"ZUKIRA", dir / "elsewhere"}});
+  ExpectStatus(r, 0);
+  EXPECT_EQ(r.err, "zukira: note: ZUKIRA is set (" + (dir / "elsewhere") +
+                       "): the program reads the ZUKIRA.CFG there, not this one\n");
+}
+
+}  // namespace
+}  // namespace zukira::e2e
