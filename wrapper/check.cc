@@ -24,7 +24,10 @@ using platform::DosError;
 using platform::HostCharset;
 
 std::string Quoted(const std::string& cp932, const HostCharset& charset) {
-  return "\"" + VisibleCp932(cp932, charset) + "\"";
+  std::string quoted = "\"";
+  quoted += VisibleCp932(cp932, charset);
+  quoted += '"';
+  return quoted;
 }
 
 std::string Describe(const Finding& f, const HostCharset& charset) {

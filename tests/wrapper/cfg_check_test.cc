@@ -38,7 +38,11 @@ std::string Utf8Text(std::u8string_view text) {
 
 std::string Entries(int count) {
   std::string out;
-  for (int i = 10; i < 10 + count; ++i) out += "H" + std::to_string(i) + ",cmd\r\n";
+  for (int i = 10; i < 10 + count; ++i) {
+    out += 'H';
+    out += std::to_string(i);
+    out += ",cmd\r\n";
+  }
   return out;
 }
 
