@@ -7,8 +7,6 @@
 #include "config/cfg_file.h"
 #include "config/environment.h"
 #include "errors/basic_error.h"
-#include "platform/dos_path.h"
-#include "platform/host_tree.h"
 
 extern char** environ;
 
@@ -18,10 +16,6 @@ std::optional<std::string> HostSetting(const std::string& name) {
   const char* value = std::getenv(name.c_str());
   if (value == nullptr) return std::nullopt;
   return std::string(value);
-}
-
-std::optional<std::string> DriveARoot() {
-  return platform::DriveMap::FromSettings(HostSetting).roots[0];
 }
 
 CfgLocation LocateCfg(const platform::HostCharset& charset) {
@@ -43,11 +37,10 @@ CfgLocation LocateCfg(const platform::HostCharset& charset) {
   where.cfg_dir = CfgDirFor(value);
   where.dos_path = where.cfg_dir + std::string(kConfigFileName);
 
-  platform::DriveMap drives = platform::DriveMap::FromSettings(HostSetting);
-  platform::HostTreeOnDisk tree;
-  platform::PathResolver resolver(drives, tree, charset);
-  where.file = resolver.ResolveExisting(where.dos_path);
-  auto target = where.file.ok() ? where.file : resolver.ResolveForWrite(where.dos_path);
+  HostPaths host(charset);
+  where.file = host.resolver.ResolveExisting(where.dos_path);
+  auto target =
+      where.file.ok() ? where.file : host.resolver.ResolveForWrite(where.dos_path);
   if (target.ok()) {
     const std::string& path = *target.value;
     std::size_t slash = path.rfind('/');
@@ -55,7 +48,7 @@ CfgLocation LocateCfg(const platform::HostCharset& charset) {
                      : slash == 0               ? std::string("/")
                                                 : path.substr(0, slash);
   } else if (where.cfg_dir == kDefaultCfgDir) {
-    where.host_dir = drives.roots[0];
+    where.host_dir = host.drives.roots[0];
   }
   return where;
 }

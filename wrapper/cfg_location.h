@@ -7,6 +7,9 @@
 
 #include "platform/charset.h"
 #include "platform/dos.h"
+#include "platform/dos_path.h"
+#include "platform/host_drives.h"
+#include "platform/host_tree.h"
 
 namespace zukira::wrapper {
 
@@ -21,13 +24,24 @@ struct CfgLocation {
   std::optional<std::string> host_dir;
 };
 
-// From this process's environment and working directory.
-CfgLocation LocateCfg(const platform::HostCharset& charset);
-
-// The host directory of drive A:, when it has one.
-std::optional<std::string> DriveARoot();
-
 // A setting of the host environment, as the host layer reads it.
 std::optional<std::string> HostSetting(const std::string& name);
+
+// The drives and paths of this host as the program started here sees them:
+// its drive model, the drives of this process's settings, and the resolver.
+struct HostPaths {
+  explicit HostPaths(const platform::HostCharset& charset)
+      : resolver(model, drives, tree, charset) {}
+  HostPaths(const HostPaths&) = delete;
+  HostPaths& operator=(const HostPaths&) = delete;
+
+  platform::PosixDrives model;
+  platform::DriveMap drives = model.Map(HostSetting);
+  platform::HostTreeOnDisk tree;
+  platform::PathResolver resolver;
+};
+
+// From this process's environment and working directory.
+CfgLocation LocateCfg(const platform::HostCharset& charset);
 
 }  // namespace zukira::wrapper

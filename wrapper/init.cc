@@ -14,8 +14,6 @@
 
 #include "config/cfg_dir.h"
 #include "config/cfg_file.h"
-#include "platform/dos_path.h"
-#include "platform/host_tree.h"
 #include "wrapper/cfg_location.h"
 #include "wrapper/format.h"
 #include "wrapper/i18n.h"
@@ -42,7 +40,7 @@ bool SameDirectory(const std::string& a, const std::string& b) {
 // (<prefix>/bin and <prefix>/share/zukira), or, for the wrapper of the build
 // tree, the one in the sources.
 std::optional<std::string> FindExample(const std::string& wrapper_dir) {
-  std::string installed = platform::JoinHostPath(
+  std::string installed = platform::PosixDrives().Join(
       wrapper_dir.empty() ? "." : wrapper_dir, ZUKIRA_EXAMPLE_FROM_BIN);
   if (IsRegularFile(installed)) return installed;
   if (SameDirectory(wrapper_dir.empty() ? "." : wrapper_dir, ZUKIRA_BUILD_DIR) &&
@@ -114,13 +112,14 @@ int RunInit(const std::string& wrapper_dir) {
   if (!example || bytes.empty()) {
     Complain(Format(_("the example configuration is not installed beside "
                       "this command (%s)"),
-                    shown(platform::JoinHostPath(wrapper_dir,
-                                                 ZUKIRA_EXAMPLE_FROM_BIN))
+                    shown(platform::PosixDrives().Join(
+                              wrapper_dir, ZUKIRA_EXAMPLE_FROM_BIN))
                         .c_str()));
     return 1;
   }
 
-  std::optional<std::string> dir = DriveARoot();
+  HostPaths host(charset);
+  const std::optional<std::string>& dir = host.drives.roots[0];
   if (!dir) {
     Complain(_("drive A: has no directory: set ZUKIRA_DRIVE_A, "
                "XDG_CONFIG_HOME or HOME"));
@@ -129,12 +128,9 @@ int RunInit(const std::string& wrapper_dir) {
 
   // A configuration already there, whatever the case of its name, is the
   // one the program reads: it is left alone.
-  platform::DriveMap drives = platform::DriveMap::FromSettings(HostSetting);
-  platform::HostTreeOnDisk tree;
-  platform::PathResolver resolver(drives, tree, charset);
   std::string dos_path = std::string(kDefaultCfgDir) + std::string(kConfigFileName);
-  auto existing = resolver.ResolveExisting(dos_path);
-  std::string target = platform::JoinHostPath(*dir, std::string(kConfigFileName));
+  auto existing = host.resolver.ResolveExisting(dos_path);
+  std::string target = host.model.Join(*dir, std::string(kConfigFileName));
   if (existing.ok()) {
     Complain(Format(_("%s exists already; it is left as it is"),
                     shown(*existing.value).c_str()));
