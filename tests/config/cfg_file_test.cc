@@ -225,7 +225,8 @@ TEST(LoadCfg, EmptyTableReport) {
 std::string EntryLines(int from, int to) {
   std::string lines;
   for (int i = from; i <= to; ++i) {
-    lines += "H" + std::to_string(100 + i) + ",C" + std::to_string(i) + "\r\n";
+    lines.append("H").append(std::to_string(100 + i)).append(",C").append(std::to_string(i));
+    lines += "\r\n";
   }
   return lines;
 }
@@ -233,7 +234,8 @@ std::string EntryLines(int from, int to) {
 std::string Echoes(int from, int to) {
   std::string lines;
   for (int i = from; i <= to; ++i) {
-    lines += " H" + std::to_string(100 + i) + ",C" + std::to_string(i) + "\r\n";
+    lines.append(" H").append(std::to_string(100 + i)).append(",C").append(std::to_string(i));
+    lines += "\r\n";
   }
   return lines;
 }

@@ -84,8 +84,12 @@ TEST(JudgeHead, FirstFitInTableOrder) {
 TEST(JudgeHead, ThreeFittingSlotsInTheMiddleOfEighteen) {
   std::string config;
   for (int i = 1; i <= 18; ++i) {
-    std::string head = i == 7 ? "MEM" : i == 8 ? "MEMO" : i == 9 ? "M" : "Q" + std::to_string(i);
-    config += head + ",C" + std::to_string(i) + "\r\n";
+    if (i == 7 || i == 8 || i == 9) {
+      config += i == 7 ? "MEM" : i == 8 ? "MEMO" : "M";
+    } else {
+      config.append("Q").append(std::to_string(i));
+    }
+    config.append(",C").append(std::to_string(i)).append("\r\n");
   }
   ExpectCases({{"slot 7", config, "MEMO.TXT /BAT",
                 FoundLine("MEM") + LaunchLine("C7 MEMO.TXT "), "C7 MEMO.TXT \r\n"}});
@@ -153,7 +157,8 @@ TEST(JudgeHead, EmptyHeadEndsTheWalk) {
 TEST(JudgeHead, EighteenEntriesNoneFits) {
   std::string config;
   for (int i = 1; i <= 18; ++i) {
-    config += "H" + std::to_string(i) + ",C" + std::to_string(i) + "\r\n";
+    config.append("H").append(std::to_string(i)).append(",C").append(std::to_string(i));
+    config += "\r\n";
   }
   ExpectCases({{"no slot", config, "MEMO.TXT /BAT", NoSlotReport(), ""}});
 }

@@ -15,7 +15,7 @@ TEST(Smoke, StartRefusalThroughPipes) {
   TempDir home;
   Options options;
   options.env = BaseEnv(home.path());
-  options.stdin_bytes = "x";
+  options.stdin_bytes = 'x';
   Result result = RunPiped(options);
   EXPECT_TRUE(result.exited);
   EXPECT_EQ(result.status, 0);

@@ -20,8 +20,8 @@ using Strokes = std::vector<KeyStroke>;
 std::string Describe(const Strokes& strokes) {
   std::string out;
   for (const KeyStroke& s : strokes) {
-    out += "[" + std::to_string(static_cast<int>(s.role)) + ":";
-    for (unsigned char b : s.bytes) out += " " + std::to_string(b);
+    out.append("[").append(std::to_string(static_cast<int>(s.role))).append(":");
+    for (unsigned char b : s.bytes) out.append(" ").append(std::to_string(b));
     out += "]";
   }
   return out;
@@ -77,7 +77,7 @@ TEST(TerminalKeyDecoderTest, CharacterSplitAcrossReadsWaitsForItsRest) {
   const std::string table = U(u8"表");  // E8 A1 A8
   {
     TerminalKeyDecoder decoder(HostCharset::Utf8());
-    EXPECT_EQ(decoder.Decode("a" + table.substr(0, 1)), Strokes{Plain("a")});
+    EXPECT_EQ(decoder.Decode(std::string{'a', table[0]}), Strokes{Plain("a")});
     EXPECT_EQ(decoder.Decode(table.substr(1, 1)), Strokes{});
     EXPECT_EQ(decoder.Decode(table.substr(2) + "b"),
               (Strokes{Plain("\x95\x5C"), Plain("b")}));
