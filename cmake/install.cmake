@@ -5,10 +5,14 @@
 #     DIR/libexec/zukira/zukira         the program, where the wrapper finds it
 #     DIR/share/zukira/ZUKIRA.BAT       the wrapper batch file for MS-DOS
 #     DIR/share/zukira/ZUKIRA.CFG       the example configuration (CP932, CR LF)
-#     DIR/share/man/man1/zukira.1       the manual page
+#     DIR/share/man/man1/zukira.1.gz    the manual page (gzip -9n)
 #     DIR/share/doc/zukira/copyright
+#     DIR/share/doc/zukira/changelog.gz the release history (Debian format)
 #
 #   cd build && cpack -G DEB            zukira_<version>_<arch>.deb
+#
+# With --strip, and always in the package (but for a sanitizer build), both
+# binaries lose their symbols and the sections that only the build needs.
 include(GNUInstallDirs)
 
 # The wrapper looks for the program in <its own directory>/../libexec/zukira,
@@ -24,30 +28,54 @@ if(NOT zukira_libexec_expected STREQUAL zukira_libexec_given)
     "${zukira_libexec_expected}.")
 endif()
 
-set(ZUKIRA_MAINTAINER "ZUKIRA Developers <zukira@invalid>")
+set(ZUKIRA_MAINTAINER "ZUKIRA Developers <zukira@example.org>")
 
 # The wrapper target is installed under the name users type.
 install(PROGRAMS "$<TARGET_FILE:zukira-run>"
         DESTINATION "${CMAKE_INSTALL_BINDIR}" RENAME zukira)
-# install(PROGRAMS) leaves stripping to us (cmake --install --strip, cpack).
+install(TARGETS zukira RUNTIME DESTINATION "${CMAKE_INSTALL_LIBEXECDIR}/zukira")
+# install(PROGRAMS) leaves stripping to us, and install(TARGETS) keeps the
+# .comment and .note sections (compiler versions) that no run needs: strip
+# both as Debian's own tools do (cmake --install --strip, cpack).
 if(CMAKE_STRIP)
-  if(IS_ABSOLUTE "${CMAKE_INSTALL_BINDIR}")
-    set(zukira_installed_wrapper "${CMAKE_INSTALL_BINDIR}/zukira")
-  else()
-    set(zukira_installed_wrapper "\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/zukira")
-  endif()
-  install(CODE "
-    if(CMAKE_INSTALL_DO_STRIP)
-      execute_process(COMMAND \"${CMAKE_STRIP}\" \"\$ENV{DESTDIR}${zukira_installed_wrapper}\")
+  set(zukira_stripped "")
+  foreach(zukira_file IN ITEMS "${CMAKE_INSTALL_BINDIR}/zukira"
+                               "${CMAKE_INSTALL_LIBEXECDIR}/zukira/zukira")
+    if(NOT IS_ABSOLUTE "${zukira_file}")
+      set(zukira_file "\${CMAKE_INSTALL_PREFIX}/${zukira_file}")
+    endif()
+    string(APPEND zukira_stripped "
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
+                              --remove-section=.note \"\$ENV{DESTDIR}${zukira_file}\"
+                      RESULT_VARIABLE zukira_result)
+      if(zukira_result)
+        message(FATAL_ERROR \"${CMAKE_STRIP} failed on ${zukira_file}\")
+      endif()")
+  endforeach()
+  install(CODE "if(CMAKE_INSTALL_DO_STRIP)${zukira_stripped}
     endif()")
 endif()
-install(TARGETS zukira RUNTIME DESTINATION "${CMAKE_INSTALL_LIBEXECDIR}/zukira")
 install(FILES
   "${PROJECT_SOURCE_DIR}/examples/ZUKIRA.BAT"
   "${PROJECT_SOURCE_DIR}/examples/ZUKIRA.CFG"
   DESTINATION "${CMAKE_INSTALL_DATADIR}/zukira")
-install(FILES "${PROJECT_SOURCE_DIR}/docs/zukira.1"
-        DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+
+# The manual page and the release history are installed compressed, as man
+# and Debian expect them: gzip -9n (no name, no time stamp) makes the same
+# bytes from the same text, when the tree is installed.
+find_program(ZUKIRA_GZIP gzip REQUIRED)
+mark_as_advanced(ZUKIRA_GZIP)
+foreach(zukira_text IN ITEMS zukira.1 changelog)
+  install(CODE "
+    execute_process(COMMAND \"${ZUKIRA_GZIP}\" -9nc \"${PROJECT_SOURCE_DIR}/docs/${zukira_text}\"
+                    OUTPUT_FILE \"${PROJECT_BINARY_DIR}/${zukira_text}.gz\"
+                    RESULT_VARIABLE zukira_result)
+    if(zukira_result)
+      message(FATAL_ERROR \"gzip failed on docs/${zukira_text}\")
+    endif()")
+endforeach()
+install(FILES "${PROJECT_BINARY_DIR}/zukira.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+install(FILES "${PROJECT_BINARY_DIR}/changelog.gz" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 
 file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/copyright" CONTENT [[
 Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/

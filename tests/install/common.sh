@@ -79,3 +79,16 @@ expect_output() {
 expect_status() {
   [[ "$status" == "$1" ]] || fail "exit status $status, expected $1"
 }
+
+# Each FILE is an ELF binary without symbols, debugging data or the sections
+# that only record how it was built (.comment, .note).
+expect_stripped() {
+  command -v readelf >/dev/null || fail "readelf is not installed"
+  local file sections
+  for file in "$@"; do
+    sections=$(readelf -S -W "$file") || fail "$file is not an ELF binary"
+    if grep -E ' \.(symtab|comment|note|debug_[a-z_]+) ' <<<"$sections" >"$work/unstripped"; then
+      fail "$file is not stripped:$(echo; cat "$work/unstripped")"
+    fi
+  done
+}

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # cpack -G DEB into a temporary directory; the package's metadata and files,
-# and the wrapper run from the unpacked tree.
-#   debian_package.sh BUILD_DIR SOURCE_DIR CPACK VERSION [CONFIG]
+# lintian's verdict, and the wrapper run from the unpacked tree.
+#   debian_package.sh BUILD_DIR SOURCE_DIR CPACK VERSION STRIPPED [CONFIG]
+# STRIPPED is "stripped" for a package with stripped binaries (every build
+# but a sanitizer build, whose reports need the symbols).
 set -euo pipefail
-build=$1 source=$2 cpack=$3 version=$4 config=${5:-}
+build=$1 source=$2 cpack=$3 version=$4 stripped=$5 config=${6:-}
 . "${BASH_SOURCE[0]%/*}/common.sh"
 
 command -v dpkg-deb >/dev/null || skip "dpkg-deb is not installed"
@@ -21,7 +23,7 @@ deb=${debs[0]}
 field() { dpkg-deb -f "$deb" "$1"; }
 [[ "$(field Package)" == zukira ]] || fail "Package: $(field Package)"
 [[ "$(field Version)" == "$version" ]] || fail "Version: $(field Version)"
-[[ "$(field Maintainer)" == "ZUKIRA Developers <zukira@invalid>" ]] ||
+[[ "$(field Maintainer)" == "ZUKIRA Developers <zukira@example.org>" ]] ||
   fail "Maintainer: $(field Maintainer)"
 [[ "$(field Section)" == utils ]] || fail "Section: $(field Section)"
 [[ "$(field Architecture)" == "$arch" ]] || fail "Architecture: $(field Architecture)"
@@ -44,7 +46,8 @@ for entry in \
   "-rwxr-xr-x root/root ./usr/libexec/zukira/zukira" \
   "-rw-r--r-- root/root ./usr/share/zukira/ZUKIRA.BAT" \
   "-rw-r--r-- root/root ./usr/share/zukira/ZUKIRA.CFG" \
-  "-rw-r--r-- root/root ./usr/share/man/man1/zukira.1" \
+  "-rw-r--r-- root/root ./usr/share/man/man1/zukira.1.gz" \
+  "-rw-r--r-- root/root ./usr/share/doc/zukira/changelog.gz" \
   "-rw-r--r-- root/root ./usr/share/doc/zukira/copyright"; do
   read -r mode owner path <<<"$entry"
   grep -qE "^$mode +$owner +[0-9]+ .* $path\$" <<<"$listing" ||
@@ -56,6 +59,27 @@ dpkg-deb -x "$deb" "$work/root"
 usr="$work/root/usr"
 cmp -s "$usr/share/zukira/ZUKIRA.CFG" "$source/examples/ZUKIRA.CFG" ||
   fail "the packaged ZUKIRA.CFG differs from examples/ZUKIRA.CFG"
+gzip -dc "$usr/share/man/man1/zukira.1.gz" | cmp -s - "$source/docs/zukira.1" ||
+  fail "the packaged manual page does not unpack to docs/zukira.1"
+# The newest entry of the release history is this version, from the maintainer.
+top=$(gzip -dc "$usr/share/doc/zukira/changelog.gz" | head -n 1)
+[[ "$top" == "zukira ($version) "* ]] || fail "the changelog begins: $top"
+gzip -dc "$usr/share/doc/zukira/changelog.gz" |
+  grep -m 1 '^ -- ' | grep -qF -- " -- $(field Maintainer)  " ||
+  fail "the changelog's newest entry is not signed by $(field Maintainer)"
+if [[ "$stripped" == stripped ]]; then
+  expect_stripped "$usr/bin/zukira" "$usr/libexec/zukira/zukira"
+fi
+
+# What Debian asks of a package: no error and no warning from lintian.
+if command -v lintian >/dev/null; then
+  suppressed=()
+  [[ "$stripped" == stripped ]] || suppressed=(--suppress-tags unstripped-binary-or-object)
+  lintian --fail-on error,warning "${suppressed[@]}" "$deb" >"$work/lintian" 2>&1 ||
+    fail "lintian:$(echo; grep -v '^running with root privileges' "$work/lintian")"
+else
+  echo "lintian is not installed: the package was not checked against Debian's rules"
+fi
 mkdir -p "$work/files"
 
 run_zukira "$work/files" "$usr/share/zukira" "$usr/bin/zukira" --help

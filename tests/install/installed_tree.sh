@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# cmake --install into a temporary prefix, move the whole prefix elsewhere,
+# cmake --install --strip into a temporary prefix, move the whole prefix elsewhere,
 # and run the installed zukira from another directory: the wrapper finds its
 # program beside itself and the chosen command runs on the file.
 #   installed_tree.sh BUILD_DIR SOURCE_DIR CMAKE [CONFIG]
@@ -8,13 +8,14 @@ build=$1 source=$2 cmake=$3 config=${4:-}
 . "${BASH_SOURCE[0]%/*}/common.sh"
 
 keep_install_manifest "$build"
-quietly "$cmake" --install "$build" --prefix "$work/prefix" ${config:+--config "$config"}
+quietly "$cmake" --install "$build" --prefix "$work/prefix" --strip ${config:+--config "$config"}
 
 # What lands where, and nothing else.
 expected="bin/zukira
 libexec/zukira/zukira
+share/doc/zukira/changelog.gz
 share/doc/zukira/copyright
-share/man/man1/zukira.1
+share/man/man1/zukira.1.gz
 share/zukira/ZUKIRA.BAT
 share/zukira/ZUKIRA.CFG"
 actual=$(cd "$work/prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
@@ -27,8 +28,11 @@ for f in share/zukira/ZUKIRA.BAT share/zukira/ZUKIRA.CFG; do
   cmp -s "$work/prefix/$f" "$source/examples/${f##*/}" ||
     fail "$f differs from examples/${f##*/} (line ends or code page changed?)"
 done
-cmp -s "$work/prefix/share/man/man1/zukira.1" "$source/docs/zukira.1" ||
-  fail "the installed manual page differs from docs/zukira.1"
+expect_stripped "$work/prefix/bin/zukira" "$work/prefix/libexec/zukira/zukira"
+for f in share/man/man1/zukira.1 share/doc/zukira/changelog; do
+  gzip -dc "$work/prefix/$f.gz" | cmp -s - "$source/docs/${f##*/}" ||
+    fail "$f.gz does not unpack to docs/${f##*/}"
+done
 
 # The prefix moved: nothing may point back to where it was installed.
 mkdir -p "$work/elsewhere"
