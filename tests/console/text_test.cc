@@ -128,6 +128,17 @@ TEST(UpperCaseHalfWidthTest, OnlyHalfWidthLettersChange) {
       {"blanks kept at both ends", " " + kWideBlank + "a ",
        " " + kWideBlank + "A "},
       {"a lead byte last", "z\xE0", "Z\xE0"},
+      // The limits of the lead-byte ranges 0x81-0x9F and 0xE0-0xFC: after a
+      // lead byte, a second byte in a-z stays; after any other byte it is a
+      // letter.
+      {"0x80 is no lead byte", "\x80" "a", "\x80" "A"},
+      {"0x81 is the first lead byte", "\x81" "a", "\x81" "a"},
+      {"0x9F is a lead byte", "\x9F" "a", "\x9F" "a"},
+      {"0xA0 is no lead byte", "\xA0" "a", "\xA0" "A"},
+      {"0xDF is no lead byte", "\xDF" "a", "\xDF" "A"},
+      {"0xE0 is a lead byte", "\xE0" "a", "\xE0" "a"},
+      {"0xFC is the last lead byte", "\xFC" "a", "\xFC" "a"},
+      {"0xFD is no lead byte", "\xFD" "a", "\xFD" "A"},
   });
 }
 

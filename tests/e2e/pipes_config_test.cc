@@ -101,6 +101,12 @@ INSTANTIATE_TEST_SUITE_P(
                   return Env{{"ZUKIRA", d / "conf/zukira"}};
                 },
                 [](const TempDir& d) { return DirectoryReport(d / "conf/zukira"); }, true},
+        DirCase{"BlankInsideADirectoryName",
+                [](const TempDir& d) {
+                  d.Write("my cfg/ZUKIRA.CFG", kMemoTable);
+                  return Env{{"ZUKIRA", d / "my cfg"}};
+                },
+                [](const TempDir& d) { return DirectoryReport(d / "my cfg"); }, true},
         DirCase{"TrailingFullWidthBlankDropped",
                 [](const TempDir& d) {
                   d.Write("cfg/ZUKIRA.CFG", kMemoTable);

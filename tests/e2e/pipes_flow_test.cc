@@ -179,6 +179,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {Utf8(u8"　MEMO.TXT　"), "/BAT"},
                    Cp(u8"MEMO.TXT　 ")},
         TargetCase{"KatakanaUnchanged", {Utf8(u8"ビデオ.txt"), "/bat"}, Cp(u8"ビデオ.TXT ")},
+        // 歛 is 0x9F 0x61, the last lead byte of its range and a second byte
+        // that is an a.
+        TargetCase{"KanjiOfTheLastLeadByteUnchanged", {Utf8(u8"歛.txt"), "/bat"}, "\x9F\x61.TXT "},
         TargetCase{"FullWidthLettersUpperCased",
                    {Utf8(u8"ａｂｃ.txt"), "/bat"},
                    Cp(u8"ＡＢＣ.TXT ")},

@@ -245,10 +245,14 @@ TEST_F(PathTest, BadFileNames) {
 
 TEST_F(PathTest, HostAllowsWhatDosWouldRefuse) {
   for (const char* name : {"A=B", "A+B", "A,B", "A;B", "[A]", "A<B>", "A|B",
-                           "A.B.C", "LONGER-THAN-EIGHT.CFGX", "\"Q\""}) {
+                           "A.B.C", "LONGER-THAN-EIGHT.CFGX", "\"Q\"", "A B", " A",
+                           "A\x7F"}) {
     tree.AddFile(std::string("/work/ok/") + name, "x");
     ExpectFound(std::string("ok\\") + name, std::string("/work/ok/") + name);
   }
+  // A blank in a directory's name, as a configuration directory may have.
+  tree.AddFile("/work/my cfg/ZUKIRA.CFG", "x");
+  ExpectFound("\\WORK\\MY CFG\\ZUKIRA.CFG", "/work/my cfg/ZUKIRA.CFG");
   ExpectError("\\work\\" + std::string(255, 'A'), DosError::kFileNotFound);
   std::string katakana;
   for (int i = 0; i < 85; ++i) katakana += "\x83\x41";
