@@ -324,6 +324,21 @@ TEST(PtyBreak, ClosingPromptIgnoresBreakAndPauseKeysAndEndsOnAPlainKey) {
   EXPECT_EQ(result.out, at_prompt + "\r\n");
 }
 
+TEST(PtyBreak, KeyTypedDuringTheClosingPromptsDelayIsDropped) {
+  TempDir dir;
+  PtySession session(StoppingRun(dir));
+  ASSERT_TRUE(session.WaitFor(kClosingPrompt)) << session.screen();
+  // At once, well inside the delay, and with no break before it.
+  session.Send("x");
+  std::string at_prompt = session.screen();
+  session.Pause(400);
+  EXPECT_TRUE(session.Running()) << "the key typed during the delay ended the closing prompt";
+  session.Send("k");
+  Result result = session.Wait();
+  ExpectCleanEnd(session, result);
+  EXPECT_EQ(result.out, at_prompt + "\r\n");
+}
+
 TEST(PtyBreak, KeysTypedWithTheBreakDoNotAnswerTheClosingPrompt) {
   for (int delay_ms : {0, 300}) {
     SCOPED_TRACE("sent " + std::to_string(delay_ms) + " ms after the acknowledgement line");
