@@ -39,6 +39,7 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 }
 
 [[noreturn]] void ExecChild(const Options& options) {
+  DefaultSignals();
   if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
   std::vector<std::string> argv = {options.program};
   argv.insert(argv.end(), options.args.begin(), options.args.end());
@@ -63,6 +64,15 @@ int RemainingMs(Clock::time_point deadline) {
 }
 
 }  // namespace
+
+void DefaultSignals() {
+  for (int number = 1; number < NSIG; ++number) {
+    if (number != SIGKILL && number != SIGSTOP) signal(number, SIG_DFL);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+}
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "zukira-test-XXXXXX").string();
@@ -123,6 +133,11 @@ Result RunPiped(const Options& given) {
   }
   int in[2], out[2], err[2];
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
+  bool out_open = true;
+  if (options.stdout_unread) {
+    close(out[0]);
+    out_open = false;
+  }
   pid_t pid = fork();
   if (pid == 0) {
     if (options.stdin_null) {
@@ -133,7 +148,9 @@ Result RunPiped(const Options& given) {
     }
     dup2(out[1], 1);
     dup2(err[1], 2);
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
+      if (fd != out[0] || out_open) close(fd);
+    }
     ExecChild(options);
   }
   close(in[0]);
@@ -145,7 +162,7 @@ Result RunPiped(const Options& given) {
   fcntl(in[1], F_SETFL, O_NONBLOCK);
   Result result;
   auto deadline = Clock::now() + std::chrono::milliseconds(options.timeout_ms);
-  bool out_open = true, err_open = true, in_open = true;
+  bool err_open = true, in_open = true;
   if (options.stdin_bytes.empty()) {
     close(in[1]);
     in_open = false;
@@ -184,7 +201,7 @@ Result RunPiped(const Options& given) {
     }
   }
   if (in_open) close(in[1]);
-  close(out[0]);
+  if (!options.stdout_unread) close(out[0]);
   close(err[0]);
   int status = 0;
   rusage usage{};

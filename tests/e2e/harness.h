@@ -45,12 +45,20 @@ struct Options {
   std::string cwd;         // empty: the test's own working directory
   std::string stdin_bytes; // piped runs: standard input (then closed)
   bool stdin_null = false; // piped runs: /dev/null instead
+  // Piped runs: nobody reads standard output, as in "zukira ... | true": its
+  // pipe has no reader from the start, so every write to it fails.
+  bool stdout_unread = false;
   int timeout_ms = 20000;
   // Piped runs: measure the program's own peak memory through a small
   // launcher (the peak of a child forked from the test itself would include
   // the test's own memory).
   bool measure_peak = false;
 };
+
+// In a child before exec: every signal at its default disposition and none
+// blocked, as a shell starts a command. The test process itself ignores
+// SIGPIPE, and a child would inherit that.
+void DefaultSignals();
 
 // The default environment for a run from the directory home.
 std::map<std::string, std::string> BaseEnv(const std::string& home);

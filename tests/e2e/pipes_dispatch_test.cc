@@ -155,6 +155,22 @@ TEST(PipesDispatchLimit, LaunchLineOfOneHundredSevenBytesStopsWithFive) {
   EXPECT_EQ(scene.Names(), std::vector<std::string>{"cfg"});
 }
 
+// "zukira ... | true": the reader of standard output is gone before the
+// first line, and SIGPIPE is at its default as a shell leaves it. Every print
+// fails quietly; the run goes on to the end and writes the script.
+TEST(PipesDispatchUnreadOutput, ReaderGoneStillWritesTheScript) {
+  Scene scene;
+  scene.Table("!OTHER!,type\r\n");
+  Options options = OptionsIn(scene.dir(), {"MEMO.TXT", "/BAT"}, {{"ZUKIRA", scene.cfg_dir()}});
+  options.stdin_bytes = "k";
+  options.stdout_unread = true;
+  Result result = RunPiped(options);
+  EXPECT_TRUE(result.exited) << "ended by a signal";
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(scene.Script(), "type MEMO.TXT \r\n");
+}
+
 struct ComspecCase {
   const char* label;
   // Prepares the directory and returns the COMSPEC value.

@@ -59,6 +59,7 @@ class HeldInputRun {
     envp.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
+      DefaultSignals();
       dup2(in[0], 0);
       dup2(out[1], 1);
       dup2(err[1], 2);
