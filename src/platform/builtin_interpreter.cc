@@ -32,15 +32,11 @@ std::optional<std::string> CommandFromTail(std::string_view tail) {
 
 InterpreterLine ParseInterpreterLine(std::string_view command) {
   InterpreterLine line;
-  // The last ">" outside a double-byte character is the redirection.
-  std::size_t redirect = std::string_view::npos;
-  for (std::size_t i = 0; i < command.size(); ++i) {
-    if (IsLeadByte(command[i])) {
-      ++i;
-    } else if (command[i] == '>') {
-      redirect = i;
-    }
-  }
+  // The last 0x3E byte is the redirection, whatever stands before it: a lead
+  // byte does not make it the second byte of a character. The launch step
+  // appends its redirection last, so no text before it can choose another
+  // file or directory.
+  std::size_t redirect = command.rfind('>');
   std::string_view words = command.substr(0, redirect);
   if (redirect != std::string_view::npos) {
     line.target = std::string(TrimBlanks(command.substr(redirect + 1)));

@@ -1,7 +1,8 @@
 // The built-in command interpreter, C:\COMMAND.COM of the host: it knows one
-// command, ECHO, and one output redirection, the last ">" of the line. Every
-// other byte of the text is written as it stands, so no byte of a file name
-// can redirect the write or start a program.
+// command, ECHO, and one output redirection, the last ">" byte (0x3E) of the
+// line, read as a byte even after a Shift-JIS lead byte. Every other byte of
+// the text is written as it stands, so no byte of a file name can redirect
+// the write or start a program.
 #pragma once
 
 #include <optional>

@@ -354,6 +354,43 @@ INSTANTIATE_TEST_SUITE_P(
                       ShellCharCase{"ShellSubstitution", "$(touch marker)`x`;&", "$(TOUCH MARKER)`X`;& "}),
     ByLabel());
 
+// A name that ends in a Shift-JIS lead byte, typed right before the switch:
+// the byte stands before the redirection that the launch step appends, and
+// the script still goes to ZUKIRAEX.BAT in the working directory.
+TEST(PipesDispatchLeadByteBeforeTheSwitch, ScriptStillGoesToTheWorkingDirectory) {
+  struct Case {
+    const char* label;
+    std::string name;    // one argument, the switch included
+    std::string target;  // CP932
+  };
+  const std::vector<Case> cases = {
+      {"0x81", "memo>EVIL\x81/bat", "MEMO>EVIL\x81"},
+      {"0x9F", "memo>EVIL\x9F/bat", "MEMO>EVIL\x9F"},
+      {"0xE0", "memo>EVIL\xE0/bat", "MEMO>EVIL\xE0"},
+      {"0xFC", "memo>EVIL\xFC/bat", "MEMO>EVIL\xFC"},
+      {"the parent directory", "m>../\x81/bat", "M>../\x81"},
+      {"< and |", "a<b|sh>EVIL\x81/bat", "A<B|SH>EVIL\x81"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Scene scene;
+    scene.Table("!OTHER!,cat\r\n");
+    std::string work = scene.dir().Mkdir("work");
+    Options options = OptionsIn(scene.dir(), {c.name}, {{"ZUKIRA", scene.cfg_dir()}});
+    options.cwd = work;
+    options.stdin_bytes = "k";
+    Result result = RunPiped(options);
+    ExpectCleanEnd(result);
+    EXPECT_EQ(ReadFile(work + "/ZUKIRAEX.BAT"), "cat " + c.target + "\r\n");
+    EXPECT_EQ(scene.Names(), (std::vector<std::string>{"cfg", "work"}));
+    std::vector<std::string> in_work;
+    for (const auto& entry : std::filesystem::directory_iterator(work)) {
+      in_work.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(in_work, std::vector<std::string>{"ZUKIRAEX.BAT"});
+  }
+}
+
 class PipesDispatchScriptCase : public ::testing::TestWithParam<const char*> {};
 
 // An existing script whose name differs only in case is the one rewritten.

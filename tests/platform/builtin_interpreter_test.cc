@@ -1,5 +1,6 @@
 // The built-in command interpreter: the command taken from a DOS command
-// tail, and the ECHO command with its one output redirection, the last ">".
+// tail, and the ECHO command with its one output redirection, the last ">"
+// byte.
 #include "platform/builtin_interpreter.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,39 @@ TEST(ParseInterpreterLine, EchoAndItsRedirection) {
       {"double-byte text kept", "ECHO \x83\x5C\x95\x5C>F", Kind::kEcho,
        "\x83\x5C\x95\x5C", "F"},
       {"a file name with blanks inside", "ECHO X>MY FILE", Kind::kEcho, "X", "MY FILE"},
+  };
+  for (const LineCase& c : cases) {
+    InterpreterLine line = ParseInterpreterLine(c.command);
+    EXPECT_EQ(line.kind, c.kind) << c.name;
+    EXPECT_EQ(line.text, c.text) << c.name;
+    EXPECT_EQ(line.target, c.target) << c.name;
+  }
+}
+
+// The launch step appends ">ZUKIRAEX.BAT" to a line that holds a file name;
+// whatever bytes the name holds, the script goes there.
+TEST(ParseInterpreterLine, TheLastGreaterThanByteRedirectsWhateverStandsBeforeIt) {
+  using Kind = InterpreterLine::Kind;
+  const LineCase cases[] = {
+      {"0x81 before >", "ECHO echo MEMO>EVIL\x81>ZUKIRAEX.BAT", Kind::kEcho,
+       "echo MEMO>EVIL\x81", "ZUKIRAEX.BAT"},
+      {"0x9F before >", "ECHO echo MEMO>EVIL\x9F>ZUKIRAEX.BAT", Kind::kEcho,
+       "echo MEMO>EVIL\x9F", "ZUKIRAEX.BAT"},
+      {"0xE0 before >", "ECHO echo MEMO>EVIL\xE0>ZUKIRAEX.BAT", Kind::kEcho,
+       "echo MEMO>EVIL\xE0", "ZUKIRAEX.BAT"},
+      {"0xFC before >", "ECHO echo MEMO>EVIL\xFC>ZUKIRAEX.BAT", Kind::kEcho,
+       "echo MEMO>EVIL\xFC", "ZUKIRAEX.BAT"},
+      {"a lead byte before a blank and >", "ECHO echo M\x81 >ZUKIRAEX.BAT", Kind::kEcho,
+       "echo M\x81 ", "ZUKIRAEX.BAT"},
+      {"a parent directory in the name", "ECHO echo M>../\x81>ZUKIRAEX.BAT", Kind::kEcho,
+       "echo M>../\x81", "ZUKIRAEX.BAT"},
+      {"a lead byte at the very end", "ECHO echo M>F\x81", Kind::kEcho, "echo M",
+       "F\x81"},
+      {"< in the name", "ECHO cat <X>ZUKIRAEX.BAT", Kind::kEcho, "cat <X", "ZUKIRAEX.BAT"},
+      {"| in the name", "ECHO cat A|SH>ZUKIRAEX.BAT", Kind::kEcho, "cat A|SH",
+       "ZUKIRAEX.BAT"},
+      {"> < | together", "ECHO cat >A<B|C\x81>ZUKIRAEX.BAT", Kind::kEcho,
+       "cat >A<B|C\x81", "ZUKIRAEX.BAT"},
   };
   for (const LineCase& c : cases) {
     InterpreterLine line = ParseInterpreterLine(c.command);
