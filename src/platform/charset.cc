@@ -65,4 +65,23 @@ std::string HostCharset::RenderCharacter(std::string_view character) const {
   return out;
 }
 
+std::string HostCharset::RenderText(std::string_view cp932) const {
+  std::string out;
+  for (std::size_t i = 0; i < cp932.size(); ++i) {
+    char b = cp932[i];
+    if (b == '\r' || b == '\n') {
+      out += "\r\n";
+      if (b == '\r' && i + 1 < cp932.size() && cp932[i + 1] == '\n') ++i;
+    } else if (b == '\t') {
+      out += b;
+    } else if (IsLeadByte(b) && i + 1 < cp932.size() && IsTrailByte(cp932[i + 1])) {
+      out += RenderCharacter(cp932.substr(i, 2));
+      ++i;
+    } else {
+      out += RenderCharacter(cp932.substr(i, 1));
+    }
+  }
+  return out;
+}
+
 }  // namespace zukira::platform

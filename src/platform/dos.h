@@ -92,7 +92,9 @@ class Dos {
   // Standard output as bytes (function 40h, handle 1): the redirected route.
   virtual void WriteStdout(std::string_view bytes) = 0;
   // Report output (function 06h): the stop report, the break message and the
-  // closing prompt. Follows a redirection of standard output.
+  // closing prompt. Follows a redirection of standard output; on the console
+  // its bytes are shown by the screen's rules (control pictures), never as
+  // terminal controls.
   virtual void WriteReport(std::string_view bytes) = 0;
   // The text screen: one character (one or two bytes) put at the cursor,
   // and the move to column 1 of the next line.

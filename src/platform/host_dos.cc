@@ -88,7 +88,9 @@ void HostDos::WriteStdout(std::string_view bytes) {
 }
 
 void HostDos::WriteReport(std::string_view bytes) {
-  WriteStdout(stdout_tty_ ? charset_.FromCp932(bytes) : std::string(bytes));
+  // On the terminal the report's bytes take the screen's rules, so that no
+  // byte of a name or a configuration reaches it as a control sequence.
+  WriteStdout(stdout_tty_ ? charset_.RenderText(bytes) : std::string(bytes));
 }
 
 void HostDos::ScreenPut(std::string_view character) {

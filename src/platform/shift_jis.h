@@ -17,6 +17,14 @@ constexpr bool IsLeadByte(char b) {
   return IsLeadByte(static_cast<unsigned char>(b));
 }
 
+// 0x40-0x7E and 0x80-0xFC can follow a lead byte in a CP932 character.
+constexpr bool IsTrailByte(unsigned char b) {
+  return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
+constexpr bool IsTrailByte(char b) {
+  return IsTrailByte(static_cast<unsigned char>(b));
+}
+
 // a-z upper-cased, walking the text as Shift-JIS so that a second byte is
 // never changed: the case folding of DOS names and of the command argument.
 std::string FoldCase(std::string_view text);

@@ -119,6 +119,40 @@ TEST(RenderCharacterTest, InvalidBytesBecomeOneReplacementPerColumn) {
   EXPECT_EQ(host.RenderCharacter("\x85\x40"), kReplacement + kReplacement);
 }
 
+// What a report or the built-in interpreter writes reaches a terminal as
+// text only: line ends and TAB move the cursor, nothing else can.
+TEST(RenderTextTest, OnlyLineEndsAndTabReachTheTerminalAsControls) {
+  const HostCharset host = HostCharset::Utf8();
+  const std::string esc = U(u8"\u241b");
+  const struct {
+    const char* name;
+    std::string cp932;
+    std::string shown;
+  } cases[] = {
+      {"a report line", "\r\n\r\nSTOP\r\n", "\r\n\r\nSTOP\r\n"},
+      {"Japanese text", "\x89\xBD\x82\xA9", U(u8"何か")},
+      {"an OSC title and a screen clear",
+       "\x1b]0;OWNED\x07\x1b[2Jmemo\x81", esc + "]0;OWNED" + U(u8"\u2407") + esc +
+                                             "[2Jmemo" + kReplacement},
+      {"DEL and NUL", std::string("a\x7f\0b", 4), U(u8"a\u2421\u2400b")},
+      {"CR or LF alone is a line end", "a\nb\rc", "a\r\nb\r\nc"},
+      {"TAB stays", "a\tb", "a\tb"},
+      {"a lead byte before a line end keeps it", "MEMO\x81\r\n",
+       "MEMO" + kReplacement + "\r\n"},
+      {"a lead byte before an escape keeps it visible", "\x9F\x1b[2J",
+       kReplacement + esc + "[2J"},
+      {"a lead byte before > keeps it", "\xE0>", kReplacement + ">"},
+      {"a pair that is no character", "\x85\x40", kReplacement + kReplacement},
+      {"a lead byte at the end", "\xFC", kReplacement},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(host.RenderText(c.cp932), c.shown) << c.name;
+  }
+  // A Shift-JIS terminal: control bytes become a half-width dot.
+  EXPECT_EQ(HostCharset::ShiftJis().RenderText("\x1b[2J\x95\x5C\r\n"),
+            "\xA5[2J\x95\x5C\r\n");
+}
+
 TEST(HostCharsetTest, ShiftJisCharsetNames) {
   for (const char* name : {"SHIFT_JIS", "Shift_JIS", "shift-jis", "SJIS",
                            "sjis", "CP932", "cp932", "WINDOWS-31J",

@@ -1,0 +1,80 @@
+// What a hostile file name can do when the program runs on a terminal: no
+// byte of it reaches the terminal as a control sequence, and no file but the
+// launch script appears.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "e2e/harness.h"
+#include "support/texts.h"
+
+namespace zukira::e2e {
+namespace {
+
+using testing::Readable;
+
+// The screen without the sequences that the program itself sends: the
+// cursor query and the cursor moves to a column.
+std::string WithoutOwnSequences(const std::string& screen) {
+  return std::regex_replace(screen, std::regex("\x1b\\[(6n|[0-9]+G)"), "");
+}
+
+std::vector<std::string> NamesIn(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(PtySafety, HostileNamesSendNoControlSequenceToTheTerminal) {
+  struct Case {
+    const char* label;
+    std::string name;  // one argument, the switch included
+  };
+  const std::vector<Case> cases = {
+      {"title and clear, a lead byte before the switch",
+       "\x1b]0;OWNED\x07\x1b[2Jmemo\x81/bat"},
+      {"title and clear", "\x1b]0;OWNED\x07\x1b[2Jmemo /bat"},
+      {"colours and a bell", "\x1b[31mred\x1b[0m\x07.txt /bat"},
+      {"a C1 CSI in UTF-8 and a lone C1 byte", "\xc2\x9b" "2J\x9b" "2Jx /bat"},
+      {"a line feed and a redirection", "memo>PWNED\nx /bat"},
+  };
+  // The script written, and the script that cannot be written (a directory
+  // stands in its place), so that the built-in interpreter speaks.
+  for (bool script_blocked : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.label) + (script_blocked ? ", script blocked" : ""));
+      TempDir dir;
+      dir.Write("cfg/ZUKIRA.CFG", "!OTHER!,echo\r\n");
+      std::string work = dir.Mkdir("work");
+      if (script_blocked) dir.Mkdir("work/ZUKIRAEX.BAT");
+      Options options = OptionsIn(dir, {c.name}, {{"ZUKIRA", dir / "cfg"}});
+      options.cwd = work;
+      PtySession session(options);
+      Result result = session.Wait();
+      EXPECT_TRUE(result.exited);
+      EXPECT_EQ(result.status, 0);
+      std::string screen = WithoutOwnSequences(result.out);
+      EXPECT_EQ(screen.find('\x1b'), std::string::npos) << Readable(result.out);
+      EXPECT_EQ(screen.find('\x07'), std::string::npos) << Readable(result.out);
+      EXPECT_EQ(screen.find("\xc2\x9b"), std::string::npos) << Readable(result.out);
+      if (script_blocked) {
+        // Written with the terminal as the program found it: its own output
+        // processing may add a CR.
+        EXPECT_NE(screen.find("File creation error\r"), std::string::npos)
+            << Readable(result.out);
+      }
+      EXPECT_EQ(NamesIn(work), std::vector<std::string>{"ZUKIRAEX.BAT"});
+      EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"cfg", "work"}));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zukira::e2e
