@@ -42,7 +42,6 @@ HostDos::HostDos(int argc, char** argv)
       drives_(drive_model_.Map(HostSetting)),
       tree_(std::make_unique<HostTreeOnDisk>()),
       decoder_(charset_) {
-  host_signals::Install();
   for (int i = 1; i < argc; ++i) args_.emplace_back(argv[i]);
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
     environment_.push_back(charset_.ToCp932(*entry));

@@ -16,6 +16,7 @@
 #include "platform/charset.h"
 #include "platform/dos.h"
 #include "platform/dos_path.h"
+#include "platform/host_start.h"
 #include "platform/host_drives.h"
 #include "platform/terminal_keys.h"
 
@@ -85,6 +86,10 @@ class HostDos final : public Dos {
   std::optional<DosError> RunHostProgram(const std::string& host_path,
                                          std::string_view command);
 
+  // Made before every other member, in case nothing started the host yet.
+  struct Started {
+    Started() { StartHost(); }
+  } started_;
   std::vector<std::string> args_;
   HostCharset charset_;
   std::vector<std::string> environment_;  // CP932

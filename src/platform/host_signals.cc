@@ -40,14 +40,21 @@ void SetHandler(int signal_number, void (*handler)(int)) {
 void Install() {
   if (g_installed) return;
   g_installed = true;
-  if (pipe(g_wake) == 0) {
-    for (int fd : g_wake) {
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-      fcntl(fd, F_SETFD, FD_CLOEXEC);
-    }
-  }
   for (int s : kBreakSignals) SetHandler(s, OnBreakSignal);
   SetHandler(SIGPIPE, SIG_IGN);
+}
+
+void OpenWakePipe() {
+  if (g_wake[0] >= 0) return;
+  int wake[2];
+  if (pipe(wake) != 0) return;
+  for (int fd : wake) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
+  // The handler may run at any moment: it sees the pipe whole or not at all.
+  g_wake[1] = wake[1];
+  g_wake[0] = wake[0];
 }
 
 bool Take() {

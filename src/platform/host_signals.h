@@ -7,8 +7,12 @@
 
 namespace zukira::platform::host_signals {
 
-// Installs the handlers once; SIGPIPE is ignored from then on.
+// Installs the handlers once; SIGPIPE is ignored from then on. Opens
+// nothing: it runs before the standard streams are made safe.
 void Install();
+// The wake-up pipe, once; a request recorded before it exists is still seen
+// by Pending.
+void OpenWakePipe();
 // Takes the recorded request, if any.
 bool Take();
 // True while a request is recorded; read before every step, so inline.

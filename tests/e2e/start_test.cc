@@ -1,0 +1,98 @@
+// The start on the host: standard streams that are closed when the program
+// starts are opened on /dev/null before anything else, so descriptors 0 to 2
+// are never the program's own, and a closed standard input is end of input.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "e2e/harness.h"
+#include "support/texts.h"
+
+namespace zukira::e2e {
+namespace {
+
+using testing::BannerLine;
+using testing::Readable;
+using testing::StartRefusal;
+
+// The program started by sh with some of its standard streams closed.
+Options WithClosed(const TempDir& dir, const std::string& closed,
+                   std::vector<std::string> args) {
+  Options options = OptionsIn(dir);
+  options.program = "/bin/sh";
+  options.args = {"-c", "exec \"$0\" \"$@\" " + closed, ZUKIRA_PROGRAM};
+  options.args.insert(options.args.end(), args.begin(), args.end());
+  options.timeout_ms = 5000;
+  return options;
+}
+
+TEST(StartClosedStreams, ClosedStandardInputEndsEveryKeyWaitAtOnce) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> args;
+    bool with_config_directory;
+  };
+  const std::vector<Case> cases = {
+      {"the start refusal", {}, false},
+      {"the missing name", {"/BAT"}, false},
+      {"no configuration file", {"memo.txt /BAT"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    Options options = WithClosed(dir, "<&-", c.args);
+    if (c.with_config_directory) options.env["ZUKIRA"] = dir.Mkdir("empty");
+    Result result = RunPiped(options);
+    ExpectCleanEnd(result);
+    if (c.args.empty()) {
+      EXPECT_EQ(result.out, BannerLine() + StartRefusal());
+    }
+  }
+}
+
+TEST(StartClosedStreams, ClosedDescriptorsAreDevNullForTheProgramAndItsChild) {
+  struct Case {
+    std::string closed;  // the redirections of sh
+    bool is_closed[3];   // descriptors 0, 1 and 2
+  };
+  const std::vector<Case> cases = {
+      {"<&-", {true, false, false}},
+      {">&-", {false, true, false}},
+      {"2>&-", {false, false, true}},
+      {"<&- >&- 2>&-", {true, true, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.closed);
+    TempDir dir;
+    // A host interpreter that writes down what its descriptors 0 to 2 are:
+    // the program's own, handed over.
+    std::string seen = dir / "seen";
+    std::string interpreter = dir.Write(
+        "interp.sh",
+        "#!/bin/sh\n"
+        "a=$(readlink /proc/$$/fd/0); b=$(readlink /proc/$$/fd/1); c=$(readlink /proc/$$/fd/2)\n"
+        "printf '%s\\n' \"$a\" \"$b\" \"$c\" > '" + seen + "'\n");
+    chmod(interpreter.c_str(), 0755);
+    dir.Write("cfg/ZUKIRA.CFG", "!OTHER!,true\r\n");
+    Options options = WithClosed(dir, c.closed, {"memo.txt /BAT"});
+    options.env["ZUKIRA"] = dir / "cfg";
+    options.env["COMSPEC"] = interpreter;
+    Result result = RunPiped(options);
+    ExpectCleanEnd(result);
+    auto lines = ReadFile(seen);
+    ASSERT_TRUE(lines.has_value()) << Readable(result.out);
+    std::string want;
+    for (int fd = 0; fd <= 2; ++fd) {
+      // Open ones are the test's pipes (standard input a pipe too).
+      want += c.is_closed[fd] ? "/dev/null\n" : "pipe\n";
+    }
+    EXPECT_EQ(std::regex_replace(*lines, std::regex("pipe:\\[[0-9]+\\]"), "pipe"), want);
+  }
+}
+
+}  // namespace
+}  // namespace zukira::e2e
