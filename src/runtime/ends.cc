@@ -49,11 +49,12 @@ void BreakEnd(Run& run) {
 }
 
 void WriteUntrappedReport(Run& run, std::string_view message) {
+  // CR LF, the message, CR LF, the location line with its own CR LF: the
+  // closing prompt's CR LF then leaves one empty line, as after a stop.
   run.dos.WriteReport("\r\n");
   run.dos.WriteReport(message);
   run.dos.WriteReport("\r\n");
   run.dos.WriteReport(LocationLine(run.steps));
-  run.dos.WriteReport("\r\n");
 }
 
 void UntrappedEnd(Run& run, std::string_view message) {

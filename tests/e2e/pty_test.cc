@@ -554,9 +554,10 @@ TEST(PtyPrinter, EchoWithoutAPrinterGivesTheUntrappedReportOfError24) {
   EXPECT_TRUE(result.exited);
   EXPECT_EQ(result.status, 0);
   // The trap's own line fails on the printer, so the report of the error
-  // that the trap could not take follows: its message names 24.
+  // that the trap could not take follows: its message names 24. One empty
+  // line stands between its location line and the closing prompt.
   std::regex report("\r\n[^\r\n]*24[^\r\n]*\r\n"
-                    "line=0  module=.{8} at address [0-9A-F]{4}:[0-9A-F]{4}\r\n\r\n" +
+                    "line=0  module=.{8} at address [0-9A-F]{4}:[0-9A-F]{4}\r\n" +
                     kClosingPrompt + "\r\n$");
   EXPECT_TRUE(std::regex_search(result.out, report)) << result.out;
   std::string trap_line = Shown(TrapText()) + std::string(14, ' ');

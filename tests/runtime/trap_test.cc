@@ -415,7 +415,7 @@ TEST(TrapTest, ErrorInsideTheTrapGivesTheUntrappedReport) {
     std::string shown = out.substr(1, first_end - 1);
     EXPECT_TRUE(kTrapText.starts_with(shown)) << Readable(shown);
     EXPECT_LT(shown.size(), kTrapText.size());
-    // CR LF, a one-line message, CR LF, the location line, CR LF.
+    // CR LF, a one-line message, CR LF, the location line and its CR LF.
     std::string report = out.substr(first_end + 2);
     std::size_t message_end = report.find("\r\n");
     ASSERT_NE(message_end, std::string::npos) << Readable(report);
@@ -424,7 +424,8 @@ TEST(TrapTest, ErrorInsideTheTrapGivesTheUntrappedReport) {
     std::size_t location_end = rest.find("\r\n");
     ASSERT_NE(location_end, std::string::npos) << Readable(report);
     EXPECT_TRUE(IsLocationLine(rest.substr(0, location_end + 2))) << Readable(rest);
-    EXPECT_EQ(rest.substr(location_end + 2), "\r\n" + kClosingPrompt)
+    // The closing prompt follows the location line's own line end at once.
+    EXPECT_EQ(rest.substr(location_end + 2), kClosingPrompt)
         << Readable(rest);
     EXPECT_EQ(out.find("STOP"), std::string::npos);
     EXPECT_EQ(dos.closing_prompts, 1);
