@@ -3,7 +3,6 @@
 #include <new>
 
 #include "console/sjis.h"
-#include "errors/basic_error.h"
 #include "flow/main_sequence.h"
 #include "runtime/ends.h"
 
@@ -12,7 +11,6 @@ namespace {
 
 const std::string kNoMemory = Sjis(u8"メモリが足りません");
 const std::string kInternalError = Sjis(u8"内部エラーです");
-const std::string kUnarmedError = Sjis(u8"エラー処理の準備前のエラーです");
 
 }  // namespace
 
@@ -26,13 +24,12 @@ int RunProgram(platform::Dos& dos) {
     kind = end.kind;
   } catch (...) {
     // Whatever escapes the trap is an untrapped error: its report, then the
-    // end after a report.
+    // end after a report. Every numbered error goes through the step runner
+    // to the trap, so what comes here is a failure of the machinery itself.
     kind = RunEnd::Kind::kAfterReport;
     try {
       try {
         throw;
-      } catch (const BasicError&) {
-        WriteUntrappedReport(run, kUnarmedError);
       } catch (const std::bad_alloc&) {
         WriteUntrappedReport(run, kNoMemory);
       } catch (...) {

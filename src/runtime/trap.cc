@@ -7,11 +7,10 @@ namespace zukira {
 namespace {
 
 const std::string kTrapText = Sjis(u8"エラーです。ごめんなさい NO.");
+// The two reasons why an error is not trapped, each naming the error.
 const std::string kErrorInTrap = Sjis(u8"エラー処理中にエラーが起きました NO.");
-
-std::string UntrappedMessage(std::int16_t number) {
-  return kErrorInTrap + std::to_string(number);
-}
+const std::string kErrorBeforeArming =
+    Sjis(u8"エラー処理の準備前にエラーが起きました NO.");
 
 }  // namespace
 
@@ -34,9 +33,11 @@ void BreakCheck(Run& run) {
 
 void Settle(Run& run, const BasicError& error) {
   TrapState& trap = run.trap;
-  if (!trap.armed || trap.active) {
-    UntrappedEnd(run, UntrappedMessage(error.number()));
-  }
+  std::string number = std::to_string(error.number());
+  if (trap.active) UntrappedEnd(run, kErrorInTrap + number);
+  // The main sequence arms the trap with its first step, so only a step
+  // driven on its own can come here.
+  if (!trap.armed) UntrappedEnd(run, kErrorBeforeArming + number);
   trap.active = true;
   trap.current_error = error.number();
   trap.stopped_at_step = run.steps;

@@ -149,6 +149,43 @@ TEST_F(DirectRunTest, LaterErrorsAreTrappedAgainTheSameWay) {
   ExpectStopReport(dos_.out, TrapLine(76), false);
 }
 
+// The untrapped-error report says why the error was not trapped and names
+// it: CR LF, the message, CR LF, the location line; then the end after a
+// report.
+TEST(TrapTest, UntrappedReportSaysWhyAndNamesTheError) {
+  struct Case {
+    const char* name;
+    bool armed;
+    bool in_trap;
+    std::int16_t number;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"raised while the trap runs", true, true, 24,
+       Cp(u8"エラー処理中にエラーが起きました NO.24")},
+      {"raised before the trap is armed", false, false, 76,
+       Cp(u8"エラー処理の準備前にエラーが起きました NO.76")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeDos dos;
+    dos.stdout_console = false;
+    zukira::Run run(dos);
+    run.con.SetUp();
+    if (c.armed) ArmErrorTrap(run);
+    run.trap.active = c.in_trap;
+    try {
+      Step(run, [&] { Raise(c.number); });
+      ADD_FAILURE() << "the run went on";
+    } catch (const RunEnd& end) {
+      EXPECT_EQ(end.kind, RunEnd::Kind::kAfterReport);
+    }
+    std::string head = "\r\n" + c.message + "\r\n";
+    ASSERT_TRUE(dos.out.starts_with(head)) << Readable(dos.out);
+    EXPECT_TRUE(IsLocationLine(dos.out.substr(head.size()))) << Readable(dos.out);
+  }
+}
+
 TEST(TrapTest, EveryOtherNumberPrintsItsTrapLineAndStops) {
   const std::int16_t kNumbers[] = {5,  7,  9,  14, 24, 25, 27, 57,
                                    64, 68, 70, 71, 72, 75, 76};
