@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 
 #include "platform/host_dos.h"
 #include "platform/host_signals.h"
@@ -126,13 +125,11 @@ std::pair<int, int> HostDos::CursorPosition() {
   std::string got;
   timespec start{};
   clock_gettime(CLOCK_MONOTONIC, &start);
-  std::size_t answer = std::string::npos;
-  std::size_t end = std::string::npos;
+  std::optional<CursorAnswer> answer;
   while (true) {
     got += ReadWaiting(terminal_hung_up_);
-    answer = got.find("\x1b[");
-    end = answer == std::string::npos ? std::string::npos : got.find('R', answer);
-    if (end != std::string::npos || terminal_hung_up_) break;
+    answer = TakeCursorAnswer(got);
+    if (answer || terminal_hung_up_) break;
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     long elapsed = (now.tv_sec - start.tv_sec) * 1000 +
@@ -141,25 +138,13 @@ std::pair<int, int> HostDos::CursorPosition() {
     pollfd p{0, POLLIN, 0};
     poll(&p, 1, static_cast<int>(kCursorAnswerMs - elapsed));
   }
-  int row = 1;
-  int column = 1;
-  if (end != std::string::npos) {
-    std::string_view body(got.data() + answer + 2, end - answer - 2);
-    std::size_t semicolon = body.find(';');
-    int r = 0;
-    int c = 0;
-    if (semicolon != std::string_view::npos &&
-        std::from_chars(body.data(), body.data() + semicolon, r).ec == std::errc() &&
-        std::from_chars(body.data() + semicolon + 1, body.data() + body.size(), c).ec ==
-            std::errc()) {
-      row = r;
-      column = c;
-      got.erase(answer, end - answer + 1);
-    }
-  }
   // Whatever came with the answer was typed: it waits for the key reader.
-  pending_keys_ += got;
-  return {row, column};
+  if (!answer) {
+    pending_keys_ += got;
+    return {1, 1};
+  }
+  pending_keys_ += answer->keys;
+  return {answer->row, answer->column};
 }
 
 std::vector<KeyStroke> HostDos::ReadKeyboard() {

@@ -18,7 +18,38 @@ std::size_t Utf8Length(unsigned char b) {
 
 bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
+// Reads the digits of a number at bytes[i]; nothing when there are none.
+std::optional<int> Number(std::string_view bytes, std::size_t& i) {
+  std::size_t start = i;
+  int value = 0;
+  while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9') {
+    if (value < 10000) value = value * 10 + (bytes[i] - '0');
+    ++i;
+  }
+  if (i == start) return std::nullopt;
+  return value;
+}
+
 }  // namespace
+
+std::optional<CursorAnswer> TakeCursorAnswer(std::string_view bytes) {
+  for (std::size_t at = bytes.find("\x1b["); at != std::string_view::npos;
+       at = bytes.find("\x1b[", at + 1)) {
+    std::size_t i = at + 2;
+    std::optional<int> row = Number(bytes, i);
+    if (!row || i >= bytes.size() || bytes[i] != ';') continue;
+    ++i;
+    std::optional<int> column = Number(bytes, i);
+    if (!column || i >= bytes.size() || bytes[i] != 'R') continue;
+    CursorAnswer answer;
+    answer.row = *row;
+    answer.column = *column;
+    answer.keys = std::string(bytes.substr(0, at));
+    answer.keys.append(bytes.substr(i + 1));
+    return answer;
+  }
+  return std::nullopt;
+}
 
 std::vector<KeyStroke> TerminalKeyDecoder::Decode(std::string_view bytes) {
   std::string input = pending_;

@@ -5,6 +5,7 @@
 // with it).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,17 @@ inline constexpr char kKeyCtrlC = 0x03;
 inline constexpr char kKeyCtrlP = 0x10;
 inline constexpr char kKeyCtrlS = 0x13;
 inline constexpr char kKeyCtrlBackslash = 0x1C;
+
+// The terminal's answer to the cursor-position query, ESC [ row ; column R,
+// found among the bytes read after the query: keys typed before the start
+// (an arrow key is ESC [ A) may come ahead of it, and keys may follow it.
+struct CursorAnswer {
+  int row = 1;
+  int column = 1;
+  std::string keys;  // every byte that is not part of the answer, in order
+};
+// Nothing while no whole answer is there.
+std::optional<CursorAnswer> TakeCursorAnswer(std::string_view bytes);
 
 class TerminalKeyDecoder {
  public:

@@ -245,6 +245,11 @@ PtySession::~PtySession() {
   if (slave_ >= 0) close(slave_);
 }
 
+void PtySession::AnswerCursorQueryWith(std::string answer) {
+  answer_cursor_ = true;
+  cursor_answer_ = std::move(answer);
+}
+
 void PtySession::Collect(int timeout_ms) {
   pollfd p{master_, POLLIN, 0};
   if (poll(&p, 1, timeout_ms) <= 0) return;
@@ -254,7 +259,7 @@ void PtySession::Collect(int timeout_ms) {
   std::string_view bytes(buffer, static_cast<std::size_t>(got));
   screen_.append(bytes);
   if (answer_cursor_ && bytes.find("\x1b[6n") != std::string_view::npos) {
-    Send("\x1b[1;1R");
+    Send(cursor_answer_);
   }
 }
 

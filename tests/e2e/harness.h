@@ -81,6 +81,9 @@ Result RunPiped(const Options& options);
 class PtySession {
  public:
   explicit PtySession(const Options& options, bool answer_cursor_query = false);
+  // Answers the cursor query with these bytes from now on (the default
+  // answer is ESC [ 1 ; 1 R).
+  void AnswerCursorQueryWith(std::string answer);
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
@@ -109,6 +112,7 @@ class PtySession {
   int slave_ = -1;
   pid_t pid_ = -1;
   bool answer_cursor_ = false;
+  std::string cursor_answer_ = "\x1b[1;1R";
   std::string screen_;
   termios before_{};
   std::optional<Result> result_;

@@ -565,5 +565,29 @@ TEST(PtyPrinter, EchoWithoutAPrinterGivesTheUntrappedReportOfError24) {
   EXPECT_EQ(result.out.find("STOP\r\n"), std::string::npos);
 }
 
+// --- the cursor answer behind keys typed before the start ---
+
+TEST(PtyCursor, AnswerIsFoundBehindAnArrowKeyTypedAhead) {
+  TempDir dir;
+  PtySession session(TypedAheadRun(dir));
+  session.AnswerCursorQueryWith("\x1b[5;30R");
+  ASSERT_TRUE(session.WaitFor("READY"));
+  session.Send("g\x1b[A");  // dd takes the g; the arrow key waits for the program
+  // The banner starts in column 30, so its 52nd column begins a new line.
+  const std::string banner = BannerLine();
+  const std::string screen = "READY" + kCursorQuery + Shown(banner.substr(0, 51)) + "\r\n" +
+                             Shown(banner.substr(51)) + Shown(StartRefusal());
+  ASSERT_TRUE(session.WaitFor(screen)) << Readable(session.screen());
+  // The arrow key was a key typed ahead of the refusal, which drops it, and
+  // no byte of the answer became a key: the refusal still waits.
+  session.Pause(300);
+  EXPECT_TRUE(session.Running());
+  session.Send("k");
+  Result result = session.Wait();
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, screen);
+}
+
 }  // namespace
 }  // namespace zukira::e2e

@@ -125,5 +125,40 @@ TEST(TerminalKeyDecoderTest, InvalidByteIsAKeyOfItsOwn) {
   }
 }
 
+// The answer to the cursor query is found behind keys typed before it; what
+// is not the answer stays, in order, for the key reader.
+TEST(TakeCursorAnswerTest, FindsTheAnswerAmongTypedKeys) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    int row;
+    int column;
+    std::string keys;
+  } cases[] = {
+      {"the answer alone", "\x1b[12;5R", 12, 5, ""},
+      {"an arrow key before it", "\x1b[A\x1b[3;40R", 3, 40, "\x1b[A"},
+      {"keys on both sides", "a\x1b[A\x1b[Ob\x1b[24;80Rc\x1b[B", 24, 80,
+       "a\x1b[A\x1b[Ob" "c\x1b[B"},
+      {"a function key with a number", "\x1b[15~\x1b[1;1R", 1, 1, "\x1b[15~"},
+      {"a CSI key with two numbers but no R", "\x1b[1;5A\x1b[2;9R", 2, 9, "\x1b[1;5A"},
+      {"an ESC [ with nothing after it first", "\x1b[\x1b[7;3R", 7, 3, "\x1b["},
+      {"two answers: the first one", "\x1b[1;2R\x1b[3;4R", 1, 2, "\x1b[3;4R"},
+  };
+  for (const auto& c : cases) {
+    auto answer = TakeCursorAnswer(c.bytes);
+    ASSERT_TRUE(answer.has_value()) << c.name;
+    EXPECT_EQ(answer->row, c.row) << c.name;
+    EXPECT_EQ(answer->column, c.column) << c.name;
+    EXPECT_EQ(answer->keys, c.keys) << c.name;
+  }
+}
+
+TEST(TakeCursorAnswerTest, NothingUntilTheAnswerIsWhole) {
+  for (std::string bytes : {"", "\x1b[A", "\x1b[", "\x1b[12", "\x1b[12;", "\x1b[12;5",
+                            "\x1b[;5R", "\x1b[12;R", "\x1b[1x;5R", "x12;5R"}) {
+    EXPECT_FALSE(TakeCursorAnswer(bytes).has_value()) << bytes.substr(1);
+  }
+}
+
 }  // namespace
 }  // namespace zukira::platform
