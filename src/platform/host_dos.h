@@ -77,7 +77,10 @@ class HostDos final : public Dos {
  private:
   // Output is gathered and written before anything that may block.
   void Flush();
+  // The terminals as the program keeps them while it owns the screen, and
+  // as it found them.
   void EnterRawMode();
+  void EnterRawInput();
   void LeaveRawMode();
   // Bytes that wait on the terminal, read without blocking.
   std::string ReadTerminalBytes();
@@ -104,6 +107,8 @@ class HostDos final : public Dos {
   bool terminal_hung_up_ = false;
   std::unique_ptr<termios> saved_termios_;  // as found at start
   bool raw_ = false;
+  std::unique_ptr<termios> saved_output_termios_;  // standard output's, at start
+  bool output_raw_ = false;  // its output processing is off
   std::string pending_keys_;  // bytes read with the cursor answer
   long long last_look_ns_ = 0;  // when the terminal was last read
   std::string out_;

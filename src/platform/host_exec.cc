@@ -65,7 +65,7 @@ std::optional<DosError> HostDos::Execute(std::string_view program,
                                          std::string_view tail) {
   Flush();
   // The terminal goes to whatever runs now as the program found it.
-  bool was_raw = raw_;
+  bool was_raw = raw_ || output_raw_;
   LeaveRawMode();
   std::optional<DosError> result;
   std::string command = CommandFromTail(tail).value_or(std::string());

@@ -1,7 +1,9 @@
 // The keyboard on the host: raw mode on the terminal from the start to every
-// end, the cursor-column query, key waits that sleep in poll(2), and the
-// closing prompt's wait.
+// end (and no output processing on a terminal of standard output alone), the
+// cursor-column query, key waits that sleep in poll(2), and the closing
+// prompt's wait.
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -64,9 +66,33 @@ void Sleep(bool watch_terminal, int timeout_ms) {
   poll(fds, count, timeout_ms);
 }
 
+// Two descriptors on one terminal share its settings.
+bool SameTerminal(int a, int b) {
+  struct stat sa {};
+  struct stat sb {};
+  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && S_ISCHR(sa.st_mode) &&
+         S_ISCHR(sb.st_mode) && sa.st_rdev == sb.st_rdev;
+}
+
 }  // namespace
 
 void HostDos::EnterRawMode() {
+  EnterRawInput();
+  // Standard output on a terminal that the raw input does not cover
+  // (standard input is no terminal, or another one): its output processing
+  // would turn each CR LF into CR CR LF.
+  if (!stdout_tty_ || output_raw_ || (raw_ && SameTerminal(0, 1))) return;
+  if (!saved_output_termios_) {
+    auto saved = std::make_unique<termios>();
+    if (tcgetattr(1, saved.get()) != 0) return;
+    saved_output_termios_ = std::move(saved);
+  }
+  termios raw = *saved_output_termios_;
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  if (tcsetattr(1, TCSANOW, &raw) == 0) output_raw_ = true;
+}
+
+void HostDos::EnterRawInput() {
   if (!stdin_tty_ || raw_) return;
   if (!saved_termios_) {
     auto saved = std::make_unique<termios>();
@@ -87,10 +113,12 @@ void HostDos::EnterRawMode() {
 }
 
 void HostDos::LeaveRawMode() {
-  if (!raw_ || !saved_termios_) return;
+  if (!raw_ && !output_raw_) return;
   Flush();
-  tcsetattr(0, TCSADRAIN, saved_termios_.get());
+  if (raw_) tcsetattr(0, TCSADRAIN, saved_termios_.get());
+  if (output_raw_) tcsetattr(1, TCSADRAIN, saved_output_termios_.get());
   raw_ = false;
+  output_raw_ = false;
 }
 
 void HostDos::InstallKeyboardHandler() { EnterRawMode(); }

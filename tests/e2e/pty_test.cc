@@ -252,23 +252,34 @@ TEST(PtySettings, StopShowsTheTrapLineAndStopReportThenTheClosingPrompt) {
 }
 
 TEST(PtySettings, ChildInterpreterGetsTheTerminalAsItWasFound) {
-  TempDir dir;
-  std::string seen = dir / "seen.txt";
-  std::string interpreter = dir.Write("interp.sh", "#!/bin/sh\nstty -a > '" + seen + "'\n");
-  chmod(interpreter.c_str(), 0755);
-  Options options = RunFrom(dir);
-  options.args = {"memo.txt /BAT"};
-  options.env["COMSPEC"] = interpreter;
-  WriteConfig(dir, options, "!OTHER!,true\r\n");
-  PtySession session(options);
-  Result result = session.Wait();
-  ExpectCleanEnd(session, result);
-  auto settings = ReadFile(seen);
-  ASSERT_TRUE(settings.has_value()) << result.out;
-  // stty -a lists each flag as a word, with "-" in front when it is off.
-  for (std::string flag : {"icanon", "echo", "isig", "ixon", "icrnl", "opost"}) {
-    EXPECT_TRUE(std::regex_search(*settings, std::regex("(^|\\s)" + flag + "(\\s|$)")))
-        << flag << " is off in\n" << *settings;
+  // Standard input on the terminal too, or not: either way the child finds
+  // the terminal's own settings, output processing included.
+  for (bool stdin_from_file : {false, true}) {
+    SCOPED_TRACE(stdin_from_file ? "standard input from /dev/null" : "both on the terminal");
+    TempDir dir;
+    std::string seen = dir / "seen.txt";
+    std::string interpreter =
+        dir.Write("interp.sh", "#!/bin/sh\nstty -a < /dev/tty > '" + seen + "'\n");
+    chmod(interpreter.c_str(), 0755);
+    Options options = RunFrom(dir);
+    WriteConfig(dir, options, "!OTHER!,true\r\n");
+    options.env["COMSPEC"] = interpreter;
+    if (stdin_from_file) {
+      options.program = "/bin/sh";
+      options.args = {"-c", std::string("exec '") + ZUKIRA_PROGRAM + "' 'memo.txt /BAT' </dev/null"};
+    } else {
+      options.args = {"memo.txt /BAT"};
+    }
+    PtySession session(options);
+    Result result = session.Wait();
+    ExpectCleanEnd(session, result);
+    auto settings = ReadFile(seen);
+    ASSERT_TRUE(settings.has_value()) << result.out;
+    // stty -a lists each flag as a word, with "-" in front when it is off.
+    for (std::string flag : {"icanon", "echo", "isig", "ixon", "icrnl", "opost"}) {
+      EXPECT_TRUE(std::regex_search(*settings, std::regex("(^|\\s)" + flag + "(\\s|$)")))
+          << flag << " is off in\n" << *settings;
+    }
   }
 }
 
@@ -485,10 +496,10 @@ TEST(PtyRedirected, OneRedirectedStreamMeansNoClosingPrompt) {
     } else {
       EXPECT_EQ(result.out.find(kCursorQuery), std::string::npos)
           << "the column is not asked when standard input is no terminal";
-      // The program leaves the terminal's own settings alone here, so the
-      // terminal may turn each LF into CR LF.
-      std::string screen = std::regex_replace(result.out, std::regex("\r\r\n"), "\r\n");
-      EXPECT_NE(screen.find(stop_tail), std::string::npos) << result.out;
+      // The terminal's output processing is off while the program writes,
+      // so its CR LF arrive as they are, and ExpectCleanEnd saw it restored.
+      EXPECT_NE(result.out.find(stop_tail), std::string::npos) << result.out;
+      EXPECT_EQ(result.out.find("\r\r\n"), std::string::npos) << result.out;
     }
   }
 }
