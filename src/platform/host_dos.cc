@@ -1,9 +1,13 @@
 #include "platform/host_dos.h"
 
-#include <clocale>
-#include <cstdlib>
 #include <termios.h>
 #include <unistd.h>
+#include <wchar.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdlib>
+#include <cwchar>
 
 #include <cerrno>
 
@@ -29,6 +33,29 @@ std::optional<std::string> HostSetting(const std::string& name) {
 HostCharset LocaleCharset() {
   std::setlocale(LC_CTYPE, "");
   return HostCharset::FromLocale();
+}
+
+// True when the terminal draws the text (in the locale's charset) in
+// exactly that many columns, as far as the C library knows.
+bool DrawnInColumns(std::string_view text, int columns) {
+  bool plain = std::all_of(text.begin(), text.end(),
+                           [](char c) { return c >= 0x20 && c < 0x7F; });
+  if (plain) return static_cast<int>(text.size()) == columns;
+  std::mbstate_t state{};
+  int drawn = 0;
+  const char* at = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    wchar_t wide = 0;
+    std::size_t n = std::mbrtowc(&wide, at, left, &state);
+    if (n == 0 || n > left) return false;  // invalid or cut short: unknown
+    int width = wcwidth(wide);
+    if (width < 0) return false;
+    drawn += width;
+    at += n;
+    left -= n;
+  }
+  return drawn == columns;
 }
 
 }  // namespace
@@ -93,10 +120,24 @@ void HostDos::WriteReport(std::string_view bytes) {
 }
 
 void HostDos::ScreenPut(std::string_view character) {
-  WriteStdout(charset_.RenderCharacter(character));
+  std::string shown = charset_.RenderCharacter(character);
+  // The PC-9801 gives a character one column per byte; the terminal draws
+  // some double-byte characters (those of ambiguous width: circles, arrows,
+  // Greek, Cyrillic, box drawing) in one column. After such a character the
+  // cursor goes to the column of the screen model, so that the next text, a
+  // wrap and the column-81 rule land where the model says.
+  int width = static_cast<int>(character.size());
+  screen_column_ = std::min(screen_column_ + width, kScreenColumns + 1);
+  WriteStdout(shown);
+  if (!charset_.is_shift_jis() && !DrawnInColumns(shown, width)) {
+    WriteStdout("\x1b[" + std::to_string(std::min(screen_column_, kScreenColumns)) + "G");
+  }
 }
 
-void HostDos::ScreenLineEnd() { WriteStdout("\r\n"); }
+void HostDos::ScreenLineEnd() {
+  screen_column_ = 1;
+  WriteStdout("\r\n");
+}
 
 void HostDos::Flush() {
   std::size_t done = 0;

@@ -3,9 +3,14 @@
 // Sequences this layer sends to the terminal:
 //   ESC [ 6 n   asks for the cursor position at start (answer ESC [ row ; col R),
 //               only when standard input and output are both terminals.
-// Nothing else: the program's own CR LF line ends are the only cursor moves,
-// the PC-9801 sequences (function-key row, 20/25-line mode) have no host
-// counterpart, and control bytes from data are shown as control pictures.
+//   ESC [ n G   puts the cursor in column n of its line (CHA), right after a
+//               character that the terminal may draw in another number of
+//               columns than the screen model gives it (a double-byte
+//               character of ambiguous width, such as a circle or an arrow).
+// Nothing else: besides those column moves, the program's own CR LF line ends
+// are the only cursor moves, the PC-9801 sequences (function-key row, 20/25-
+// line mode) have no host counterpart, and control bytes from data, in the
+// screen's text and in every report, are shown as control pictures.
 #pragma once
 
 #include <memory>
@@ -110,6 +115,8 @@ class HostDos final : public Dos {
   std::unique_ptr<termios> saved_output_termios_;  // standard output's, at start
   bool output_raw_ = false;  // its output processing is off
   std::string pending_keys_;  // bytes read with the cursor answer
+  static constexpr int kScreenColumns = 80;
+  int screen_column_ = 1;  // where the screen model's cursor stands, 1-81
   long long last_look_ns_ = 0;  // when the terminal was last read
   std::string out_;
   bool break_check_ = true;

@@ -8,6 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/host_dos.h"
@@ -172,6 +173,7 @@ std::pair<int, int> HostDos::CursorPosition() {
     return {1, 1};
   }
   pending_keys_ += answer->keys;
+  screen_column_ = std::clamp(answer->column, 1, kScreenColumns + 1);
   return {answer->row, answer->column};
 }
 
