@@ -21,8 +21,8 @@
 #include "platform/charset.h"
 #include "platform/dos.h"
 #include "platform/dos_path.h"
-#include "platform/host_start.h"
 #include "platform/host_drives.h"
+#include "platform/host_start.h"
 #include "platform/terminal_keys.h"
 
 struct termios;

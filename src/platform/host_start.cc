@@ -22,13 +22,6 @@ void OpenClosedStandardStreams() {
   }
 }
 
-// The program's own texts are made when it is loaded, through the charset
-// converter, and other load-time work may follow; this runs before all of
-// it (priority 101, the first one a program may use), right after the C and
-// C++ libraries have started. Every program that links the host machine is
-// the ZUKIRA program.
-[[gnu::constructor(101)]] void StartWhenLoaded() { StartHost(); }
-
 }  // namespace
 
 void StartHost() {
