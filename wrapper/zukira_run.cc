@@ -1,10 +1,19 @@
-// zukira: the wrapper that users type, for a Unix host.
+// zukira: the command that users type, for a Unix host.
 //
-// It starts the program with the file name and "/BAT" in the current
-// directory, and runs the launch script only when this run wrote it anew.
-// When the script's line is the chosen command followed by the program's own
-// TargetName, the command gets the name as the user typed it, as one argument
-// that no shell re-parses; otherwise the line runs as written, with sh.
+// It starts the program on the base name of the file, one blank and "/BAT",
+// in the current directory, and waits for it. Afterwards it runs exactly the
+// command that the program chose, or nothing:
+//   - only when this run's program wrote ZUKIRAEX.BAT anew (its identity
+//     compared before and after, under a lock on the directory that keeps
+//     other zukira runs out), and
+//   - only when the script is one line: a command, one blank, the TargetName
+//     that the program forms from the base name, and CR LF.
+// Then the script is removed and the command runs as
+//   sh -c 'COMMAND "$1"' zukira NAME
+// so that the name reaches it as one argument that no shell reads. No other
+// text of the script is ever handed to a shell. In every other case nothing
+// runs, one line on standard error says why, and the status is 125.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,79 +21,87 @@
 #include <cerrno>
 #include <climits>
 #include <clocale>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "console/text.h"
-#include "errors/basic_error.h"
-#include "flow/main_sequence.h"
+#include "dispatch/launch.h"
 #include "platform/charset.h"
-#include "platform/dos_path.h"
-#include "platform/host_drives.h"
-#include "platform/host_tree.h"
+#include "wrapper/cfg_check.h"
+#include "wrapper/cfg_location.h"
+#include "wrapper/check.h"
+#include "wrapper/i18n.h"
+#include "wrapper/init.h"
+#include "wrapper/launch_line.h"
+#include "wrapper/options.h"
+#include "wrapper/output.h"
+#include "wrapper/quote.h"
+#include "wrapper/script_file.h"
+#include "wrapper/signals.h"
+
+#ifndef ZUKIRA_LOCALEDIR_FROM_BINDIR
+#define ZUKIRA_LOCALEDIR_FROM_BINDIR "../share/locale"
+#endif
 
 namespace {
 
 using zukira::platform::HostCharset;
+using namespace zukira::wrapper;
 
 constexpr const char* kProgramName = "zukira";
-constexpr const char* kLaunchScript = "ZUKIRAEX.BAT";
 
-// What the wrapper compares to tell a launch script written by this run.
-struct Identity {
-  bool present = false;
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  timespec modified{};
-  timespec changed{};
+// The wrapper's own exit statuses, as env, nohup and timeout have them.
+constexpr int kWrongUse = 2;
+constexpr int kNothingRun = 125;
+constexpr int kCannotRun = 126;
+constexpr int kNotFound = 127;
 
-  bool operator==(const Identity& o) const {
-    if (present != o.present) return false;
-    if (!present) return true;
-    return device == o.device && inode == o.inode && size == o.size &&
-           modified.tv_sec == o.modified.tv_sec &&
-           modified.tv_nsec == o.modified.tv_nsec &&
-           changed.tv_sec == o.changed.tv_sec &&
-           changed.tv_nsec == o.changed.tv_nsec;
-  }
+// Everything one run of the wrapper knows.
+struct WrapperRun {
+  Invocation invocation;
+  HostCharset charset = HostCharset::Utf8();
+  std::string self_dir;                 // the directory of this wrapper
+  std::optional<std::string> program;   // the program, when found
+  std::string locale_dir;               // the catalogs of the messages
+  bool convert_output = false;          // the program's output converted
 };
 
-Identity IdentityOf(const std::string& path) {
-  Identity id;
-  struct stat st {};
-  if (path.empty() || stat(path.c_str(), &st) != 0) return id;
-  id.present = true;
-  id.device = st.st_dev;
-  id.inode = st.st_ino;
-  id.size = st.st_size;
-#ifdef __APPLE__
-  id.modified = st.st_mtimespec;
-  id.changed = st.st_ctimespec;
-#else
-  id.modified = st.st_mtim;
-  id.changed = st.st_ctim;
-#endif
-  return id;
+// One line on standard error: "zukira: " and the message.
+[[gnu::format(printf, 1, 2)]] void Say(const char* format, ...) {
+  char text[4096];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  std::fflush(stdout);
+  std::fprintf(stderr, "%s: %s\n", kProgramName, text);
 }
 
-// The launch script in the current directory, found as the program's command
-// interpreter finds it (names matched without regard to case).
-std::string LaunchScriptPath(const HostCharset& charset) {
-  zukira::platform::HostTreeOnDisk tree;
-  auto setting = [](const std::string&) -> std::optional<std::string> {
-    return std::nullopt;
-  };
-  zukira::platform::PosixDrives model;
-  zukira::platform::DriveMap drives = model.Map(setting);
-  zukira::platform::PathResolver resolver(model, drives, tree, charset);
-  auto resolved = resolver.ResolveForWrite(kLaunchScript);
-  return resolved.ok() ? *resolved.value : std::string();
+void ShowUsage() {
+  std::fputs(_("usage: zukira [-n | --dry-run] [--raw] [--] NAME...\n"
+               "       zukira -h | --help\n"
+               "       zukira --check [FILE]\n"
+               "       zukira --init\n"),
+             stderr);
+}
+
+// Descriptors 0 to 2 closed at start are opened on /dev/null, before any
+// pipe or file is opened, so that none of them is ever one of the wrapper's
+// own pipes.
+void OpenClosedStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      dup2(opened, fd);
+      close(opened);
+    }
+  }
 }
 
 std::string SelfPath(const char* argv0) {
@@ -115,109 +132,362 @@ bool SameFile(const std::string& a, const std::string& b) {
          sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-// The program lives in ../libexec/zukira of an installed tree, or beside the
-// wrapper in the build tree.
-std::optional<std::string> FindProgram(const char* argv0) {
+// The program and the catalogs: in ../libexec/zukira and the locale
+// directory of an installed tree, or beside the wrapper in the build tree.
+void FindTheTree(WrapperRun& run, const char* argv0) {
   std::string self = SelfPath(argv0);
-  std::string dir = self.substr(0, self.rfind('/') + 1);
-  for (const std::string& candidate :
-       {dir + "../libexec/zukira/" + kProgramName, dir + kProgramName}) {
-    if (access(candidate.c_str(), X_OK) == 0 && !SameFile(candidate, self)) {
-      return candidate;
+  run.self_dir = self.substr(0, self.rfind('/'));
+  if (run.self_dir.empty()) run.self_dir = "/";
+  const std::string dir = run.self_dir + "/";
+  struct Layout {
+    std::string program;
+    std::string locale_dir;
+  };
+  const Layout layouts[] = {
+      {dir + "../libexec/zukira/" + kProgramName, dir + ZUKIRA_LOCALEDIR_FROM_BINDIR},
+      {dir + kProgramName, dir + "locale"},
+  };
+  run.locale_dir = layouts[0].locale_dir;
+  for (const Layout& layout : layouts) {
+    if (access(layout.program.c_str(), X_OK) == 0 && !SameFile(layout.program, self)) {
+      run.program = layout.program;
+      run.locale_dir = layout.locale_dir;
+      return;
     }
   }
-  return std::nullopt;
 }
 
-int ExitStatusOf(int status) {
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return 1;
+// The launch script in the current directory, found as the program's command
+// interpreter finds it (names matched without regard to case).
+std::string LaunchScriptPath(const HostCharset& charset) {
+  HostPaths host(charset);
+  auto resolved = host.resolver.ResolveForWrite(zukira::kLaunchScript);
+  return resolved.ok() ? *resolved.value : std::string();
 }
 
-int RunAndWait(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
+// Writes all of the bytes; false once the reader has gone.
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+struct ProgramEnd {
+  bool started = false;
+  int exec_error = 0;  // why it could not be started
+  int status = 0;      // as waitpid gives it
+};
+
+// Starts the program with its one argument and waits for it. With the
+// output converted, its standard output is a pipe that the wrapper reads
+// until the program closes it.
+ProgramEnd RunTheProgram(const WrapperRun& run, const std::string& argument) {
+  ProgramEnd end;
+  int out[2] = {-1, -1};
+  int report[2] = {-1, -1};  // the errno of a failed exec, else closed by it
+  if (run.convert_output && pipe2(out, O_CLOEXEC) != 0) {
+    end.exec_error = errno;
+    return end;
+  }
+  if (pipe2(report, O_CLOEXEC) != 0) {
+    end.exec_error = errno;
+    return end;
+  }
+  std::fflush(stdout);
   pid_t child = fork();
-  if (child < 0) return 126;
+  if (child < 0) {
+    end.exec_error = errno;
+    for (int fd : {out[0], out[1], report[0], report[1]}) {
+      if (fd >= 0) close(fd);
+    }
+    return end;
+  }
   if (child == 0) {
-    execv(args[0], args.data());
-    _exit(127);
+    signals::RestoreAsFound();
+    if (run.convert_output) dup2(out[1], 1);
+    std::string program = *run.program;
+    char* args[] = {program.data(), const_cast<char*>(argument.c_str()), nullptr};
+    execv(args[0], args);
+    int error = errno;
+    ssize_t ignored = write(report[1], &error, sizeof error);
+    (void)ignored;
+    _exit(kNotFound);
   }
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return 1;
+  signals::ForwardTo(child);
+  close(report[1]);
+  if (run.convert_output) {
+    close(out[1]);
+    OutputConverter converter(run.charset);
+    bool reader_there = true;
+    char buffer[16384];
+    while (true) {
+      ssize_t n = read(out[0], buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      std::string text = converter.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+      // Once the reader has gone the output is still drained, so that the
+      // program never waits on a full pipe.
+      reader_there = reader_there && WriteAll(1, text);
+    }
+    if (reader_there) WriteAll(1, converter.Finish());
+    close(out[0]);
   }
-  return ExitStatusOf(status);
+  int error = 0;
+  ssize_t got;
+  while ((got = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+  }
+  close(report[0]);
+  while (waitpid(child, &end.status, 0) < 0) {
+    if (errno != EINTR) break;
+  }
+  signals::ForwardTo(0);
+  if (got == static_cast<ssize_t>(sizeof error)) {
+    end.exec_error = error;
+    return end;
+  }
+  end.started = true;
+  return end;
 }
 
-// The first line of the script, without its line end.
-std::string ReadScriptLine(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::string line;
-  std::getline(file, line, '\n');
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
+// False, with the reason said, when the program could not run or did not
+// end by itself.
+bool ProgramRan(const WrapperRun& run, const ProgramEnd& end) {
+  if (!end.started) {
+    Say(_("cannot start the program %s: %s"), Shown(*run.program, run.charset).c_str(),
+        std::strerror(end.exec_error));
+    return false;
+  }
+  if (WIFSIGNALED(end.status)) {
+    Say(_("the program was ended by signal %d (%s); no command was run"), WTERMSIG(end.status),
+        strsignal(WTERMSIG(end.status)));
+    return false;
+  }
+  return true;
 }
 
-// The TargetName that the program forms from the tail the wrapper gives it.
-std::optional<std::string> TargetNameFor(std::string_view tail) {
-  try {
-    std::string argument = zukira::CommandArgument(tail);
-    std::int16_t bat_pos = zukira::Find(argument, zukira::kBatSwitch);
-    if (bat_pos <= 1) return std::nullopt;
-    return zukira::CutBeforeSwitch(argument, bat_pos);
-  } catch (const zukira::BasicError&) {
-    return std::nullopt;
+int ProgramNotFound(const WrapperRun& run) {
+  Say(_("cannot find the program: neither %s nor %s is there"),
+      Shown(run.self_dir + "/../libexec/zukira/" + kProgramName, run.charset).c_str(),
+      Shown(run.self_dir + "/" + kProgramName, run.charset).c_str());
+  return kNothingRun;
+}
+
+int Interrupted() {
+  Say(_("interrupted by signal %d (%s); no command was run"), signals::Received(),
+      strsignal(signals::Received()));
+  return kNothingRun;
+}
+
+// The program with the help switch: its help screen.
+int ShowHelp(const WrapperRun& run) {
+  if (!run.program) return ProgramNotFound(run);
+  if (!ProgramRan(run, RunTheProgram(run, ProgramArgument("/H")))) return kNothingRun;
+  return 0;
+}
+
+// The program without a name: its missing-name refusal, then why and the
+// usage.
+int NoName(const WrapperRun& run, const std::optional<std::string>& name) {
+  if (run.program) {
+    if (!ProgramRan(run, RunTheProgram(run, ProgramArgument("")))) return kNothingRun;
   }
+  if (name) {
+    Say(_("%s holds no file name"), ShellWord(*name, run.charset).c_str());
+  } else {
+    Say("%s", _("no file name given"));
+  }
+  ShowUsage();
+  return kWrongUse;
+}
+
+// Why this run's program wrote no launch script, as far as the files tell.
+void SayWhyNoScript(const WrapperRun& run) {
+  CfgLocation where = LocateCfg(run.charset);
+  // The drive of the directory, as the program reads CfgDir.
+  const std::string& dir = where.cfg_dir;
+  char drive = dir.size() >= 2 && dir[1] == ':' ? dir[0] : 'C';
+  std::string host_dir =
+      Shown(where.host_dir.value_or(where.from_variable ? where.variable : dir), run.charset);
+  std::string variable = Shown(where.variable, run.charset);
+  if (!where.file.ok()) {
+    switch (where.file.error) {
+      case zukira::platform::DosError::kFileNotFound:
+        if (drive == 'A') {
+          Say(_("no ZUKIRA.CFG in %s (drive A:); `zukira --init` puts the example there"),
+              host_dir.c_str());
+        } else {
+          Say(_("no ZUKIRA.CFG in %s (ZUKIRA=%s)"), host_dir.c_str(), variable.c_str());
+        }
+        return;
+      case zukira::platform::DosError::kPathNotFound:
+      case zukira::platform::DosError::kNotReady:
+      case zukira::platform::DosError::kInvalidDrive:
+      case zukira::platform::DosError::kUnknownMedium:
+        if (where.from_variable) {
+          Say(_("the directory for ZUKIRA.CFG does not exist (ZUKIRA=%s)"), variable.c_str());
+        } else {
+          Say(_("the directory of drive A: for ZUKIRA.CFG does not exist: %s"), host_dir.c_str());
+        }
+        return;
+      default:
+        break;
+    }
+  }
+  Say("%s", _("no command was run; see the report above"));
+}
+
+void SayScriptFault(ScriptFault fault) {
+  switch (fault) {
+    case ScriptFault::kNone:
+      return;
+    case ScriptFault::kTooLong:
+      Say("%s", _("the launch script is longer than a launch line can be"));
+      return;
+    case ScriptFault::kNoLineEnd:
+      Say("%s", _("the launch script does not end its line in CR LF"));
+      return;
+    case ScriptFault::kNameHoldsLineEnd:
+      Say("%s", _("the name holds a line feed, which a one-line launch script cannot carry"));
+      return;
+    case ScriptFault::kMoreLines:
+      Say("%s", _("the launch script holds more than one line: "
+                  "ZUKIRA.CFG probably ends its lines in LF alone"));
+      return;
+    case ScriptFault::kOtherName:
+      Say("%s", _("the launch script was not written for this name "
+                  "(another run in this directory?)"));
+      return;
+    case ScriptFault::kNoCommand:
+      Say("%s", _("the entry for this name has an empty command"));
+      return;
+    case ScriptFault::kNotCp932:
+      Say("%s", _("the command in the launch script is not valid CP932 text"));
+      return;
+  }
+}
+
+// What a dry run prints: the command line as a shell would need it.
+std::string DryRunLine(const WrapperRun& run, const std::string& command,
+                       const std::string& argument) {
+  std::string word = ShellWord(argument, run.charset);
+  if (IsPrintable(command, run.charset)) return command + " " + word + "\n";
+  // A command with bytes that must not reach a terminal: the exact form that
+  // would run, quoted.
+  return "sh -c " + ShellWord(command + " \"$1\"", run.charset) + " " + kProgramName + " " +
+         word + "\n";
+}
+
+int RunOnName(const WrapperRun& run, const std::string& name) {
+  std::optional<std::string> base = BaseName(name);
+  if (!base) return NoName(run, name);
+  if (!run.program) return ProgramNotFound(run);
+  // A DOS command line ends at its first CR: the program would see a
+  // different name, or none.
+  if (name.find('\r') != std::string::npos) {
+    Say(_("the name %s holds a carriage return, which ends the program's command line; "
+          "no command was run"),
+        Shown(name, run.charset).c_str());
+    return kNothingRun;
+  }
+  const std::string argument = ProgramArgument(*base);
+  std::optional<std::string> target = TargetNameFor(argument, run.charset);
+  if (!target) return NoName(run, name);
+
+  DirectoryLock lock(signals::Interrupted);
+  if (signals::Interrupted()) return Interrupted();
+  const FileIdentity before = IdentityOf(LaunchScriptPath(run.charset));
+  ProgramEnd end = RunTheProgram(run, argument);
+  const std::string path = LaunchScriptPath(run.charset);
+  const FileIdentity after = IdentityOf(path);
+  const bool written = after.present && !(after == before);
+  if (!ProgramRan(run, end)) {
+    if (written && lock.held()) RemoveIfSame(path, after);
+    return kNothingRun;
+  }
+  if (signals::Interrupted()) {
+    if (written && lock.held()) RemoveIfSame(path, after);
+    return Interrupted();
+  }
+  if (!written) {
+    SayWhyNoScript(run);
+    return kNothingRun;
+  }
+
+  const std::size_t limit = MaxLaunchLine() + 2;
+  std::optional<ScriptBytes> script = ReadScript(path, limit);
+  if (!script || !(script->identity == after)) {
+    Say("%s", _("the launch script changed or could not be read; no command was run"));
+    return kNothingRun;
+  }
+  ScriptCheck check = CheckLaunchScript(script->bytes, *target);
+  // A script that this run did not write is left alone.
+  if (check.fault != ScriptFault::kOtherName) RemoveIfSame(path, script->identity);
+  lock.Release();
+  if (check.fault != ScriptFault::kNone) {
+    SayScriptFault(check.fault);
+    return kNothingRun;
+  }
+
+  const std::string command = run.charset.FromCp932(check.command);
+  const std::string argument_for_command = NameForCommand(name);
+  if (run.invocation.dry_run) {
+    std::string line = DryRunLine(run, command, argument_for_command);
+    std::fputs(line.c_str(), stdout);
+    std::fflush(stdout);
+    return 0;
+  }
+  std::string shell_command = command + " \"$1\"";
+  std::string shell = "/bin/sh";
+  char* args[] = {shell.data(), const_cast<char*>("-c"), shell_command.data(),
+                  const_cast<char*>(kProgramName),
+                  const_cast<char*>(argument_for_command.c_str()), nullptr};
+  std::fflush(stdout);
+  signals::RestoreAsFound();
+  execv(args[0], args);
+  int error = errno;
+  Say(_("cannot run %s: %s"), shell.c_str(), std::strerror(error));
+  return error == ENOENT ? kNotFound : kCannotRun;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  OpenClosedStandardStreams();
+  signals::Install();
   std::setlocale(LC_CTYPE, "");
-  HostCharset charset = HostCharset::FromLocale();
+  std::setlocale(LC_MESSAGES, "");
 
-  std::string name;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "-h" || arg == "--help") arg = "/H";
-    if (i > 1) name += ' ';
-    name += arg;
+  WrapperRun run;
+  run.charset = HostCharset::FromLocale();
+  FindTheTree(run, argv[0]);
+  BindCatalogs(run.locale_dir);
+
+  std::vector<std::string> args(argv + 1, argv + argc);
+  ParsedArguments parsed = ParseArguments(args);
+  if (!parsed.invocation) {
+    Say(_(parsed.error.message.c_str()), Shown(parsed.error.detail, run.charset).c_str());
+    ShowUsage();
+    return kWrongUse;
   }
-  std::string tail = name + " /BAT";
+  run.invocation = *parsed.invocation;
+  run.convert_output = !run.invocation.raw && isatty(1) == 0 && !run.charset.is_shift_jis();
 
-  auto program = FindProgram(argv[0]);
-  if (!program) {
-    std::fprintf(stderr, "zukira: the program is not beside this wrapper\n");
-    return 127;
+  switch (run.invocation.mode) {
+    case Mode::kCheck:
+      return RunCheck(run.invocation.check_file);
+    case Mode::kInit:
+      return RunInit(run.self_dir);
+    case Mode::kHelp:
+      return ShowHelp(run);
+    case Mode::kRun:
+      break;
   }
-
-  Identity before = IdentityOf(LaunchScriptPath(charset));
-  RunAndWait({*program, tail});
-  std::string script = LaunchScriptPath(charset);
-  Identity after = IdentityOf(script);
-  if (!after.present || after == before) return 0;
-
-  std::string line = ReadScriptLine(script);
-  std::string shell_line;
-  std::vector<std::string> shell_args = {"/bin/sh", "-c"};
-  auto target = TargetNameFor(charset.ToCp932(tail));
-  std::string suffix = target ? " " + *target : std::string();
-  if (target && line.size() >= suffix.size() && line.ends_with(suffix)) {
-    std::string command = line.substr(0, line.size() - suffix.size());
-    shell_args.push_back(charset.FromCp932(command) + " \"$1\"");
-    shell_args.push_back(kProgramName);
-    shell_args.push_back(name);
-  } else {
-    shell_args.push_back(charset.FromCp932(line));
+  if (!run.invocation.name) {
+    return NoName(run, std::nullopt);
   }
-  std::fflush(stdout);
-  std::vector<char*> args;
-  for (std::string& a : shell_args) args.push_back(a.data());
-  args.push_back(nullptr);
-  execv(args[0], args.data());
-  std::fprintf(stderr, "zukira: cannot run /bin/sh\n");
-  return 127;
+  return RunOnName(run, *run.invocation.name);
 }

@@ -140,7 +140,9 @@ Result RunPiped(const Options& given) {
   }
   pid_t pid = fork();
   if (pid == 0) {
-    if (options.stdin_null) {
+    if (options.stdin_closed) {
+      close(0);
+    } else if (options.stdin_null) {
       int null = open("/dev/null", O_RDONLY);
       dup2(null, 0);
     } else {

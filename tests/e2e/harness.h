@@ -48,6 +48,7 @@ struct Options {
   // Piped runs: nobody reads standard output, as in "zukira ... | true": its
   // pipe has no reader from the start, so every write to it fails.
   bool stdout_unread = false;
+  bool stdin_closed = false;  // piped runs: descriptor 0 closed instead
   int timeout_ms = 20000;
   // Piped runs: measure the program's own peak memory through a small
   // launcher (the peak of a child forked from the test itself would include
@@ -74,7 +75,7 @@ struct Result {
 };
 
 // Standard output and standard error are pipes; standard input is a pipe too
-// unless stdin_null is set.
+// unless stdin_null or stdin_closed is set.
 Result RunPiped(const Options& options);
 
 // A run on a pseudo-terminal of 80 columns and 25 lines.

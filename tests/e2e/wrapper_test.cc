@@ -1,11 +1,13 @@
-// The wrapper that users type: it starts the program on the name, then runs
-// the launch script that this run wrote, the command getting the name as it
-// was typed, as one argument.
+// The wrapper that users type, end to end: it starts the program on the base
+// name, then runs the command that this run's launch script names on the path
+// as typed, or nothing; its exit status, its dry run, its converted output and
+// its messages.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,11 +19,21 @@ namespace zukira::e2e {
 namespace {
 
 using testing::BannerLine;
+using testing::Cp;
+using testing::FoundLine;
 using testing::HelpScreen;
+using testing::Hex;
 using testing::LaunchLine;
 using testing::Lines;
 using testing::MissingNameRefusal;
 using testing::Readable;
+
+const std::string kUsage =
+    "usage: zukira [-n | --dry-run] [--raw] [--] NAME...\n"
+    "       zukira -h | --help\n"
+    "       zukira --check [FILE]\n"
+    "       zukira --init\n";
+const std::string kSeeTheReport = "zukira: no command was run; see the report above\n";
 
 std::string Executable(const TempDir& dir, std::string_view name, const std::string& body) {
   std::string path = dir.Write(name, "#!/bin/sh\n" + body);
@@ -29,8 +41,20 @@ std::string Executable(const TempDir& dir, std::string_view name, const std::str
   return path;
 }
 
-// A working directory with a configuration directory and a command that
-// records each call: one line per call, each argument in brackets.
+// The program's output as the wrapper converts it: UTF-8 with LF line ends.
+std::string Converted(const std::string& cp932) {
+  std::string utf8 = Readable(cp932);
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
+    out += utf8[i];
+  }
+  return out;
+}
+
+// A scratch tree: work/ (the current directory), cfg/ (ZUKIRA), and a
+// command bin/record that records each call as one line, each argument in
+// brackets, then prints "recorded". Every run has its standard input closed.
 class WrapperRun {
  public:
   WrapperRun() {
@@ -44,7 +68,8 @@ class WrapperRun {
     options_.env = BaseEnv(dir_.path());
     options_.env["ZUKIRA"] = dir_ / "cfg";
     options_.cwd = dir_ / "work";
-    options_.stdin_bytes = "k";
+    options_.stdin_closed = true;
+    options_.timeout_ms = 5000;
   }
 
   const TempDir& dir() const { return dir_; }
@@ -52,17 +77,20 @@ class WrapperRun {
   Options& options() { return options_; }
   std::string work(std::string_view name) const { return dir_ / "work/" + std::string(name); }
 
-  // ZUKIRA.CFG from its lines, in CP932 with CR LF.
-  void Config(std::initializer_list<std::string> lines) const {
-    dir_.Write("cfg/ZUKIRA.CFG", Lines(lines));
-  }
+  // ZUKIRA.CFG from its lines, in CP932 with CR LF; or its bytes as given.
+  void Config(std::initializer_list<std::string> lines) const { ConfigBytes(Lines(lines)); }
+  void ConfigBytes(const std::string& bytes) const { dir_.Write("cfg/ZUKIRA.CFG", bytes); }
 
   Result Run(std::vector<std::string> args) {
     options_.args = std::move(args);
-    return RunPiped(options_);
+    Result result = RunPiped(options_);
+    EXPECT_FALSE(result.timed_out) << "the run did not end with its standard input closed";
+    return result;
   }
 
   std::string Calls() const { return ReadFile(calls_).value_or(""); }
+  // The record of one call with these arguments.
+  static std::string Call(const std::string& argument) { return "call [" + argument + "]\n"; }
 
   // Every file in the scratch tree, to see that nothing unexpected appeared.
   std::vector<std::string> Files() const {
@@ -81,141 +109,267 @@ class WrapperRun {
   Options options_;
 };
 
-TEST(Wrapper, RunsTheChosenCommandOnTheNameAsTyped) {
-  WrapperRun run;
-  run.Config({"README,false", "MEMO," + run.recorder()});
-  Result result = run.Run({"memo.txt"});
-  EXPECT_TRUE(result.exited);
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(run.Calls(), "call [memo.txt]\n");
-  // The program got the name, one blank and /BAT: TargetName keeps the blank.
-  std::string shown = LaunchLine(run.recorder() + " MEMO.TXT ");
-  EXPECT_NE(result.out.find(shown), std::string::npos) << Readable(result.out);
-  EXPECT_TRUE(result.out.ends_with(shown + "recorded\n")) << Readable(result.out);
-  EXPECT_EQ(ReadFile(run.work("ZUKIRAEX.BAT")), run.recorder() + " MEMO.TXT \r\n");
+// The files before a run, with the record of calls when a command ran.
+std::vector<std::string> FilesAfter(std::vector<std::string> before, bool called) {
+  if (called && std::find(before.begin(), before.end(), "calls.txt") == before.end()) {
+    before.push_back("calls.txt");
+    std::sort(before.begin(), before.end());
+  }
+  return before;
 }
 
-TEST(Wrapper, NameWithBlanksOrShellCharactersStaysOneUnexpandedArgument) {
+TEST(Wrapper, TheEntryForTheBaseNameRunsOnThePathAsTyped) {
   struct Case {
-    std::vector<std::string> args;
-    std::string name;  // as the command must get it
+    std::vector<std::string> args;  // "@" stands for the current directory
+    std::string path;               // as the command must get it
+    std::string target;             // the program's view of the base name
   };
   const std::vector<Case> cases = {
-      {{"my memo.txt"}, "my memo.txt"},
-      {{"my", "memo.txt"}, "my memo.txt"},
-      {{"memo.txt;>INJECTED"}, "memo.txt;>INJECTED"},
-      {{"memo$(>INJECTED).txt"}, "memo$(>INJECTED).txt"},
-      {{"`>INJECTED`'\"x"}, "`>INJECTED`'\"x"},
+      {{"memo.txt"}, "memo.txt", "MEMO.TXT "},
+      {{"docs/memo.txt"}, "docs/memo.txt", "MEMO.TXT "},
+      // A directory whose name holds /h or /bat asks for nothing.
+      {{"@/hdir/bat/memo.txt"}, "@/hdir/bat/memo.txt", "MEMO.TXT "},
+      {{"memo", "book.txt"}, "memo book.txt", "MEMO BOOK.TXT "},
+      {{"--", "-memo.txt"}, "./-memo.txt", "-MEMO.TXT "},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.path);
     WrapperRun run;
-    run.Config({"!OTHER!," + run.recorder()});
+    auto expand = [&](std::string text) {
+      return text.starts_with("@") ? run.work("") + text.substr(2) : text;
+    };
+    run.Config({"README,false", "MEMO," + run.recorder(), "-MEMO," + run.recorder(),
+                "!OTHER!,false"});
+    std::vector<std::string> args = {"--raw"};
+    for (const std::string& a : c.args) args.push_back(expand(a));
     auto before = run.Files();
-    Result result = run.Run(c.args);
+    Result result = run.Run(args);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(run.Calls(), "call [" + c.name + "]\n") << Readable(result.out);
-    // Nothing else ran: besides the record and the launch script, no file.
-    auto after = run.Files();
-    std::vector<std::string> expected = before;
-    expected.push_back("calls.txt");
-    expected.push_back("work/ZUKIRAEX.BAT");
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(after, expected);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(run.Calls(), WrapperRun::Call(expand(c.path)));
+    std::string head = c.target[0] == '-' ? "-MEMO" : "MEMO";
+    std::string shown = FoundLine(head) + LaunchLine(run.recorder() + " " + c.target);
+    EXPECT_TRUE(result.out.ends_with(shown + "recorded\n")) << Readable(result.out);
+    // The launch script was read, then removed: nothing is left behind.
+    EXPECT_EQ(run.Files(), FilesAfter(before, true));
   }
 }
 
-TEST(Wrapper, RunsNothingWhenThisRunWroteNoLaunchScript) {
+TEST(Wrapper, ExitStatusSaysWhatHappened) {
   struct Case {
-    const char* name;
+    const char* label;
+    std::function<void(WrapperRun&)> set_up;
     std::vector<std::string> args;
-    bool config;       // whether ZUKIRA.CFG is there
-    bool config_dir;   // whether ZUKIRA names an existing directory
+    int status;
+    // Standard error, exactly; for a message of sh, a text that it holds.
+    std::function<std::string(const WrapperRun&)> err;
+    bool command_ran;
+    bool err_from_sh = false;
   };
+  auto none = [](const WrapperRun&) { return std::string(); };
+  auto fixed = [](std::string text) { return [text](const WrapperRun&) { return text; }; };
   const std::vector<Case> cases = {
-      {"no slot taken", {"memo.txt"}, true, true},
-      {"configuration not found", {"memo.txt"}, false, true},
-      {"stop by the trap", {"memo.txt"}, false, false},
-      {"missing-name refusal", {}, true, true},
-      {"help", {"--help"}, true, true},
+      {"the command's own status",
+       [](WrapperRun& r) { r.Config({"MEMO," + Executable(r.dir(), "bin/fail7", "exit 7\n")}); },
+       {"memo.txt"}, 7, none, true},
+      {"help", [](WrapperRun& r) { r.Config({"!OTHER!," + r.recorder()}); }, {"--help"}, 0, none,
+       false},
+      {"an unknown option", [](WrapperRun& r) { r.Config({"!OTHER!," + r.recorder()}); },
+       {"-x", "memo.txt"}, 2, fixed("zukira: unknown option -x\n" + kUsage), false},
+      {"no name", [](WrapperRun& r) { r.Config({"!OTHER!," + r.recorder()}); }, {}, 2,
+       fixed("zukira: no file name given\n" + kUsage), false},
+      {"a path with no name", [](WrapperRun& r) { r.Config({"!OTHER!," + r.recorder()}); },
+       {"//"}, 2, fixed("zukira: // holds no file name\n" + kUsage), false},
+      {"no ZUKIRA.CFG in the ZUKIRA directory", [](WrapperRun&) {}, {"memo.txt"}, 125,
+       [](const WrapperRun& r) {
+         return "zukira: no ZUKIRA.CFG in " + (r.dir() / "cfg") + " (ZUKIRA=" + (r.dir() / "cfg") +
+                ")\n";
+       },
+       false},
+      {"nothing on drive A:", [](WrapperRun& r) { r.options().env.erase("ZUKIRA"); },
+       {"memo.txt"}, 125,
+       [](const WrapperRun& r) {
+         return "zukira: no ZUKIRA.CFG in " + (r.dir() / ".config/zukira") +
+                " (drive A:); `zukira --init` puts the example there\n";
+       },
+       false},
+      {"no ZUKIRA directory",
+       [](WrapperRun& r) { r.options().env["ZUKIRA"] = r.dir() / "no-such-dir"; }, {"memo.txt"},
+       125,
+       [](const WrapperRun& r) {
+         return "zukira: the directory for ZUKIRA.CFG does not exist (ZUKIRA=" +
+                (r.dir() / "no-such-dir") + ")\n";
+       },
+       false},
+      {"no entry takes the name", [](WrapperRun& r) { r.Config({"README," + r.recorder()}); },
+       {"memo.txt"}, 125, fixed(kSeeTheReport), false},
+      {"no entry at all", [](WrapperRun& r) { r.Config({"' a comment alone"}); }, {"memo.txt"},
+       125, fixed(kSeeTheReport), false},
+      {"a stop: the launch line is too long",
+       [](WrapperRun& r) { r.Config({"MEMO," + std::string(110, 'x')}); }, {"memo.txt"}, 125,
+       fixed(kSeeTheReport), false},
+      {"a command that sh does not find",
+       [](WrapperRun& r) { r.Config({"MEMO,zukira-test-no-such-command"}); }, {"memo.txt"}, 127,
+       fixed("zukira-test-no-such-command"), true, true},
+      {"a command that cannot be run",
+       [](WrapperRun& r) { r.Config({"MEMO," + r.dir().Write("bin/not-executable", "x\n")}); },
+       {"memo.txt"}, 126,
+       [](const WrapperRun& r) { return r.dir() / "bin/not-executable"; }, true, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.label);
     WrapperRun run;
-    if (c.config) run.Config({"README," + run.recorder()});
-    if (!c.config_dir) run.options().env["ZUKIRA"] = run.dir() / "no-such-dir";
+    c.set_up(run);
+    // A launch script of an earlier run, which must never run again, and
+    // which a run that writes none leaves as it is.
     std::string marker = run.dir() / "MARKER";
     std::string old_script = "touch '" + marker + "'\r\n";
     run.dir().Write("work/ZUKIRAEX.BAT", old_script);
     Result result = run.Run(c.args);
     EXPECT_TRUE(result.exited);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, c.status);
+    if (c.err_from_sh) {
+      // sh names itself by the name the wrapper gives it.
+      EXPECT_TRUE(result.err.starts_with("zukira: ")) << result.err;
+      EXPECT_NE(result.err.find(c.err(run)), std::string::npos) << result.err;
+    } else {
+      EXPECT_EQ(result.err, c.err(run));
+    }
     EXPECT_FALSE(std::filesystem::exists(marker)) << "the old launch script ran";
-    EXPECT_EQ(run.Calls(), "");
-    EXPECT_EQ(ReadFile(run.work("ZUKIRAEX.BAT")), old_script);
+    if (c.command_ran) {
+      EXPECT_FALSE(std::filesystem::exists(run.work("ZUKIRAEX.BAT")));
+    } else {
+      EXPECT_EQ(run.Calls(), "");
+      EXPECT_EQ(ReadFile(run.work("ZUKIRAEX.BAT")), old_script);
+    }
   }
 }
 
-TEST(Wrapper, OldLaunchScriptGivesWayToTheOneThisRunWrites) {
-  WrapperRun run;
-  run.Config({"!OTHER!," + run.recorder()});
-  std::string marker = run.dir() / "MARKER";
-  run.dir().Write("work/ZUKIRAEX.BAT", "touch '" + marker + "'\r\n");
-  Result result = run.Run({"notes.doc"});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(run.Calls(), "call [notes.doc]\n");
-  EXPECT_FALSE(std::filesystem::exists(marker));
-}
-
-TEST(Wrapper, HelpSwitchesShowTheHelpScreen) {
-  const std::string help = BannerLine() + HelpScreen();
-  for (std::string_view flag : {"--help", "-h"}) {
-    SCOPED_TRACE(flag);
+TEST(Wrapper, HelpAndNoNameShowTheProgramsScreens) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const std::vector<Case> cases = {
+      {{"--raw", "--help"}, BannerLine() + HelpScreen()},
+      {{"--raw", "-h", "memo.txt"}, BannerLine() + HelpScreen()},
+      {{"--raw"}, BannerLine() + MissingNameRefusal()},
+      {{"--raw", "--", ""}, BannerLine() + MissingNameRefusal()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
     WrapperRun run;
     run.Config({"!OTHER!," + run.recorder()});
-    Result result = run.Run({std::string(flag)});
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, help) << Readable(result.out);
+    Result result = run.Run(c.args);
+    EXPECT_EQ(result.out, c.out) << Readable(result.out);
     EXPECT_EQ(run.Calls(), "");
   }
 }
 
-TEST(Wrapper, NoArgumentShowsTheMissingNameRefusal) {
+TEST(Wrapper, DryRunShowsTheCommandQuotedAndRunsNothing) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string shown;  // after the recorder's path and a blank
+  };
+  const std::vector<Case> cases = {
+      {{"-n", "memo.txt"}, "memo.txt"},
+      {{"--dry-run", "my memo.txt"}, "'my memo.txt'"},
+      {{"-n", "--", "-dash.txt"}, "./-dash.txt"},
+      {{"-n", "docs/it's.txt"}, "'docs/it'\\''s.txt'"},
+      {{"-n", "\x1b]0;x\x07memo"}, "\"$(printf '\\033]0;x\\007memo')\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    WrapperRun run;
+    run.Config({"!OTHER!," + run.recorder()});
+    auto before = run.Files();
+    Result result = run.Run(c.args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    // The program's screen as usual, then the command line.
+    EXPECT_NE(result.out.find(Converted(testing::CatchAllLine())), std::string::npos)
+        << result.out;
+    EXPECT_TRUE(result.out.ends_with("\n" + run.recorder() + " " + c.shown + "\n")) << result.out;
+    EXPECT_EQ(run.Calls(), "");
+    EXPECT_EQ(run.Files(), before) << "a launch script was left behind";
+  }
+  // Nothing would run: nothing is shown, and the status says so.
   WrapperRun run;
-  run.Config({"!OTHER!," + run.recorder()});
-  Result result = run.Run({});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, BannerLine() + MissingNameRefusal()) << Readable(result.out);
-  EXPECT_EQ(run.Calls(), "");
+  run.Config({"README," + run.recorder()});
+  Result result = run.Run({"-n", "memo.txt"});
+  EXPECT_EQ(result.status, 125);
+  EXPECT_EQ(result.err, kSeeTheReport);
 }
 
-TEST(Wrapper, ExitStatusIsTheCommands) {
+TEST(Wrapper, RedirectedOutputIsUtf8WithLfUnlessRaw) {
   WrapperRun run;
-  std::string failing = Executable(run.dir(), "bin/fail7", "exit 7\n");
-  run.Config({"MEMO," + failing});
-  Result result = run.Run({"memo.txt"});
-  EXPECT_TRUE(result.exited);
-  EXPECT_EQ(result.status, 7);
+  run.Config({"MEMO," + run.recorder()});
+  Result raw = run.Run({"--raw", "memo.txt"});
+  Result converted = run.Run({"memo.txt"});
+  ASSERT_EQ(raw.status, 0);
+  ASSERT_EQ(converted.status, 0);
+  // The program's own bytes: CP932, CR LF, then the command's output.
+  EXPECT_NE(raw.out.find(LaunchLine(run.recorder() + " MEMO.TXT ")), std::string::npos);
+  EXPECT_TRUE(raw.out.ends_with("\r\nrecorded\n"));
+  // Converted: the same screen in UTF-8 with LF, then the command's output.
+  EXPECT_EQ(converted.out, Converted(raw.out)) << converted.out;
+  EXPECT_NE(converted.out.find(Utf8(u8"実行します>")), std::string::npos);
+  EXPECT_EQ(converted.out.find('\r'), std::string::npos);
 }
 
-TEST(Wrapper, LaunchLineOfAnotherFormRunsAsWrittenWithSh) {
-  // An interpreter of the host that writes a launch line of its own, which
-  // is not the command, a blank and the TargetName.
+TEST(Wrapper, SameNameTwiceInOneSecondRunsBothTimes) {
+  // Each time, a script with the very bytes that the run writes stands there
+  // already: only the file's identity tells the new one from it.
+  WrapperRun run;
+  run.Config({"MEMO," + run.recorder()});
+  for (int i = 0; i < 2; ++i) {
+    run.dir().Write("work/ZUKIRAEX.BAT", run.recorder() + " MEMO.TXT \r\n");
+    Result result = run.Run({"memo.txt"});
+    EXPECT_EQ(result.status, 0) << result.err;
+  }
+  EXPECT_EQ(run.Calls(), WrapperRun::Call("memo.txt") + WrapperRun::Call("memo.txt"));
+}
+
+TEST(Wrapper, ScriptOfAnotherFormIsRefusedAndLeftAlone) {
+  // A host interpreter that writes a line of its own instead of the launch
+  // line: nothing of it runs, and the script stays where it is.
   WrapperRun run;
   std::string marker = run.dir() / "AS-WRITTEN";
-  std::string interpreter =
-      Executable(run.dir(), "bin/interp",
-                 "printf 'touch %s; echo \"$1\" \"$2\" >> %s\\r\\n' '" + marker + "' '" +
-                     marker + "' > ZUKIRAEX.BAT\n");
-  run.options().env["COMSPEC"] = interpreter;
+  std::string script = "touch '" + marker + "'\r\n";
+  run.options().env["COMSPEC"] =
+      Executable(run.dir(), "bin/interp", "printf \"touch '%s'\\r\\n\" '" + marker + "' > ZUKIRAEX.BAT\n");
   run.Config({"MEMO," + run.recorder()});
   Result result = run.Run({"memo.txt"});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(run.Calls(), "") << "the chosen command must not run";
-  // sh ran the line as written: no arguments were added to it.
-  EXPECT_EQ(ReadFile(marker), std::string(" \n"));
+  EXPECT_EQ(result.status, 125);
+  EXPECT_EQ(result.err,
+            "zukira: the launch script was not written for this name (another run in this "
+            "directory?)\n");
+  EXPECT_EQ(run.Calls(), "");
+  EXPECT_FALSE(std::filesystem::exists(marker));
+  EXPECT_EQ(ReadFile(run.work("ZUKIRAEX.BAT")), script);
+}
+
+TEST(Wrapper, MessagesFollowTheUsersLanguage) {
+  struct Case {
+    const char* label;
+    Env env;
+    std::string first_line;
+  };
+  const std::vector<Case> cases = {
+      {"English", {}, "zukira: unknown option -x\n"},
+      {"Japanese by LANGUAGE", {{"LANGUAGE", "ja"}},
+       Utf8(u8"zukira: -x というオプションはありません\n")},
+      {"Japanese by LC_ALL and LANGUAGE", {{"LC_ALL", "C.UTF-8"}, {"LANGUAGE", "ja:en"}},
+       Utf8(u8"zukira: -x というオプションはありません\n")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    WrapperRun run;
+    for (const auto& [name, value] : c.env) run.options().env[name] = value;
+    Result result = run.Run({"-x"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1), c.first_line);
+  }
 }
 
 }  // namespace

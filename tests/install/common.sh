@@ -49,7 +49,7 @@ quietly() {
 cp932() { printf '%s' "$1" | iconv -f UTF-8 -t CP932; }
 
 # Runs an installed zukira with a clean environment: no configuration,
-# drive A: or home of the user's.
+# drive A: or home of the user's. Its output is the program's own (--raw).
 #   run_zukira DIR ZUKIRA_VALUE WRAPPER ARGS... (stdin /dev/null)
 # Leaves the output in $work/out and the exit status in $status.
 run_zukira() {
@@ -62,7 +62,7 @@ run_zukira() {
   done
   mkdir -p "$work/home"
   status=0
-  (cd "$dir" && env -i "${env_args[@]}" "$@" </dev/null >"$work/out" 2>"$work/err") ||
+  (cd "$dir" && env -i "${env_args[@]}" "$1" --raw "${@:2}" </dev/null >"$work/out" 2>"$work/err") ||
     status=$?
   if [[ -s "$work/err" ]]; then
     cat "$work/err" >&2

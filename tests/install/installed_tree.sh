@@ -15,6 +15,7 @@ expected="bin/zukira
 libexec/zukira/zukira
 share/doc/zukira/changelog.gz
 share/doc/zukira/copyright
+share/locale/ja/LC_MESSAGES/zukira.mo
 share/man/man1/zukira.1.gz
 share/zukira/ZUKIRA.BAT
 share/zukira/ZUKIRA.CFG"
@@ -47,8 +48,13 @@ expect_status 0
 expect_output "[発見/MEMO]"
 expect_output "実行します>cat MEMO.TXT "
 expect_output "a memo for the installed tree"
-[[ "$(cat "$work/files/ZUKIRAEX.BAT")" == $'cat MEMO.TXT \r' ]] ||
-  fail "ZUKIRAEX.BAT holds: $(cat -A "$work/files/ZUKIRAEX.BAT")"
+[[ ! -e "$work/files/ZUKIRAEX.BAT" ]] || fail "the launch script was left behind"
+
+# The moved tree still finds its message catalog.
+message=$(cd "$work/files" && env -i PATH="$PATH" LANG=C.UTF-8 LANGUAGE=ja "$tree/bin/zukira" -x 2>&1 |
+  head -n 1) || true
+[[ "$message" == "zukira: -x というオプションはありません" ]] ||
+  fail "no Japanese message from the moved tree: $message"
 
 # A command that records what it got: one argument, the name as typed (two
 # words joined by one blank, lower case kept), in the current directory; its

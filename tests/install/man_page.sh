@@ -45,7 +45,10 @@ expect_screen() {
   local what="$1" skip="$2" line
   shift 2
   mkdir -p "$work/cwd" "$work/home"
-  (cd "$work/cwd" && env -i PATH="$PATH" HOME="$work/home" LANG=C.UTF-8 "$@" </dev/null) |
+  # The program's own bytes (--raw); a screen that runs no command ends
+  # with status 125 and a line on standard error.
+  (cd "$work/cwd" && env -i PATH="$PATH" HOME="$work/home" LANG=C.UTF-8 "$@" </dev/null 2>/dev/null ||
+    true) |
     iconv -f CP932 -t UTF-8 | tr -d '\r' | sed "s/$full_width_blank/  /g" |
     tail -n +$((skip + 1)) >"$work/screen"
   [[ -s "$work/screen" ]] || fail "no $what screen from the program"
@@ -57,10 +60,10 @@ expect_screen() {
   done <"$work/screen"
 }
 # After the banner line; with ZUKIRA unset, after the two lines that say so.
-expect_screen help 1 "$wrapper" --help
-expect_screen not-found 3 "$wrapper" memo.txt
+expect_screen help 1 "$wrapper" --raw --help
+expect_screen not-found 3 "$wrapper" --raw memo.txt
 mkdir -p "$work/xdg/zukira"
 printf "' nothing but a comment\r\n" >"$work/xdg/zukira/ZUKIRA.CFG"
-expect_screen empty-table 3 XDG_CONFIG_HOME="$work/xdg" "$wrapper" memo.txt
+expect_screen empty-table 3 XDG_CONFIG_HOME="$work/xdg" "$wrapper" --raw memo.txt
 
 echo "manual page: ok"

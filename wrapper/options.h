@@ -1,0 +1,44 @@
+// The wrapper's command line: options first, ended by "--" or by the first
+// argument that is not one; the arguments that remain, joined by one blank,
+// are the file name as the user typed it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zukira::wrapper {
+
+enum class Mode {
+  kRun,    // the program on a name, then the command it chose
+  kHelp,   // the program's help screen (-h, --help)
+  kCheck,  // --check [FILE]
+  kInit,   // --init
+};
+
+struct Invocation {
+  Mode mode = Mode::kRun;
+  bool dry_run = false;  // -n, --dry-run: show the command, run nothing
+  bool raw = false;      // --raw: the program's own bytes on standard output
+  std::optional<std::string> check_file;  // --check FILE
+  // The file name as typed; nothing when no argument is left after the
+  // options (the program then shows its missing-name refusal).
+  std::optional<std::string> name;
+};
+
+// A wrong use of the wrapper: what was wrong, in English (translated where
+// it is shown).
+struct UsageError {
+  std::string message;
+  std::string detail;  // the argument it is about, if any
+};
+
+struct ParsedArguments {
+  std::optional<Invocation> invocation;
+  UsageError error;  // when there is no invocation
+};
+
+// args are the arguments after the wrapper's own name.
+ParsedArguments ParseArguments(const std::vector<std::string>& args);
+
+}  // namespace zukira::wrapper

@@ -1,0 +1,113 @@
+#include "wrapper/script_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "wrapper/i18n.h"
+
+namespace zukira::wrapper {
+namespace {
+
+FileIdentity FromStat(const struct stat& st) {
+  FileIdentity id;
+  id.present = true;
+  id.regular = S_ISREG(st.st_mode);
+  id.device = st.st_dev;
+  id.inode = st.st_ino;
+  id.size = st.st_size;
+#ifdef __APPLE__
+  id.modified = st.st_mtimespec;
+  id.changed = st.st_ctimespec;
+#else
+  id.modified = st.st_mtim;
+  id.changed = st.st_ctim;
+#endif
+  return id;
+}
+
+bool SameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+}  // namespace
+
+bool FileIdentity::operator==(const FileIdentity& o) const {
+  if (present != o.present) return false;
+  if (!present) return true;
+  return regular == o.regular && device == o.device && inode == o.inode && size == o.size &&
+         SameTime(modified, o.modified) && SameTime(changed, o.changed);
+}
+
+FileIdentity IdentityOf(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || lstat(path.c_str(), &st) != 0) return {};
+  return FromStat(st);
+}
+
+std::optional<ScriptBytes> ReadScript(const std::string& path, std::size_t limit) {
+  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  ScriptBytes script;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return std::nullopt;
+  }
+  script.identity = FromStat(st);
+  char buffer[4096];
+  while (script.bytes.size() <= limit) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    script.bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  if (script.bytes.size() > limit + 1) script.bytes.resize(limit + 1);
+  return script;
+}
+
+void RemoveIfSame(const std::string& path, const FileIdentity& identity) {
+  if (IdentityOf(path) == identity) unlink(path.c_str());
+}
+
+DirectoryLock::DirectoryLock(bool (*interrupted)()) {
+  fd_ = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) return;
+  // A second of short tries, then one line that says why the run waits.
+  for (int tries = 0; tries < 50; ++tries) {
+    if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+      held_ = true;
+      return;
+    }
+    if (errno != EWOULDBLOCK && errno != EINTR) return;
+    if (interrupted()) return;
+    usleep(20 * 1000);
+  }
+  std::fprintf(stderr, "zukira: %s\n",
+               _("waiting for another zukira run in this directory to end"));
+  while (flock(fd_, LOCK_EX) != 0) {
+    if (errno != EINTR || interrupted()) return;
+  }
+  held_ = true;
+}
+
+DirectoryLock::~DirectoryLock() {
+  Release();
+  if (fd_ >= 0) close(fd_);
+}
+
+void DirectoryLock::Release() {
+  if (held_) flock(fd_, LOCK_UN);
+  held_ = false;
+}
+
+}  // namespace zukira::wrapper

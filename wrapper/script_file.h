@@ -1,0 +1,69 @@
+// The launch script on disk: whether this run's program wrote it anew, its
+// bytes, its removal, and the lock that keeps wrapper runs in one directory
+// from reading each other's scripts.
+#pragma once
+
+#include <sys/types.h>
+
+#include <ctime>
+#include <optional>
+#include <string>
+
+namespace zukira::wrapper {
+
+// What tells one file from another, and a file from itself rewritten: the
+// device and inode, the size, and the modification and change times with
+// their nanoseconds. A script rewritten in place within the same second, or
+// replaced by a new file of the same size, still differs.
+struct FileIdentity {
+  bool present = false;
+  bool regular = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+  timespec changed{};
+
+  bool operator==(const FileIdentity& other) const;
+};
+
+// The identity of the directory entry itself (a symbolic link is not
+// followed); absent when nothing is there.
+FileIdentity IdentityOf(const std::string& path);
+
+struct ScriptBytes {
+  FileIdentity identity;  // of the file that was read
+  std::string bytes;      // at most limit + 1 bytes
+};
+
+// Reads a regular file, never through a symbolic link, without blocking on a
+// FIFO; nothing when it cannot be opened or is not a regular file.
+std::optional<ScriptBytes> ReadScript(const std::string& path, std::size_t limit);
+
+// Removes the file when its entry is still the file with this identity.
+void RemoveIfSame(const std::string& path, const FileIdentity& identity);
+
+// An exclusive lock on the current directory, held by one wrapper run from
+// before its program starts until the script is read and removed. A run
+// that finds it taken waits; after a second it says so once on standard
+// error. Where the directory cannot be locked (not readable, a file system
+// without locks) the run goes on without it: a script of another run is
+// then still refused by its name.
+class DirectoryLock {
+ public:
+  // interrupted is asked while waiting; when it turns true the wait ends
+  // without the lock.
+  explicit DirectoryLock(bool (*interrupted)());
+  ~DirectoryLock();
+  DirectoryLock(const DirectoryLock&) = delete;
+  DirectoryLock& operator=(const DirectoryLock&) = delete;
+
+  bool held() const { return held_; }
+  void Release();
+
+ private:
+  int fd_ = -1;
+  bool held_ = false;
+};
+
+}  // namespace zukira::wrapper
