@@ -372,5 +372,167 @@ TEST(Wrapper, MessagesFollowTheUsersLanguage) {
   }
 }
 
+// --- Safety: no byte of a name becomes syntax, a redirection or control --------
+
+const std::string kLineFeedRefusal =
+    "zukira: the name holds a line feed, which a one-line launch script cannot carry\n";
+
+TEST(WrapperSafety, HostileNamesGiveTheChosenCommandThemselvesOrRunNothing) {
+  struct Case {
+    std::string label;
+    std::string name;
+    int status;
+    std::string err;        // exactly
+    bool called;            // the command ran, on the name itself
+    bool from_sub = false;  // run from work/sub
+    std::string config = "";  // ZUKIRA.CFG; empty: !OTHER! and the recorder
+  };
+  std::vector<Case> cases = {
+      {"a newline and a redirection", "memo>PWNED\nx", 125, kLineFeedRefusal, false},
+      {"a newline and a script to source", "memo;. ./X\nx", 125, kLineFeedRefusal, false},
+      {"a lead byte before /bat", "memo>EVIL\x81/bat", 0, "", true},
+      {"a lead byte before /bat, from a subdirectory", "m>../\x81/bat", 0, "", true, true},
+      {"OSC, ESC and a lead byte before /bat", "\x1b]0;OWNED\x07\x1b[2Jmemo\x81/bat", 0, "", true},
+      {"an LF-only configuration", "memo.txt", 125,
+       "zukira: the launch script holds more than one line: ZUKIRA.CFG probably ends its lines "
+       "in LF alone\n",
+       false, false, "MEMO,@\n!OTHER!,file\n"},
+      {"a CR", "memo\rx>PWNED", 125,
+       "zukira: the name \"$(printf 'memo\\015x>PWNED')\" holds a carriage return, which ends "
+       "the program's command line; no command was run\n",
+       false},
+      {">", "memo>PWNED", 0, "", true},
+      {"<", "memo<PWNED", 0, "", true},
+      {"|", "memo|touch PWNED", 0, "", true},
+      {";", "memo;touch PWNED", 0, "", true},
+      {"a backquote", "memo`touch PWNED`", 0, "", true},
+      {"$(...)", "memo$(touch PWNED)", 0, "", true},
+      {"quotes", "memo'\"PWNED", 0, "", true},
+      {"ESC", "\x1b[2Jmemo", 0, "", true},
+      {"OSC", "\x1b]0;OWNED\x07memo", 0, "", true},
+      {"invalid UTF-8", "memo\xff\xfe.txt", 0, "", true},
+      {"a leading dash", "-rf", 0, "", true},
+  };
+  // Each lead byte at the end of a directory, and at the end of the base
+  // name, where it stands right before the blank and /BAT that the wrapper
+  // appends.
+  for (std::string lead : {"\x81", "\x9f", "\xe0", "\xfc"}) {
+    cases.push_back({"lead byte " + Hex(lead) + " before /bat", "memo>EVIL" + lead + "/bat", 0, "",
+                     true});
+    cases.push_back({"lead byte " + Hex(lead) + " ending the name", "memo>EVIL" + lead, 0, "",
+                     true});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    WrapperRun run;
+    std::string config = c.config.empty() ? "!OTHER!,@\r\n" : c.config;
+    for (std::size_t at; (at = config.find('@')) != std::string::npos;) {
+      config.replace(at, 1, run.recorder());
+    }
+    run.ConfigBytes(config);
+    run.dir().Write("work/X", "touch PWNED-BY-X\n");
+    run.dir().Mkdir("work/sub");
+    if (c.from_sub) run.options().cwd = run.work("sub");
+    auto before = run.Files();
+    Result result = run.Run({"--", c.name});
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.err, c.err);
+    std::string argument = c.name[0] == '-' ? "./" + c.name : c.name;
+    EXPECT_EQ(run.Calls(), c.called ? WrapperRun::Call(argument) : "");
+    // No file appeared but the record of the call: no PWNED or EVIL file,
+    // nothing in the parent directory, no launch script left.
+    EXPECT_EQ(run.Files(), FilesAfter(before, c.called));
+  }
+}
+
+TEST(WrapperSafety, TwentyRunsInOneDirectoryEachGiveTheCommandTheirOwnName) {
+  TempDir dir;
+  dir.Mkdir("work");
+  dir.Mkdir("logs");
+  std::string recorder = Executable(
+      dir, "bin/record", "printf '%s\\n' \"$1\" >> \"$L/call.$ZUKIRA_TEST_RUN\"\n");
+  dir.Write("cfg/ZUKIRA.CFG", Lines({"!OTHER!," + recorder}));
+  // Ordinary names, each beside hostile names that end in it, so that a run
+  // that took another run's script for its own would run a redirection or a
+  // command of that name.
+  std::vector<std::string> names;
+  const std::vector<std::string> hostile = {"b>PWNED ", "a;touch PWNED ", "memo>PWNED\n",
+                                            "$(touch PWNED) ", "`touch PWNED` "};
+  for (int i = 0; i < 10; ++i) {
+    std::string safe = "safe" + std::to_string(i) + ".txt";
+    names.push_back(safe);
+    names.push_back(hostile[static_cast<std::size_t>(i) % hostile.size()] + safe);
+  }
+  Options options = OptionsIn(dir);
+  options.program = "/bin/sh";
+  options.cwd = dir / "work";
+  options.env["ZUKIRA"] = dir / "cfg";
+  options.env["W"] = ZUKIRA_WRAPPER;
+  options.env["L"] = dir / "logs";
+  options.args = {"-c",
+                  "i=0; for n in \"$@\"; do i=$((i+1)); "
+                  "( ZUKIRA_TEST_RUN=$i \"$W\" -- \"$n\" <&- >\"$L/out.$i\" 2>\"$L/err.$i\"; "
+                  "echo $? > \"$L/status.$i\" ) & done; wait",
+                  "sh"};
+  options.args.insert(options.args.end(), names.begin(), names.end());
+  options.stdin_closed = true;
+  Result result = RunPiped(options);
+  ASSERT_FALSE(result.timed_out);
+  ASSERT_EQ(result.status, 0) << result.err;
+
+  // Nothing was created in the directory, and no launch script is left.
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "work"));
+  const std::string waiting = "zukira: waiting for another zukira run in this directory to end\n";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
+    SCOPED_TRACE(name);
+    std::string run = std::to_string(i + 1);
+    bool refused = name.find('\n') != std::string::npos;
+    EXPECT_EQ(ReadFile(dir / "logs/status." + run), refused ? "125\n" : "0\n");
+    // Each command that ran got its own name, once.
+    EXPECT_EQ(ReadFile(dir / "logs/call." + run), refused ? std::nullopt : std::optional(name + "\n"));
+    std::string err = ReadFile(dir / "logs/err." + run).value_or("?");
+    if (err.starts_with(waiting)) err.erase(0, waiting.size());
+    EXPECT_EQ(err, refused ? kLineFeedRefusal : "");
+  }
+}
+
+TEST(WrapperSafety, NoControlByteOfANameReachesTheTerminal) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> args;
+    bool called;
+  };
+  const std::vector<Case> cases = {
+      {"OSC title", {"--", "\x1b]0;OWNED\x07memo"}, true},
+      {"clear screen", {"--", "\x1b[2Jmemo"}, true},
+      {"C1 CSI", {"--", "memo\xc2\x9b" "2J"}, true},
+      {"refused for its line feed", {"--", "\x1b]0;OWNED\x07\nmemo"}, false},
+      {"refused for its CR", {"--", "\x1b]0;OWNED\x07\rmemo"}, false},
+      {"a dry run", {"-n", "--", "\x1b]0;OWNED\x07\x1b[2Jmemo"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    WrapperRun run;
+    run.Config({"!OTHER!," + run.recorder()});
+    run.options().args = c.args;
+    auto before = run.Files();
+    PtySession session(run.options(), /*answer_cursor_query=*/true);
+    Result result = session.Wait(5000);
+    ASSERT_FALSE(result.timed_out);
+    // The one sequence on the terminal is the program's cursor query.
+    std::string screen = result.out;
+    for (std::size_t at; (at = screen.find("\x1b[6n")) != std::string::npos;) screen.erase(at, 4);
+    EXPECT_EQ(screen.find('\x1b'), std::string::npos) << Hex(screen);
+    EXPECT_EQ(screen.find('\x07'), std::string::npos) << Hex(screen);
+    for (int c1 = 0x80; c1 <= 0x9f; ++c1) {  // C1 controls in UTF-8
+      EXPECT_EQ(screen.find(std::string("\xc2") + static_cast<char>(c1)), std::string::npos)
+          << Hex(screen);
+    }
+    EXPECT_EQ(run.Calls() != "", c.called);
+    EXPECT_EQ(run.Files(), FilesAfter(before, c.called));
+  }
+}
+
 }  // namespace
 }  // namespace zukira::e2e
