@@ -163,7 +163,7 @@ TEST(Wrapper, ExitStatusSaysWhatHappened) {
     int status;
     // Standard error, exactly; for a message of sh, a text that it holds.
     std::function<std::string(const WrapperRun&)> err;
-    bool command_ran;
+    bool script_written;  // this run wrote a launch script (and removed it)
     bool err_from_sh = false;
   };
   auto none = [](const WrapperRun&) { return std::string(); };
@@ -208,6 +208,8 @@ TEST(Wrapper, ExitStatusSaysWhatHappened) {
       {"a stop: the launch line is too long",
        [](WrapperRun& r) { r.Config({"MEMO," + std::string(110, 'x')}); }, {"memo.txt"}, 125,
        fixed(kSeeTheReport), false},
+      {"an entry with an empty command", [](WrapperRun& r) { r.Config({"MEMO,"}); },
+       {"memo.txt"}, 125, fixed("zukira: the entry for this name has an empty command\n"), true},
       {"a command that sh does not find",
        [](WrapperRun& r) { r.Config({"MEMO,zukira-test-no-such-command"}); }, {"memo.txt"}, 127,
        fixed("zukira-test-no-such-command"), true, true},
@@ -236,7 +238,7 @@ TEST(Wrapper, ExitStatusSaysWhatHappened) {
       EXPECT_EQ(result.err, c.err(run));
     }
     EXPECT_FALSE(std::filesystem::exists(marker)) << "the old launch script ran";
-    if (c.command_ran) {
+    if (c.script_written) {
       EXPECT_FALSE(std::filesystem::exists(run.work("ZUKIRAEX.BAT")));
     } else {
       EXPECT_EQ(run.Calls(), "");
@@ -293,6 +295,12 @@ TEST(Wrapper, DryRunShowsTheCommandQuotedAndRunsNothing) {
     EXPECT_EQ(run.Calls(), "");
     EXPECT_EQ(run.Files(), before) << "a launch script was left behind";
   }
+  // The example configuration's entry for memo files.
+  WrapperRun example;
+  example.options().env["ZUKIRA"] = ZUKIRA_EXAMPLES;
+  Result shown = example.Run({"-n", "memo book.txt"});
+  EXPECT_EQ(shown.status, 0);
+  EXPECT_TRUE(shown.out.ends_with("\ncat 'memo book.txt'\n")) << shown.out;
   // Nothing would run: nothing is shown, and the status says so.
   WrapperRun run;
   run.Config({"README," + run.recorder()});
