@@ -16,12 +16,17 @@ std::optional<std::string> BaseName(std::string_view path) {
 }
 
 std::string NameForCommand(std::string_view name) {
-  if (name.starts_with('-')) return "./" + std::string(name);
-  return std::string(name);
+  std::string argument;
+  if (name.starts_with('-')) argument = "./";
+  argument += name;
+  return argument;
 }
 
 std::string ProgramArgument(std::string_view base_name) {
-  return std::string(base_name) + " " + std::string(kBatSwitch);
+  std::string argument(base_name);
+  argument += ' ';
+  argument += kBatSwitch;
+  return argument;
 }
 
 std::optional<std::string> TargetNameFor(std::string_view argument,
@@ -46,7 +51,8 @@ ScriptCheck CheckLaunchScript(std::string_view script, std::string_view target_n
                                                               : ScriptFault::kMoreLines,
             {}};
   }
-  std::string suffix = " " + std::string(target_name);
+  std::string suffix(1, ' ');
+  suffix += target_name;
   if (!line.ends_with(suffix)) return {ScriptFault::kOtherName, {}};
   std::string_view command = line.substr(0, line.size() - suffix.size());
   if (command.find_first_not_of(" \t") == std::string_view::npos) {

@@ -1,7 +1,5 @@
 #include "wrapper/signals.h"
 
-#include <signal.h>
-
 #include <cerrno>
 
 namespace zukira::wrapper::signals {
@@ -12,12 +10,6 @@ constexpr int kPassedOn[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 volatile sig_atomic_t g_received = 0;
 volatile sig_atomic_t g_child = 0;
 
-struct Found {
-  struct sigaction passed_on[4];
-  struct sigaction pipe;
-};
-Found g_found;
-
 extern "C" void OnSignal(int number) {
   int saved = errno;
   if (g_received == 0) g_received = number;
@@ -27,30 +19,31 @@ extern "C" void OnSignal(int number) {
 
 }  // namespace
 
-void Install() {
+Found Install() {
+  Found found{};
   struct sigaction action {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a wait for the lock ends at once
   for (int i = 0; i < 4; ++i) {
-    sigaction(kPassedOn[i], nullptr, &g_found.passed_on[i]);
-    // A signal ignored from the start (a background job) stays ignored.
-    if (g_found.passed_on[i].sa_handler == SIG_IGN) continue;
+    sigaction(kPassedOn[i], nullptr, &found.passed_on[i]);
+    if (found.passed_on[i].sa_handler == SIG_IGN) continue;
     sigaction(kPassedOn[i], &action, nullptr);
   }
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  sigaction(SIGPIPE, &ignore, &g_found.pipe);
+  sigaction(SIGPIPE, &ignore, &found.pipe);
+  return found;
 }
 
 void ForwardTo(pid_t child) { g_child = static_cast<sig_atomic_t>(child); }
 
 int Received() { return g_received; }
 
-void RestoreAsFound() {
-  for (int i = 0; i < 4; ++i) sigaction(kPassedOn[i], &g_found.passed_on[i], nullptr);
-  sigaction(SIGPIPE, &g_found.pipe, nullptr);
+void RestoreAsFound(const Found& found) {
+  for (int i = 0; i < 4; ++i) sigaction(kPassedOn[i], &found.passed_on[i], nullptr);
+  sigaction(SIGPIPE, &found.pipe, nullptr);
 }
 
 }  // namespace zukira::wrapper::signals

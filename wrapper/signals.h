@@ -1,23 +1,31 @@
 // The wrapper's signals. While the program runs, SIGTERM, SIGHUP, SIGINT and
 // SIGQUIT are passed on to it (it ends through its break end, which puts the
-// terminal back) and recorded, so that no command runs afterwards. The handler
-// state is the one thing kept outside the run: a handler can reach nothing
-// else.
+// terminal back) and recorded, so that no command runs afterwards. What the
+// handler records is the one thing kept outside the run: a handler can reach
+// nothing else.
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 namespace zukira::wrapper::signals {
 
+// The dispositions that the wrapper found at its start.
+struct Found {
+  struct sigaction passed_on[4];
+  struct sigaction pipe;
+};
+
 // Installs the handlers and ignores SIGPIPE (a reader of the converted
-// output that goes away ends nothing but the copy).
-void Install();
+// output that goes away ends nothing but the copy). A signal that was
+// ignored at the start (a background job) stays ignored.
+Found Install();
 // The child that gets the signals from now on; 0 for none.
 void ForwardTo(pid_t child);
 // The first signal received, or 0.
 int Received();
 inline bool Interrupted() { return Received() != 0; }
 // Before an exec: every disposition as the wrapper found it.
-void RestoreAsFound();
+void RestoreAsFound(const Found& found);
 
 }  // namespace zukira::wrapper::signals

@@ -69,6 +69,7 @@ struct WrapperRun {
   std::optional<std::string> program;   // the program, when found
   std::string locale_dir;               // the catalogs of the messages
   bool convert_output = false;          // the program's output converted
+  signals::Found signals_found{};       // restored in every child
 };
 
 // One line on standard error: "zukira: " and the message.
@@ -207,7 +208,7 @@ ProgramEnd RunTheProgram(const WrapperRun& run, const std::string& argument) {
     return end;
   }
   if (child == 0) {
-    signals::RestoreAsFound();
+    signals::RestoreAsFound(run.signals_found);
     if (run.convert_output) dup2(out[1], 1);
     std::string program = *run.program;
     char* args[] = {program.data(), const_cast<char*>(argument.c_str()), nullptr};
@@ -446,7 +447,7 @@ int RunOnName(const WrapperRun& run, const std::string& name) {
                   const_cast<char*>(kProgramName),
                   const_cast<char*>(argument_for_command.c_str()), nullptr};
   std::fflush(stdout);
-  signals::RestoreAsFound();
+  signals::RestoreAsFound(run.signals_found);
   execv(args[0], args);
   int error = errno;
   Say(_("cannot run %s: %s"), shell.c_str(), std::strerror(error));
@@ -457,11 +458,11 @@ int RunOnName(const WrapperRun& run, const std::string& name) {
 
 int main(int argc, char** argv) {
   OpenClosedStandardStreams();
-  signals::Install();
+  WrapperRun run;
+  run.signals_found = signals::Install();
   std::setlocale(LC_CTYPE, "");
   std::setlocale(LC_MESSAGES, "");
 
-  WrapperRun run;
   run.charset = HostCharset::FromLocale();
   FindTheTree(run, argv[0]);
   BindCatalogs(run.locale_dir);

@@ -3,6 +3,7 @@
 // as typed, or nothing; its exit status, its dry run, its converted output and
 // its messages.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -540,6 +541,24 @@ TEST(WrapperSafety, NoControlByteOfANameReachesTheTerminal) {
     EXPECT_EQ(run.Calls() != "", c.called);
     EXPECT_EQ(run.Files(), FilesAfter(before, c.called));
   }
+}
+
+TEST(Wrapper, SignalToTheWrapperEndsTheProgramThroughItsBreakAndRunsNothing) {
+  WrapperRun run;  // no ZUKIRA.CFG: the program's report waits for a key
+  run.options().args = {"memo.txt"};
+  PtySession session(run.options(), /*answer_cursor_query=*/true);
+  ASSERT_TRUE(session.WaitFor(" HIT ANY"));
+  session.Signal(SIGTERM);
+  ASSERT_TRUE(session.WaitFor("*Break*"));
+  ASSERT_TRUE(session.WaitFor(Utf8(u8"何かキーを押してください")));
+  session.Pause(300);  // keys typed during the prompt's delay are dropped
+  session.Send("k");
+  Result result = session.Wait(5000);
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(result.status, 125);
+  EXPECT_NE(result.out.find("zukira: interrupted by signal 15"), std::string::npos) << result.out;
+  EXPECT_TRUE(SameSettings(session.before(), session.Now()));
+  EXPECT_EQ(run.Calls(), "");
 }
 
 }  // namespace

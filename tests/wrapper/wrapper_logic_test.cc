@@ -191,7 +191,7 @@ TEST(WrapperQuoting, ShellWordsStandForTheBytesAndArePrintable) {
       {"blank", utf8, "my memo.txt", "'my memo.txt'"},
       {"quote", utf8, "it's", "'it'\\''s'"},
       {"shell syntax", utf8, "a;b$(c)`d`|e>f", "'a;b$(c)`d`|e>f'"},
-      {"Japanese", utf8, U8(u8"メモ.txt"), "'" + U8(u8"メモ.txt") + "'"},
+      {"Japanese", utf8, U8(u8"メモ.txt"), U8(u8"'メモ.txt'")},
       {"ESC", utf8, "\x1b[2Jx", "\"$(printf '\\033[2Jx')\""},
       {"OSC and BEL", utf8, "\x1b]0;t\x07", "\"$(printf '\\033]0;t\\007')\""},
       {"C1 CSI", utf8, "a\xc2\x9b" "2J", "\"$(printf 'a\\302\\2332J')\""},
