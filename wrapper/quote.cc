@@ -92,9 +92,4 @@ std::string ShellWord(std::string_view bytes, const platform::HostCharset& chars
   return "\"$(printf '" + format + "')\"";
 }
 
-std::string Shown(std::string_view text, const platform::HostCharset& charset) {
-  if (IsPrintable(text, charset)) return std::string(text);
-  return ShellWord(text, charset);
-}
-
 }  // namespace zukira::wrapper

@@ -1,5 +1,7 @@
-// Host texts made safe to show: a file name or a configured command shown by
-// the wrapper reaches a terminal as printable text, never as control bytes.
+// Shell words for a dry run: a file name or a configured command shown as a
+// command line that a shell reads back into exactly its bytes, and that
+// reaches a terminal as printable text, never as control bytes. (Messages
+// show texts with control pictures instead: wrapper/visible.h.)
 #pragma once
 
 #include <string>
@@ -20,8 +22,5 @@ bool IsPrintable(std::string_view text, const platform::HostCharset& charset);
 // last form loses line feeds at the end, as command substitution does; the
 // wrapper never offers such a name to a command.)
 std::string ShellWord(std::string_view bytes, const platform::HostCharset& charset);
-
-// A text inside a message: as it is when printable, else as a shell word.
-std::string Shown(std::string_view text, const platform::HostCharset& charset);
 
 }  // namespace zukira::wrapper

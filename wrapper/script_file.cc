@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
+#include "wrapper/format.h"
 #include "wrapper/i18n.h"
 
 namespace zukira::wrapper {
@@ -92,8 +92,7 @@ DirectoryLock::DirectoryLock(bool (*interrupted)()) {
     if (interrupted()) return;
     usleep(20 * 1000);
   }
-  std::fprintf(stderr, "zukira: %s\n",
-               _("waiting for another zukira run in this directory to end"));
+  Complain(_("waiting for another zukira run in this directory to end"));
   while (flock(fd_, LOCK_EX) != 0) {
     if (errno != EINTR || interrupted()) return;
   }

@@ -21,7 +21,6 @@
 #include <cerrno>
 #include <climits>
 #include <clocale>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +34,7 @@
 #include "wrapper/cfg_check.h"
 #include "wrapper/cfg_location.h"
 #include "wrapper/check.h"
+#include "wrapper/format.h"
 #include "wrapper/i18n.h"
 #include "wrapper/init.h"
 #include "wrapper/launch_line.h"
@@ -43,6 +43,7 @@
 #include "wrapper/quote.h"
 #include "wrapper/script_file.h"
 #include "wrapper/signals.h"
+#include "wrapper/visible.h"
 
 #ifndef ZUKIRA_LOCALEDIR_FROM_BINDIR
 #define ZUKIRA_LOCALEDIR_FROM_BINDIR "../share/locale"
@@ -72,15 +73,10 @@ struct WrapperRun {
   signals::Found signals_found{};       // restored in every child
 };
 
-// One line on standard error: "zukira: " and the message.
-[[gnu::format(printf, 1, 2)]] void Say(const char* format, ...) {
-  char text[4096];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
+// One line on standard error, after what the program has shown.
+void Say(const std::string& message) {
   std::fflush(stdout);
-  std::fprintf(stderr, "%s: %s\n", kProgramName, text);
+  Complain(message);
 }
 
 void ShowUsage() {
@@ -258,28 +254,28 @@ ProgramEnd RunTheProgram(const WrapperRun& run, const std::string& argument) {
 // end by itself.
 bool ProgramRan(const WrapperRun& run, const ProgramEnd& end) {
   if (!end.started) {
-    Say(_("cannot start the program %s: %s"), Shown(*run.program, run.charset).c_str(),
-        std::strerror(end.exec_error));
+    Say(Format(_("cannot start the program %s: %s"),
+               VisibleHostText(*run.program, run.charset).c_str(), std::strerror(end.exec_error)));
     return false;
   }
   if (WIFSIGNALED(end.status)) {
-    Say(_("the program was ended by signal %d (%s); no command was run"), WTERMSIG(end.status),
-        strsignal(WTERMSIG(end.status)));
+    Say(Format(_("the program was ended by signal %d (%s); no command was run"),
+               WTERMSIG(end.status), strsignal(WTERMSIG(end.status))));
     return false;
   }
   return true;
 }
 
 int ProgramNotFound(const WrapperRun& run) {
-  Say(_("cannot find the program: neither %s nor %s is there"),
-      Shown(run.self_dir + "/../libexec/zukira/" + kProgramName, run.charset).c_str(),
-      Shown(run.self_dir + "/" + kProgramName, run.charset).c_str());
+  Say(Format(_("cannot find the program: neither %s nor %s is there"),
+      VisibleHostText(run.self_dir + "/../libexec/zukira/" + kProgramName, run.charset).c_str(),
+      VisibleHostText(run.self_dir + "/" + kProgramName, run.charset).c_str()));
   return kNothingRun;
 }
 
 int Interrupted() {
-  Say(_("interrupted by signal %d (%s); no command was run"), signals::Received(),
-      strsignal(signals::Received()));
+  Say(Format(_("interrupted by signal %d (%s); no command was run"), signals::Received(),
+      strsignal(signals::Received())));
   return kNothingRun;
 }
 
@@ -297,9 +293,9 @@ int NoName(const WrapperRun& run, const std::optional<std::string>& name) {
     if (!ProgramRan(run, RunTheProgram(run, ProgramArgument("")))) return kNothingRun;
   }
   if (name) {
-    Say(_("%s holds no file name"), ShellWord(*name, run.charset).c_str());
+    Say(Format(_("%s holds no file name"), VisibleHostText(*name, run.charset).c_str()));
   } else {
-    Say("%s", _("no file name given"));
+    Say(_("no file name given"));
   }
   ShowUsage();
   return kWrongUse;
@@ -311,17 +307,17 @@ void SayWhyNoScript(const WrapperRun& run) {
   // The drive of the directory, as the program reads CfgDir.
   const std::string& dir = where.cfg_dir;
   char drive = dir.size() >= 2 && dir[1] == ':' ? dir[0] : 'C';
-  std::string host_dir =
-      Shown(where.host_dir.value_or(where.from_variable ? where.variable : dir), run.charset);
-  std::string variable = Shown(where.variable, run.charset);
+  std::string host_dir = VisibleHostText(
+      where.host_dir.value_or(where.from_variable ? where.variable : dir), run.charset);
+  std::string variable = VisibleHostText(where.variable, run.charset);
   if (!where.file.ok()) {
     switch (where.file.error) {
       case zukira::platform::DosError::kFileNotFound:
         if (drive == 'A') {
-          Say(_("no ZUKIRA.CFG in %s (drive A:); `zukira --init` puts the example there"),
-              host_dir.c_str());
+          Say(Format(_("no ZUKIRA.CFG in %s (drive A:); `zukira --init` puts the example there"),
+              host_dir.c_str()));
         } else {
-          Say(_("no ZUKIRA.CFG in %s (ZUKIRA=%s)"), host_dir.c_str(), variable.c_str());
+          Say(Format(_("no ZUKIRA.CFG in %s (ZUKIRA=%s)"), host_dir.c_str(), variable.c_str()));
         }
         return;
       case zukira::platform::DosError::kPathNotFound:
@@ -329,16 +325,18 @@ void SayWhyNoScript(const WrapperRun& run) {
       case zukira::platform::DosError::kInvalidDrive:
       case zukira::platform::DosError::kUnknownMedium:
         if (where.from_variable) {
-          Say(_("the directory for ZUKIRA.CFG does not exist (ZUKIRA=%s)"), variable.c_str());
+          Say(Format(_("the directory for ZUKIRA.CFG does not exist (ZUKIRA=%s)"),
+                     variable.c_str()));
         } else {
-          Say(_("the directory of drive A: for ZUKIRA.CFG does not exist: %s"), host_dir.c_str());
+          Say(Format(_("the directory of drive A: for ZUKIRA.CFG does not exist: %s"),
+                     host_dir.c_str()));
         }
         return;
       default:
         break;
     }
   }
-  Say("%s", _("no command was run; see the report above"));
+  Say(_("no command was run; see the report above"));
 }
 
 void SayScriptFault(ScriptFault fault) {
@@ -346,27 +344,27 @@ void SayScriptFault(ScriptFault fault) {
     case ScriptFault::kNone:
       return;
     case ScriptFault::kTooLong:
-      Say("%s", _("the launch script is longer than a launch line can be"));
+      Say(_("the launch script is longer than a launch line can be"));
       return;
     case ScriptFault::kNoLineEnd:
-      Say("%s", _("the launch script does not end its line in CR LF"));
+      Say(_("the launch script does not end its line in CR LF"));
       return;
     case ScriptFault::kNameHoldsLineEnd:
-      Say("%s", _("the name holds a line feed, which a one-line launch script cannot carry"));
+      Say(_("the name holds a line feed, which a one-line launch script cannot carry"));
       return;
     case ScriptFault::kMoreLines:
-      Say("%s", _("the launch script holds more than one line: "
+      Say(_("the launch script holds more than one line: "
                   "ZUKIRA.CFG probably ends its lines in LF alone"));
       return;
     case ScriptFault::kOtherName:
-      Say("%s", _("the launch script was not written for this name "
+      Say(_("the launch script was not written for this name "
                   "(another run in this directory?)"));
       return;
     case ScriptFault::kNoCommand:
-      Say("%s", _("the entry for this name has an empty command"));
+      Say(_("the entry for this name has an empty command"));
       return;
     case ScriptFault::kNotCp932:
-      Say("%s", _("the command in the launch script is not valid CP932 text"));
+      Say(_("the command in the launch script is not valid CP932 text"));
       return;
   }
 }
@@ -389,9 +387,9 @@ int RunOnName(const WrapperRun& run, const std::string& name) {
   // A DOS command line ends at its first CR: the program would see a
   // different name, or none.
   if (name.find('\r') != std::string::npos) {
-    Say(_("the name %s holds a carriage return, which ends the program's command line; "
+    Say(Format(_("the name %s holds a carriage return, which ends the program's command line; "
           "no command was run"),
-        Shown(name, run.charset).c_str());
+        VisibleHostText(name, run.charset).c_str()));
     return kNothingRun;
   }
   const std::string argument = ProgramArgument(*base);
@@ -421,7 +419,7 @@ int RunOnName(const WrapperRun& run, const std::string& name) {
   const std::size_t limit = MaxLaunchLine() + 2;
   std::optional<ScriptBytes> script = ReadScript(path, limit);
   if (!script || !(script->identity == after)) {
-    Say("%s", _("the launch script changed or could not be read; no command was run"));
+    Say(_("the launch script changed or could not be read; no command was run"));
     return kNothingRun;
   }
   ScriptCheck check = CheckLaunchScript(script->bytes, *target);
@@ -450,7 +448,7 @@ int RunOnName(const WrapperRun& run, const std::string& name) {
   signals::RestoreAsFound(run.signals_found);
   execv(args[0], args);
   int error = errno;
-  Say(_("cannot run %s: %s"), shell.c_str(), std::strerror(error));
+  Say(Format(_("cannot run %s: %s"), shell.c_str(), std::strerror(error)));
   return error == ENOENT ? kNotFound : kCannotRun;
 }
 
@@ -470,7 +468,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   ParsedArguments parsed = ParseArguments(args);
   if (!parsed.invocation) {
-    Say(_(parsed.error.message.c_str()), Shown(parsed.error.detail, run.charset).c_str());
+    Say(Format(_(parsed.error.message.c_str()),
+               VisibleHostText(parsed.error.detail, run.charset).c_str()));
     ShowUsage();
     return kWrongUse;
   }

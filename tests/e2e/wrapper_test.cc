@@ -346,7 +346,8 @@ TEST(Wrapper, ScriptOfAnotherFormIsRefusedAndLeftAlone) {
   std::string marker = run.dir() / "AS-WRITTEN";
   std::string script = "touch '" + marker + "'\r\n";
   run.options().env["COMSPEC"] =
-      Executable(run.dir(), "bin/interp", "printf \"touch '%s'\\r\\n\" '" + marker + "' > ZUKIRAEX.BAT\n");
+      Executable(run.dir(), "bin/interp",
+                 "printf \"touch '%s'\\r\\n\" '" + marker + "' > ZUKIRAEX.BAT\n");
   run.Config({"MEMO," + run.recorder()});
   Result result = run.Run({"memo.txt"});
   EXPECT_EQ(result.status, 125);
@@ -407,8 +408,9 @@ TEST(WrapperSafety, HostileNamesGiveTheChosenCommandThemselvesOrRunNothing) {
        "in LF alone\n",
        false, false, "MEMO,@\n!OTHER!,file\n"},
       {"a CR", "memo\rx>PWNED", 125,
-       "zukira: the name \"$(printf 'memo\\015x>PWNED')\" holds a carriage return, which ends "
-       "the program's command line; no command was run\n",
+       "zukira: the name memo" + Utf8(u8"\u240d") +
+           "x>PWNED holds a carriage return, which ends the program's command line; no "
+           "command was run\n",
        false},
       {">", "memo>PWNED", 0, "", true},
       {"<", "memo<PWNED", 0, "", true},
@@ -499,7 +501,8 @@ TEST(WrapperSafety, TwentyRunsInOneDirectoryEachGiveTheCommandTheirOwnName) {
     bool refused = name.find('\n') != std::string::npos;
     EXPECT_EQ(ReadFile(dir / "logs/status." + run), refused ? "125\n" : "0\n");
     // Each command that ran got its own name, once.
-    EXPECT_EQ(ReadFile(dir / "logs/call." + run), refused ? std::nullopt : std::optional(name + "\n"));
+    EXPECT_EQ(ReadFile(dir / "logs/call." + run),
+              refused ? std::nullopt : std::optional(name + "\n"));
     std::string err = ReadFile(dir / "logs/err." + run).value_or("?");
     if (err.starts_with(waiting)) err.erase(0, waiting.size());
     EXPECT_EQ(err, refused ? kLineFeedRefusal : "");
