@@ -19,25 +19,29 @@ using testing::Lines;
 
 const std::string kExample = std::string(ZUKIRA_EXAMPLES) + "/ZUKIRA.CFG";
 
-// The directory of the build tree's wrapper, where --init looks for the
-// example configuration.
-std::string BuildDir() {
-  return std::filesystem::path(ZUKIRA_WRAPPER).parent_path().string();
-}
-
 Result Check(const TempDir& dir, std::vector<std::string> args = {},
              const Env& extra = {}) {
   args.insert(args.begin(), "--check");
   Options options = OptionsIn(dir, std::move(args), extra);
-  options.program = ZUKIRA_OPTIONS_DRIVER;
+  options.program = ZUKIRA_WRAPPER;
   return RunPiped(options);
 }
 
+// --init run by the build tree's wrapper, or by a copy of it at the path given
+// (it finds the example configuration from where it stands).
 Result Init(const TempDir& dir, const Env& extra = {},
-            const std::string& wrapper_dir = BuildDir()) {
-  Options options = OptionsIn(dir, {"--init", wrapper_dir}, extra);
-  options.program = ZUKIRA_OPTIONS_DRIVER;
+            const std::string& wrapper = ZUKIRA_WRAPPER) {
+  Options options = OptionsIn(dir, {"--init"}, extra);
+  options.program = wrapper;
   return RunPiped(options);
+}
+
+// A copy of the built wrapper as bin/zukira of a tree in dir.
+std::string InstalledWrapper(const TempDir& dir, const std::string& tree) {
+  std::filesystem::create_directories(dir / (tree + "/bin"));
+  std::string copy = dir / (tree + "/bin/zukira");
+  std::filesystem::copy_file(ZUKIRA_WRAPPER, copy);
+  return copy;
 }
 
 void ExpectStatus(const Result& result, int status) {
@@ -259,20 +263,19 @@ TEST(WrapperInit, ExistingConfigurationIsLeftUntouched) {
 
 TEST(WrapperInit, TakesTheExampleOfAnInstalledTree) {
   TempDir dir;
-  dir.Mkdir("prefix/bin");
+  std::string wrapper = InstalledWrapper(dir, "prefix");
   const std::string installed = "' installed\r\nMEMO,cat\r\n";
   dir.Write("prefix/share/zukira/ZUKIRA.CFG", installed);
-  Result r = Init(dir, {}, dir / "prefix/bin");
+  Result r = Init(dir, {}, wrapper);
   ExpectStatus(r, 0);
   EXPECT_EQ(ReadFile(dir / ".config/zukira/ZUKIRA.CFG"), installed);
 
   // A wrapper with no example beside it creates nothing.
   TempDir other;
-  other.Mkdir("bin");
-  Result none = Init(other, {}, other / "bin");
+  Result none = Init(other, {}, InstalledWrapper(other, "tree"));
   ExpectStatus(none, 1);
   EXPECT_EQ(none.err, "zukira: the example configuration is not installed beside this "
-                      "command (" + (other / "bin") + "/../share/zukira/ZUKIRA.CFG)\n");
+                      "command (" + (other / "tree/bin") + "/../share/zukira/ZUKIRA.CFG)\n");
   EXPECT_FALSE(std::filesystem::exists(other / ".config"));
 }
 
