@@ -24,12 +24,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "dispatch/launch.h"
+#include "errors/basic_error.h"
 #include "platform/charset.h"
 #include "wrapper/cfg_check.h"
 #include "wrapper/cfg_location.h"
@@ -301,8 +303,23 @@ int NoName(const WrapperRun& run, const std::optional<std::string>& name) {
   return kWrongUse;
 }
 
+// What the configuration that was found does with the name, when it can be
+// read; nothing when it cannot.
+std::optional<NameMatch> MatchOfFile(const std::string& host_path,
+                                     const std::string& target_name) {
+  std::ifstream file(host_path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  if (!file) return std::nullopt;
+  try {
+    return MatchName(bytes.str(), target_name);
+  } catch (const zukira::BasicError&) {
+    return std::nullopt;
+  }
+}
+
 // Why this run's program wrote no launch script, as far as the files tell.
-void SayWhyNoScript(const WrapperRun& run) {
+void SayWhyNoScript(const WrapperRun& run, const std::string& target_name) {
   CfgLocation where = LocateCfg(run.charset);
   // The drive of the directory, as the program reads CfgDir.
   const std::string& dir = where.cfg_dir;
@@ -334,6 +351,19 @@ void SayWhyNoScript(const WrapperRun& run) {
         return;
       default:
         break;
+    }
+  } else if (auto match = MatchOfFile(*where.file.value, target_name)) {
+    if (*match == NameMatch::kNoSlot) {
+      // The name as the screen shows it, without the blank before /BAT.
+      std::string shown = run.charset.FromCp932(target_name);
+      while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+      Say(Format(_("no entry of ZUKIRA.CFG takes %s"),
+                 VisibleHostText(shown, run.charset).c_str()));
+      return;
+    }
+    if (*match == NameMatch::kNoEntry) {
+      Say(_("ZUKIRA.CFG holds no entry; `zukira --check` tells why"));
+      return;
     }
   }
   Say(_("no command was run; see the report above"));
@@ -412,7 +442,7 @@ int RunOnName(const WrapperRun& run, const std::string& name) {
     return Interrupted();
   }
   if (!written) {
-    SayWhyNoScript(run);
+    SayWhyNoScript(run, *target);
     return kNothingRun;
   }
 

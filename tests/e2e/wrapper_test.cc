@@ -203,9 +203,12 @@ TEST(Wrapper, ExitStatusSaysWhatHappened) {
        },
        false},
       {"no entry takes the name", [](WrapperRun& r) { r.Config({"README," + r.recorder()}); },
-       {"memo.txt"}, 125, fixed(kSeeTheReport), false},
+       {"memo.txt"}, 125, fixed("zukira: no entry of ZUKIRA.CFG takes MEMO.TXT\n"), false},
+      {"the walk ends at an empty head",
+       [](WrapperRun& r) { r.Config({",cat", "!OTHER!," + r.recorder()}); }, {"docs/memo.txt"},
+       125, fixed("zukira: no entry of ZUKIRA.CFG takes MEMO.TXT\n"), false},
       {"no entry at all", [](WrapperRun& r) { r.Config({"' a comment alone"}); }, {"memo.txt"},
-       125, fixed(kSeeTheReport), false},
+       125, fixed("zukira: ZUKIRA.CFG holds no entry; `zukira --check` tells why\n"), false},
       {"a stop: the launch line is too long",
        [](WrapperRun& r) { r.Config({"MEMO," + std::string(110, 'x')}); }, {"memo.txt"}, 125,
        fixed(kSeeTheReport), false},
@@ -307,7 +310,7 @@ TEST(Wrapper, DryRunShowsTheCommandQuotedAndRunsNothing) {
   run.Config({"README," + run.recorder()});
   Result result = run.Run({"-n", "memo.txt"});
   EXPECT_EQ(result.status, 125);
-  EXPECT_EQ(result.err, kSeeTheReport);
+  EXPECT_EQ(result.err, "zukira: no entry of ZUKIRA.CFG takes MEMO.TXT\n");
 }
 
 TEST(Wrapper, RedirectedOutputIsUtf8WithLfUnlessRaw) {
