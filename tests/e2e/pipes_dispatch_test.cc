@@ -137,6 +137,11 @@ INSTANTIATE_TEST_SUITE_P(
                    Cp(u8"メモ,エディタ -r"), FoundLine(Cp(u8"メモ")), Cp(u8"エディタ -r メモ帳.TXT ")},
         LaunchCase{"LongestLaunchLine", "!OTHER!," + std::string(96, 'c') + "\r\n", {"MEMO.TXT", "/BAT"},
                    "!OTHER!," + std::string(96, 'c'), CatchAllLine(), std::string(96, 'c') + " MEMO.TXT "},
+        // Blanks after the name are kept and compared: a head may end in one.
+        LaunchCase{"HeadWithItsTrailingBlank", "MEMO.TXT ,cat\r\n", {"memo.txt", "/BAT"},
+                   "MEMO.TXT ,cat", FoundLine("MEMO.TXT "), "cat MEMO.TXT "},
+        LaunchCase{"BlanksBeforeTheNameGoBlanksAfterStay", "MEMO.TXT ,cat\r\n", {"   memo.txt   ", "/BAT"},
+                   "MEMO.TXT ,cat", FoundLine("MEMO.TXT "), "cat MEMO.TXT    "},
         LaunchCase{"BuiltInInterpreterByDefault", "!OTHER!,cat\r\n", {"X", "/BAT"}, "!OTHER!,cat",
                    CatchAllLine(), "cat X "}),
     ByLabel());

@@ -170,12 +170,17 @@ TEST(PtyScreen, ControlBytesFromTheConfigurationAreShownAsPictures) {
   TempDir dir;
   Options options = RunFrom(dir);
   options.args = {"memo.txt /BAT"};
-  WriteConfig(dir, options, std::string("A\x01\x1b[31m\x7f,x\x02y\r\n"));
+  // TAB, CR and LF keep their console meaning: a tab stop, a line end.
+  WriteConfig(dir, options, std::string("A\x01\x1b[31m\x7f,x\x02y\r\nB\tC,z\nw\r\n"));
   PtySession session(options);
   Result result = session.Wait();
   ExpectCleanEnd(session, result);
   EXPECT_NE(result.out.find(Utf8(u8" A\u2401\u241b[31m\u2421,x\u2402y\r\n")), std::string::npos)
       << result.out;
+  for (std::u8string_view picture : {u8"\u2409", u8"\u240a", u8"\u240d"}) {
+    EXPECT_EQ(result.out.find(Utf8(picture)), std::string::npos) << result.out;
+  }
+  EXPECT_NE(result.out.find(",z\r\nw"), std::string::npos) << result.out;
   for (std::string_view raw : {"\x01", "\x02", "\x7f", "\x1b[31m"}) {
     EXPECT_EQ(result.out.find(raw), std::string::npos) << "sent raw: " << Readable(raw);
   }

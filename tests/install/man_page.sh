@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The manual page renders without a warning, fits 80 columns, has its
 # sections, and shows the program's screens as the program prints them.
-#   man_page.sh PAGE WRAPPER
+#   man_page.sh PAGE WRAPPER PROGRAM
 set -euo pipefail
-page=$1 wrapper=$2
+page=$1 wrapper=$2 program=$3
 . "${BASH_SOURCE[0]%/*}/common.sh"
 
 command -v groff >/dev/null || skip "groff is not installed"
@@ -29,17 +29,25 @@ HOME="$work" LC_ALL=$utf8 MANWIDTH=80 man -l "$page" 2>/dev/null |
   sed "s/$full_width_blank/  /g" >"$rendered"
 widest=$(LC_ALL=$utf8 wc -L <"$rendered")
 ((widest <= 80)) || fail "a line of the page is $widest columns wide"
+# man squeezes empty lines; the screens are compared as groff sets them.
+screens="$work/screens.txt"
+LC_ALL=$utf8 groff -man -Tutf8 -P-cbou -rLL=73n "$page" 2>/dev/null |
+  sed "s/$full_width_blank/  /g" >"$screens"
 
-for section in NAME SYNOPSIS DESCRIPTION "CONFIGURATION FILE" ENVIRONMENT \
-  "SCREEN TEXTS" "EXIT STATUS" FILES EXAMPLES "DIFFERENCES FROM MS-DOS"; do
-  grep -qx "$section" "$rendered" || fail "no section $section"
+# The sections of man-pages(7), in their order.
+sections=$(grep -E '^[A-Z][A-Z ]+$' "$rendered" | grep -vx 'ZUKIRA(1).*' | tr '\n' '|')
+[[ "$sections" == "NAME|SYNOPSIS|DESCRIPTION|OPTIONS|EXIT STATUS|ENVIRONMENT|FILES|NOTES|EXAMPLES|SEE ALSO|" ]] ||
+  fail "the sections are: $sections"
+for subsection in "The configuration file" "Screen texts" Safety "Differences from MS-DOS"; do
+  grep -qx "   $subsection" "$rendered" || fail "no subsection $subsection"
 done
-for variable in ZUKIRA COMSPEC ZUKIRA_DRIVE_A ZUKIRA_DRIVE_Z ZUKIRA_PRINTER LANG LC_CTYPE; do
+for variable in ZUKIRA COMSPEC ZUKIRA_DRIVE_A ZUKIRA_DRIVE_Z ZUKIRA_PRINTER XDG_CONFIG_HOME HOME \
+  LC_ALL LC_CTYPE LANG LANGUAGE LC_MESSAGES; do
   grep -qw "$variable" "$rendered" || fail "the page does not name $variable"
 done
 
-# Each line of a screen, as the program prints it, stands in the page
-# (indented by the page's margin; trailing blanks aside).
+# A screen, as the program prints it, stands in the page line for line, its
+# empty lines included (indented by the page's margin; trailing blanks aside).
 #   expect_screen WHAT LINES_TO_SKIP [VARIABLE=VALUE...] ARGUMENT...
 expect_screen() {
   local what="$1" skip="$2" line
@@ -52,18 +60,37 @@ expect_screen() {
     iconv -f CP932 -t UTF-8 | tr -d '\r' | sed "s/$full_width_blank/  /g" |
     tail -n +$((skip + 1)) >"$work/screen"
   [[ -s "$work/screen" ]] || fail "no $what screen from the program"
+  local -a want page
   while IFS= read -r line; do
     line="${line%"${line##*[! ]}"}"
-    [[ -z "$line" ]] && continue
-    LC_ALL=$utf8 grep -qxF -- "       $line" "$rendered" ||
-      fail "the page's $what screen lacks the line \"$line\""
+    want+=("${line:+       $line}")
   done <"$work/screen"
+  mapfile -t page <"$screens"
+  local i j
+  for ((i = 0; i + ${#want[@]} <= ${#page[@]}; i++)); do
+    for ((j = 0; j < ${#want[@]}; j++)); do
+      line="${page[i + j]}"
+      [[ "${line%"${line##*[! ]}"}" == "${want[j]}" ]] || continue 2
+    done
+    return 0
+  done
+  fail "the page does not show the $what screen as the program prints it:$(echo; cat "$work/screen")"
 }
-# After the banner line; with ZUKIRA unset, after the two lines that say so.
+# After the banner line; with ZUKIRA unset, after the two lines that say so;
+# the empty table after its heading too.
+expect_screen start-refusal 1 "$program" MEMO.TXT
+expect_screen missing-name 1 "$wrapper" --raw
 expect_screen help 1 "$wrapper" --raw --help
 expect_screen not-found 3 "$wrapper" --raw memo.txt
 mkdir -p "$work/xdg/zukira"
 printf "' nothing but a comment\r\n" >"$work/xdg/zukira/ZUKIRA.CFG"
-expect_screen empty-table 3 XDG_CONFIG_HOME="$work/xdg" "$wrapper" --raw memo.txt
+expect_screen empty-table 4 XDG_CONFIG_HOME="$work/xdg" "$wrapper" --raw memo.txt
+expect_screen error 3 ZUKIRA=no-such-dir "$wrapper" --raw memo.txt
+
+# Every fixed text of the program and its interpreter is explained here.
+for text in "File creation error" "Bad command or file name" "*Break*" \
+  "エラー処理中にエラーが起きました NO." "何かキーを押してください"; do
+  LC_ALL=$utf8 grep -qF -- "$text" "$rendered" || fail "the page does not explain \"$text\""
+done
 
 echo "manual page: ok"
