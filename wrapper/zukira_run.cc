@@ -33,6 +33,7 @@
 #include "dispatch/launch.h"
 #include "errors/basic_error.h"
 #include "platform/charset.h"
+#include "platform/host_start.h"
 #include "wrapper/cfg_check.h"
 #include "wrapper/cfg_location.h"
 #include "wrapper/check.h"
@@ -87,20 +88,6 @@ void ShowUsage() {
                "       zukira --check [FILE]\n"
                "       zukira --init\n"),
              stderr);
-}
-
-// Descriptors 0 to 2 closed at start are opened on /dev/null, before any
-// pipe or file is opened, so that none of them is ever one of the wrapper's
-// own pipes.
-void OpenClosedStandardStreams() {
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-    if (opened >= 0 && opened != fd) {
-      dup2(opened, fd);
-      close(opened);
-    }
-  }
 }
 
 std::string SelfPath(const char* argv0) {
@@ -485,7 +472,9 @@ int RunOnName(const WrapperRun& run, const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  OpenClosedStandardStreams();
+  // Descriptors 0 to 2 closed at start are opened on /dev/null before any
+  // pipe or file is opened, so that none of them is ever one of our own.
+  zukira::platform::OpenClosedStandardStreams();
   WrapperRun run;
   run.signals_found = signals::Install();
   std::setlocale(LC_CTYPE, "");

@@ -8,7 +8,6 @@
 #include "platform/host_signals.h"
 
 namespace zukira::platform {
-namespace {
 
 void OpenClosedStandardStreams() {
   for (int fd = 0; fd <= 2; ++fd) {
@@ -21,8 +20,6 @@ void OpenClosedStandardStreams() {
     }
   }
 }
-
-}  // namespace
 
 void StartHost() {
   host_signals::Install();

@@ -13,4 +13,8 @@ namespace zukira::platform {
 // done.
 void StartHost();
 
+// Standard input, output and error that are closed are opened on /dev/null;
+// the zukira command does this too, before it opens anything.
+void OpenClosedStandardStreams();
+
 }  // namespace zukira::platform
