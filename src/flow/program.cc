@@ -17,16 +17,15 @@ const std::string kInternalError = Sjis(u8"内部エラーです");
 int RunProgram(platform::Dos& dos) {
   Run run(dos);
   run.con.SetUp();
-  RunEnd::Kind kind = RunEnd::Kind::kOrdinary;
   try {
     MainSequence(run);
-  } catch (const RunEnd& end) {
-    kind = end.kind;
+  } catch (const platform::ProgramEnded& end) {
+    // A machine that is no process of its own ends the program this way.
+    return end.code;
   } catch (...) {
     // Whatever escapes the trap is an untrapped error: its report, then the
     // end after a report. Every numbered error goes through the step runner
     // to the trap, so what comes here is a failure of the machinery itself.
-    kind = RunEnd::Kind::kAfterReport;
     try {
       try {
         throw;
@@ -40,14 +39,10 @@ int RunProgram(platform::Dos& dos) {
     }
   }
   try {
-    FinishRun(run, kind);
-  } catch (...) {
-    try {
-      run.con.Restore();
-    } catch (...) {
-    }
+    FinishRun(run, EndKind::kAfterReport);
+  } catch (const platform::ProgramEnded& end) {
+    return end.code;
   }
-  return 0;
 }
 
 }  // namespace zukira

@@ -67,6 +67,12 @@ struct FileHandle {
   bool operator==(const FileHandle&) const = default;
 };
 
+// What Dos::Exit throws on a machine that is no process of its own (the
+// in-memory one of the tests): the program has ended with this exit code.
+struct ProgramEnded {
+  int code = 0;
+};
+
 template <class T>
 struct DosResult {
   std::optional<T> value;
@@ -154,6 +160,12 @@ class Dos {
   // Nothing when it started and ended; otherwise why it was refused.
   virtual std::optional<DosError> Execute(std::string_view program,
                                           std::string_view tail) = 0;
+
+  // --- Program end (function 4Ch) -------------------------------------------
+  // Ends the program with the exit code, from wherever the run stands; output
+  // still gathered is written first. Never returns: the host leaves the
+  // process, and a machine that is no process of its own throws ProgramEnded.
+  [[noreturn]] virtual void Exit(int code) = 0;
 };
 
 }  // namespace zukira::platform

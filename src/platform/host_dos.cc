@@ -154,4 +154,11 @@ void HostDos::Flush() {
   out_.clear();
 }
 
+void HostDos::Exit(int code) {
+  Flush();
+  LeaveRawMode();
+  // Files, the printer and memory go with the process.
+  _exit(code);
+}
+
 }  // namespace zukira::platform

@@ -79,6 +79,8 @@ class HostDos final : public Dos {
   std::optional<DosError> Execute(std::string_view program,
                                   std::string_view tail) override;
 
+  [[noreturn]] void Exit(int code) override;
+
  private:
   // Output is gathered and written before anything that may block.
   void Flush();

@@ -1,6 +1,7 @@
 #include "runtime/ends.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "console/sjis.h"
 #include "runtime/step.h"
@@ -29,7 +30,7 @@ std::string LocationLine(std::uint32_t step) {
 
 }  // namespace
 
-void OrdinaryEnd(Run&) { throw RunEnd{RunEnd::Kind::kOrdinary}; }
+void OrdinaryEnd(Run& run) { FinishRun(run, EndKind::kOrdinary); }
 
 void EndProgram(Run& run) {
   BreakCheckBeforeStep(run);
@@ -39,13 +40,13 @@ void EndProgram(Run& run) {
 void StopEnd(Run& run) {
   run.dos.WriteReport("\r\n\r\nSTOP\r\n");
   run.dos.WriteReport(LocationLine(run.trap.stopped_at_step));
-  throw RunEnd{RunEnd::Kind::kAfterReport};
+  FinishRun(run, EndKind::kAfterReport);
 }
 
 void BreakEnd(Run& run) {
   run.con.DropTypedKeys();
   run.dos.WriteReport("*Break*");
-  throw RunEnd{RunEnd::Kind::kAfterReport};
+  FinishRun(run, EndKind::kAfterReport);
 }
 
 void WriteUntrappedReport(Run& run, std::string_view message) {
@@ -59,19 +60,28 @@ void WriteUntrappedReport(Run& run, std::string_view message) {
 
 void UntrappedEnd(Run& run, std::string_view message) {
   WriteUntrappedReport(run, message);
-  throw RunEnd{RunEnd::Kind::kAfterReport};
+  FinishRun(run, EndKind::kAfterReport);
 }
 
-void FinishRun(Run& run, RunEnd::Kind kind) {
-  run.files.CloseAll(run.dos);
-  if (kind == RunEnd::Kind::kAfterReport && run.con.stdin_is_console() &&
-      run.con.stdout_is_console()) {
-    run.dos.WriteReport("\r\n");
-    run.dos.WriteReport(kClosingPrompt);
-    run.con.ClosingWait();
-    run.dos.WriteReport("\r\n");
+void FinishRun(Run& run, EndKind kind) {
+  try {
+    run.files.CloseAll(run.dos);
+    if (kind == EndKind::kAfterReport && run.con.stdin_is_console() &&
+        run.con.stdout_is_console()) {
+      run.dos.WriteReport("\r\n");
+      run.dos.WriteReport(kClosingPrompt);
+      run.con.ClosingWait();
+      run.dos.WriteReport("\r\n");
+    }
+    run.con.Restore();
+  } catch (...) {
+    try {
+      run.con.Restore();
+    } catch (...) {
+    }
   }
-  run.con.Restore();
+  run.dos.Exit(0);
+  std::abort();  // not reached: a machine's Exit never returns
 }
 
 }  // namespace zukira

@@ -1,6 +1,7 @@
-// The ways a run ends. Each end unwinds to the top of the run as a RunEnd,
-// where FinishRun closes the files, shows the closing prompt after a report
-// and restores the console; the exit status is 0 on every end.
+// The ways a run ends. Every end finishes the run where it is taken: the open
+// files closed, the closing prompt after a report, the console restored, and
+// the program ended through the machine with exit status 0. No end unwinds
+// the stack: the steps in between are simply never resumed.
 #pragma once
 
 #include <string_view>
@@ -9,10 +10,7 @@
 
 namespace zukira {
 
-struct RunEnd {
-  enum class Kind { kOrdinary, kAfterReport };
-  Kind kind;
-};
+enum class EndKind { kOrdinary, kAfterReport };
 
 // Files closed, console restored, exit status 0.
 [[noreturn]] void OrdinaryEnd(Run& run);
@@ -28,7 +26,8 @@ struct RunEnd {
 [[noreturn]] void UntrappedEnd(Run& run, std::string_view message);
 void WriteUntrappedReport(Run& run, std::string_view message);
 
-// The common tail of every end.
-void FinishRun(Run& run, RunEnd::Kind kind);
+// The common tail of every end, then the program's end with exit status 0.
+// Should finishing itself fail, the console is still restored.
+[[noreturn]] void FinishRun(Run& run, EndKind kind);
 
 }  // namespace zukira

@@ -10,7 +10,6 @@
 
 #include "config/environment.h"
 #include "flow/program.h"
-#include "runtime/ends.h"
 #include "runtime/run.h"
 #include "runtime/step.h"
 #include "support/fake_dos.h"
@@ -205,7 +204,7 @@ TEST(ResolveCfgDir, BadVariableNameStopsWithError5) {
     zukira::Run run(dos);
     run.con.SetUp();
     ArmErrorTrap(run);
-    EXPECT_THROW(ResolveCfgDir(run, name), RunEnd) << "\"" << name << "\"";
+    EXPECT_THROW(ResolveCfgDir(run, name), platform::ProgramEnded) << "\"" << name << "\"";
     EXPECT_EQ(run.state.ErrNo, 5);
     std::string want = TrapLine(5) + StopReportHead();
     EXPECT_EQ(dos.out.substr(0, want.size()), want) << Readable(dos.out);

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "errors/basic_error.h"
-#include "runtime/ends.h"
 #include "runtime/run.h"
 #include "runtime/step.h"
 #include "support/fake_dos.h"
@@ -145,8 +144,9 @@ TEST_F(DirectRunTest, LaterErrorsAreTrappedAgainTheSameWay) {
   EXPECT_EQ(dos_.out, "");
   // A third error, of another number, is trapped too: the trap line, not
   // the untrapped report.
-  EXPECT_THROW(Step(run_, [] { Raise(err::kPathNotFound); }), RunEnd);
-  ExpectStopReport(dos_.out, TrapLine(76), false);
+  dos_.TypeDuringWait(std::string("x"));
+  EXPECT_THROW(Step(run_, [] { Raise(err::kPathNotFound); }), platform::ProgramEnded);
+  ExpectStopReport(dos_.out, TrapLine(76), true);
 }
 
 // The untrapped-error report says why the error was not trapped and names
@@ -192,6 +192,7 @@ TEST(TrapTest, EveryOtherNumberPrintsItsTrapLineAndStops) {
   for (std::int16_t number : kNumbers) {
     SCOPED_TRACE("error " + std::to_string(number));
     FakeDos dos;
+    dos.TypeDuringWait(std::string("x"));
     zukira::Run run(dos);
     run.con.SetUp();
     ArmErrorTrap(run);
@@ -200,13 +201,15 @@ TEST(TrapTest, EveryOtherNumberPrintsItsTrapLineAndStops) {
       Step(run, [&] { Raise(number); });
       Step(run, [&] { next_step = true; });
       ADD_FAILURE() << "the run went on";
-    } catch (const RunEnd& end) {
-      EXPECT_EQ(end.kind, RunEnd::Kind::kAfterReport);
+    } catch (const platform::ProgramEnded& end) {
+      EXPECT_EQ(end.code, 0);
     }
     EXPECT_FALSE(next_step);
     EXPECT_EQ(run.state.CfgMissing, 1);
     EXPECT_EQ(run.state.ErrNo, number);
-    ExpectStopReport(dos.out, TrapLine(number), false);
+    // The end after a report: the closing prompt, and the console restored.
+    ExpectStopReport(dos.out, TrapLine(number), true);
+    EXPECT_FALSE(dos.keyboard_handler_installed);
   }
 }
 
@@ -219,13 +222,8 @@ TEST(TrapTest, SlotOutsideTheHeadTableStopsWithError9) {
     zukira::Run run(dos);
     run.con.SetUp();
     ArmErrorTrap(run);
-    RunEnd::Kind kind = RunEnd::Kind::kOrdinary;
-    try {
-      Step(run, [&] { (void)run.state.HeadTable.HeadOf(slot); });
-    } catch (const RunEnd& end) {
-      kind = end.kind;
-    }
-    FinishRun(run, kind);
+    EXPECT_THROW(Step(run, [&] { (void)run.state.HeadTable.HeadOf(slot); }),
+                 platform::ProgramEnded);
     ExpectStopReport(dos.out, TrapLine(9), true);
     EXPECT_FALSE(dos.stalled);
   }

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "flow/program.h"
-#include "runtime/ends.h"
 #include "runtime/print.h"
 #include "runtime/run.h"
 #include "support/fake_dos.h"
@@ -41,8 +40,8 @@ bool WaitKeyReturns(Run& run) {
   try {
     WaitKey(run);
     return true;
-  } catch (const RunEnd& end) {
-    EXPECT_EQ(end.kind, RunEnd::Kind::kOrdinary);
+  } catch (const platform::ProgramEnded& end) {
+    EXPECT_EQ(end.code, 0);
     return false;
   }
 }
@@ -218,7 +217,7 @@ TEST(PollKeyTest, RedirectedInputGivesOneKeyPerCharacter) {
   EXPECT_EQ(PollKey(run), Cp(u8"ｱ"));
   EXPECT_EQ(PollKey(run), "\x80");
   EXPECT_EQ(PollKey(run), "b");
-  EXPECT_THROW(PollKey(run), RunEnd);
+  EXPECT_THROW(PollKey(run), platform::ProgramEnded);
 }
 
 TEST(PollKeyTest, KeyboardGivesWhatTheHandlerKeptWithoutWaiting) {

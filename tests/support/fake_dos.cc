@@ -340,6 +340,11 @@ std::optional<DosError> FakeDos::Execute(std::string_view program,
   return known->second;
 }
 
+void FakeDos::Exit(int code) {
+  exit_code = code;
+  throw ProgramEnded{code};
+}
+
 std::optional<std::string> FakeDos::FileContent(const std::string& path) {
   FakeTree::Node* node = tree.Find(path);
   if (node == nullptr || node->kind != HostTree::Kind::kFile) return std::nullopt;

@@ -110,6 +110,7 @@ class FakeDos final : public Dos {
   bool break_check = true;
   bool function_keys_saved = false;
   int reads_of_keyboard = 0;
+  std::optional<int> exit_code;  // set when the program has ended
 
   // --- Dos --------------------------------------------------------------
   std::string CommandTail() override { return tail; }
@@ -146,6 +147,8 @@ class FakeDos final : public Dos {
   std::optional<DosError> PrinterWrite(std::string_view bytes) override;
   std::optional<DosError> Execute(std::string_view program,
                                   std::string_view tail) override;
+  // Throws ProgramEnded; RunProgram returns its code.
+  [[noreturn]] void Exit(int code) override;
 
   // The content of a file of the tree, if it is there.
   std::optional<std::string> FileContent(const std::string& path);
