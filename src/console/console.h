@@ -46,7 +46,8 @@ class Console {
   void Zoned(std::string_view text);
   void NumberLine(std::int16_t number);
 
-  // Keys.
+  // Keys. The pump raises the machine's attention flag when it leaves a
+  // request for the break check.
   void PumpKeyboard();
   PolledKey Poll();
   // Sleeps until a key or a signal may be there (with redirected input, a

@@ -5,6 +5,7 @@
 // FakeDos (an in-memory machine that unit tests script and inspect).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -110,11 +111,15 @@ class Dos {
   virtual std::pair<int, int> CursorPosition() = 0;
 
   // --- Keyboard ------------------------------------------------------------
-  // Every stroke that has arrived since the last call; never waits.
+  // Every stroke that has arrived since the last call; never waits. Lowers
+  // the attention flag before it looks.
   virtual std::vector<KeyStroke> ReadKeyboard() = 0;
-  // False when a cheap test tells that ReadKeyboard would find nothing new:
-  // the break check before every step asks this first.
-  virtual bool MayHaveKeyboardInput() = 0;
+  // The attention flag: raised, at any moment, when something may be there
+  // for ReadKeyboard (a key at the keyboard, a signal), as the PC-9801
+  // keyboard interrupt would; the program raises it too when the keyboard
+  // handler has recorded a request. The break check before every step reads
+  // this flag and nothing else.
+  virtual std::atomic<bool>& Attention() = 0;
   // Waits, without using the processor, until a stroke or a signal arrives.
   virtual void WaitKeyboard() = 0;
   // Drops every key typed so far (function 0Ch).

@@ -49,7 +49,7 @@ class HostDos final : public Dos {
   std::pair<int, int> CursorPosition() override;
 
   std::vector<KeyStroke> ReadKeyboard() override;
-  bool MayHaveKeyboardInput() override;
+  std::atomic<bool>& Attention() override;
   void WaitKeyboard() override;
   void FlushKeyboard() override;
   ClosingWait FlushAndWaitKey() override;
@@ -119,7 +119,6 @@ class HostDos final : public Dos {
   std::string pending_keys_;  // bytes read with the cursor answer
   static constexpr int kScreenColumns = 80;
   int screen_column_ = 1;  // where the screen model's cursor stands, 1-81
-  long long last_look_ns_ = 0;  // when the terminal was last read
   std::string out_;
   bool break_check_ = true;
 

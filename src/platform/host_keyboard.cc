@@ -18,16 +18,6 @@ namespace zukira::platform {
 namespace {
 
 constexpr int kCursorAnswerMs = 100;
-// Between two reads of the terminal the break check lets this much time go
-// by: a key reaches the program within a millisecond, and a step costs no
-// system call.
-constexpr long long kLookIntervalNs = 1000 * 1000;
-
-long long NowNs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
 constexpr long kClosingDelayNs = 100L * 1000 * 1000;
 
 // Reads what waits on fd 0 without blocking; empty when nothing waits.
@@ -111,12 +101,17 @@ void HostDos::EnterRawInput() {
   raw.c_cc[VMIN] = 0;
   raw.c_cc[VTIME] = 0;
   if (tcsetattr(0, TCSANOW, &raw) == 0) raw_ = true;
+  // From now on a key at the terminal raises the attention flag at once.
+  if (raw_) host_signals::WatchTerminal(0);
 }
 
 void HostDos::LeaveRawMode() {
   if (!raw_ && !output_raw_) return;
   Flush();
-  if (raw_) tcsetattr(0, TCSADRAIN, saved_termios_.get());
+  if (raw_) {
+    host_signals::UnwatchTerminal(0);
+    tcsetattr(0, TCSADRAIN, saved_termios_.get());
+  }
   if (output_raw_) tcsetattr(1, TCSADRAIN, saved_output_termios_.get());
   raw_ = false;
   output_raw_ = false;
@@ -136,16 +131,11 @@ std::string HostDos::ReadTerminalBytes() {
   pending_keys_.clear();
   if (stdin_tty_ && !terminal_hung_up_) {
     bytes += ReadWaiting(terminal_hung_up_);
-    last_look_ns_ = NowNs();
   }
   return bytes;
 }
 
-bool HostDos::MayHaveKeyboardInput() {
-  if (host_signals::Pending() || !pending_keys_.empty()) return true;
-  if (!stdin_tty_ || terminal_hung_up_) return false;
-  return NowNs() - last_look_ns_ >= kLookIntervalNs;
-}
+std::atomic<bool>& HostDos::Attention() { return host_signals::Attention(); }
 
 std::pair<int, int> HostDos::CursorPosition() {
   if (!stdin_tty_ || !stdout_tty_ || !raw_) return {1, 1};
@@ -170,14 +160,18 @@ std::pair<int, int> HostDos::CursorPosition() {
   // Whatever came with the answer was typed: it waits for the key reader.
   if (!answer) {
     pending_keys_ += got;
-    return {1, 1};
+  } else {
+    pending_keys_ += answer->keys;
+    screen_column_ = std::clamp(answer->column, 1, kScreenColumns + 1);
   }
-  pending_keys_ += answer->keys;
-  screen_column_ = std::clamp(answer->column, 1, kScreenColumns + 1);
+  if (!pending_keys_.empty()) Attention().store(true, std::memory_order_relaxed);
+  if (!answer) return {1, 1};
   return {answer->row, answer->column};
 }
 
 std::vector<KeyStroke> HostDos::ReadKeyboard() {
+  // Lowered before looking: whatever arrives from now on raises it again.
+  Attention().store(false, std::memory_order_relaxed);
   std::vector<KeyStroke> strokes;
   if (TakeSignal()) strokes.push_back({KeyRole::kSignal, {}});
   bool was_hung_up = terminal_hung_up_;
@@ -208,8 +202,10 @@ void HostDos::FlushKeyboard() {
 
 ClosingWait HostDos::FlushAndWaitKey() {
   Flush();
+  // The whole delay, however many keys or signals interrupt it.
   timespec delay{0, kClosingDelayNs};
-  nanosleep(&delay, nullptr);
+  while (nanosleep(&delay, &delay) != 0 && errno == EINTR) {
+  }
   FlushKeyboard();
   while (true) {
     if (TakeSignal()) return ClosingWait::kSignal;

@@ -14,11 +14,18 @@ namespace {
 int g_wake[2] = {-1, -1};
 bool g_installed = false;
 
+static_assert(std::atomic<bool>::is_always_lock_free,
+              "the attention flag is set from signal handlers");
+std::atomic<bool> g_attention{true};
+bool g_watching = false;
+int g_saved_owner = 0;
+
 constexpr int kBreakSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
 extern "C" void OnBreakSignal(int) {
   int saved = errno;
   g_requested = 1;
+  g_attention.store(true, std::memory_order_relaxed);
   if (g_wake[1] >= 0) {
     char byte = 1;
     ssize_t ignored = write(g_wake[1], &byte, 1);
@@ -84,6 +91,44 @@ void ResetForChild() {
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+std::atomic<bool>& Attention() { return g_attention; }
+
+namespace {
+
+extern "C" void OnTerminalInput(int) {
+  g_attention.store(true, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+void WatchTerminal(int fd) {
+  if (g_watching) return;
+  struct sigaction action {};
+  action.sa_handler = OnTerminalInput;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;  // a key does not cut a read or a write short
+  if (sigaction(SIGIO, &action, nullptr) != 0) return;
+  int flags = fcntl(fd, F_GETFL);
+  if (flags < 0) return;
+  g_saved_owner = fcntl(fd, F_GETOWN);
+  if (fcntl(fd, F_SETOWN, getpid()) != 0 ||
+      fcntl(fd, F_SETFL, flags | O_ASYNC) != 0) {
+    fcntl(fd, F_SETOWN, g_saved_owner);
+    return;
+  }
+  g_watching = true;
+  // Keys typed before the watch began raised nothing.
+  g_attention.store(true, std::memory_order_relaxed);
+}
+
+void UnwatchTerminal(int fd) {
+  if (!g_watching) return;
+  g_watching = false;
+  int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_ASYNC);
+  fcntl(fd, F_SETOWN, g_saved_owner);
 }
 
 }  // namespace zukira::platform::host_signals

@@ -3,6 +3,7 @@
 // program reads the flag at its next break check.
 #pragma once
 
+#include <atomic>
 #include <csignal>
 
 namespace zukira::platform::host_signals {
@@ -26,5 +27,15 @@ void IgnoreTerminalSignals();
 void HandleTerminalSignals();
 // In a child before exec: every disposition back to its default.
 void ResetForChild();
+
+// The attention flag of the break check: raised at first, by the break
+// signals, and by SIGIO from a watched terminal.
+std::atomic<bool>& Attention();
+// SIGIO on input at the terminal fd (O_ASYNC, the process its owner) plays
+// the keyboard interrupt: it only raises the attention flag. The terminal is
+// in non-canonical mode, so that every key signals, not only a line end. Unwatch puts the
+// descriptor's flags and owner back as found; it is shared with the shell.
+void WatchTerminal(int fd);
+void UnwatchTerminal(int fd);
 
 }  // namespace zukira::platform::host_signals

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -50,9 +51,11 @@ class OpenFiles {
 };
 
 struct Run {
-  explicit Run(platform::Dos& machine) : dos(machine), con(machine) {}
+  explicit Run(platform::Dos& machine)
+      : dos(machine), attention(machine.Attention()), con(machine) {}
 
   platform::Dos& dos;
+  std::atomic<bool>& attention;  // the machine's flag for the break check
   Console con;
   ProgramState state;
   TrapState trap;

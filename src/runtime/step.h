@@ -14,11 +14,10 @@ namespace zukira {
 // Keyboard events taken in order, a pause held, a break request honoured.
 void BreakCheck(Run& run);
 
-// Made before every step: the check itself only when something may be there.
+// Made before every step: one load of the attention flag, and the check
+// itself only when something may be there.
 inline void BreakCheckBeforeStep(Run& run) {
-  if (run.dos.MayHaveKeyboardInput() || run.con.keyboard().has_requests()) {
-    BreakCheck(run);
-  }
+  if (run.attention.load(std::memory_order_relaxed)) BreakCheck(run);
 }
 
 // Where a raised error goes: the trap, or the untrapped-error end while the

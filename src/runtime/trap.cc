@@ -16,7 +16,7 @@ const std::string kErrorBeforeArming =
 
 void BreakCheck(Run& run) {
   Console& con = run.con;
-  if (run.dos.MayHaveKeyboardInput()) con.PumpKeyboard();
+  con.PumpKeyboard();
   if (!con.keyboard().has_requests()) return;
   while (true) {
     for (int toggles = con.keyboard().TakeEchoToggles(); toggles > 0;

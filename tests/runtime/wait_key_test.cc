@@ -136,7 +136,7 @@ TEST(WaitKeyTest, BreakIsHonouredWhileItWaits) {
 TEST(WaitKeyTest, BreakTakenByTheKeyPollEndsTheWaitAtOnce) {
   for (KeyRole role : {KeyRole::kCtrlC, KeyRole::kStop, KeyRole::kSignal}) {
     FakeDos dos = RefusedStart();
-    dos.may_have_keyboard_input = false;
+    dos.always_attention = false;
     dos.TypeDuringWait(KeyStroke{role, {}});
     dos.TypeDuringWait("k");  // answers the closing prompt
     EXPECT_EQ(RunProgram(dos), 0);
@@ -151,7 +151,7 @@ TEST(WaitKeyTest, BreakTakenByTheKeyPollEndsTheWaitAtOnce) {
 // and its break check honours the break and drops the rest.
 TEST(WaitKeyTest, KeysInOneBurstWithTheBreakDoNotEndTheRunQuietly) {
   FakeDos dos = RefusedStart();
-  dos.may_have_keyboard_input = false;
+  dos.always_attention = false;
   dos.TypeBurstDuringWait({KeyStroke{KeyRole::kCtrlC, {}}, KeyStroke{KeyRole::kPlain, "x"},
                            KeyStroke{KeyRole::kPlain, "y"}});
   dos.TypeDuringWait("k");  // answers the closing prompt

@@ -73,9 +73,10 @@ class FakeDos final : public Dos {
   std::map<std::string, std::optional<DosError>> programs;
   // The built-in interpreter cannot create files.
   bool interpreter_write_fails = false;
-  // What the cheap test before every break check answers; false plays a
-  // host that has just looked at the terminal, so that only key polls read.
-  bool may_have_keyboard_input = true;
+  // True: the attention flag is raised again after every read, as though a
+  // key were always on its way, so that every break check reads. False plays
+  // keys that raise no flag when they arrive: only key polls read them.
+  bool always_attention = true;
 
   // Fault injection: the nth call (counting from 1) of one operation fails.
   // An open or a read fails with an I/O error, a console write loses its
@@ -122,7 +123,7 @@ class FakeDos final : public Dos {
   void ScreenLineEnd() override;
   std::pair<int, int> CursorPosition() override { return cursor; }
   std::vector<KeyStroke> ReadKeyboard() override;
-  bool MayHaveKeyboardInput() override { return may_have_keyboard_input; }
+  std::atomic<bool>& Attention() override { return attention_.value; }
   void WaitKeyboard() override;
   void FlushKeyboard() override;
   ClosingWait FlushAndWaitKey() override;
@@ -172,6 +173,17 @@ class FakeDos final : public Dos {
   bool Fails(Op op);
   PathResolver Resolver();
 
+  // The flag, copied with the machine as it stands.
+  struct Flag {
+    std::atomic<bool> value{true};
+    Flag() = default;
+    Flag(const Flag& other) : value(other.value.load()) {}
+    Flag& operator=(const Flag& other) {
+      value = other.value.load();
+      return *this;
+    }
+  };
+  Flag attention_;
   std::deque<Scheduled> schedule_;
   std::size_t stdin_offset_ = 0;
   std::vector<OpenFile> files_;
