@@ -57,14 +57,6 @@ const std::array<std::string, 6> kEmptyTable = {
 
 }  // namespace
 
-LineKind ClassifyLine(std::string_view line) {
-  if (line.starts_with('\'') || line.starts_with("REM ")) {
-    return LineKind::kComment;
-  }
-  return line.find(',') == std::string_view::npos ? LineKind::kOther
-                                                  : LineKind::kEntry;
-}
-
 void LoadCfg(Run& run) {
   ProgramState& s = run.state;
   std::int16_t file_number = 0;
@@ -83,12 +75,12 @@ void LoadCfg(Run& run) {
   std::int16_t next_slot = 0;
   Step(run, [&] { next_slot = 1; });
   LineReader reader(run.dos, run.files.HandleOf(file_number).value());
-  std::string line;
+  std::string_view line;
   while (true) {
     bool more = false;
     Step(run, [&] { more = reader.HasByte(); });
     if (!more) break;
-    Step(run, [&] { reader.ReadLine(line); });
+    Step(run, [&] { line = reader.ReadLine(); });
     bool entry = false;
     Step(run, [&] { entry = ClassifyLine(line) == LineKind::kEntry; });
     if (!entry) continue;

@@ -18,7 +18,13 @@ enum class LineKind { kComment, kEntry, kOther };
 
 // A comment starts with "'" or "REM "; an entry holds a comma; the tests look
 // at the bytes exactly as read.
-LineKind ClassifyLine(std::string_view line);
+inline LineKind ClassifyLine(std::string_view line) {
+  if (line.starts_with('\'') || line.starts_with("REM ")) {
+    return LineKind::kComment;
+  }
+  return line.find(',') == std::string_view::npos ? LineKind::kOther
+                                                  : LineKind::kEntry;
+}
 
 // Returns only when at least one entry is stored; otherwise it reports and
 // ends the run. The file stays open until the end of the run.

@@ -170,7 +170,7 @@ void Console::PumpKeyboard() {
   for (const auto& stroke : dos_.ReadKeyboard()) keyboard_.Feed(stroke);
   // A request recorded here, by a key poll too, is for the break check
   // before the next step.
-  if (keyboard_.has_requests()) dos_.Attention().store(true, std::memory_order_relaxed);
+  if (keyboard_.has_requests()) dos_.Attention() = 1;
 }
 
 PolledKey Console::Poll() {

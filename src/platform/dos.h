@@ -5,7 +5,7 @@
 // FakeDos (an in-memory machine that unit tests script and inspect).
 #pragma once
 
-#include <atomic>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -118,8 +118,10 @@ class Dos {
   // for ReadKeyboard (a key at the keyboard, a signal), as the PC-9801
   // keyboard interrupt would; the program raises it too when the keyboard
   // handler has recorded a request. The break check before every step reads
-  // this flag and nothing else.
-  virtual std::atomic<bool>& Attention() = 0;
+  // this flag and nothing else. The flag is an interrupt's: nonzero when
+  // raised, written by a signal handler of the one thread.
+  using Flag = volatile std::sig_atomic_t;
+  virtual Flag& Attention() = 0;
   // Waits, without using the processor, until a stroke or a signal arrives.
   virtual void WaitKeyboard() = 0;
   // Drops every key typed so far (function 0Ch).

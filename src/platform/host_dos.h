@@ -49,7 +49,7 @@ class HostDos final : public Dos {
   std::pair<int, int> CursorPosition() override;
 
   std::vector<KeyStroke> ReadKeyboard() override;
-  std::atomic<bool>& Attention() override;
+  Flag& Attention() override;
   void WaitKeyboard() override;
   void FlushKeyboard() override;
   ClosingWait FlushAndWaitKey() override;

@@ -135,7 +135,7 @@ std::string HostDos::ReadTerminalBytes() {
   return bytes;
 }
 
-std::atomic<bool>& HostDos::Attention() { return host_signals::Attention(); }
+HostDos::Flag& HostDos::Attention() { return host_signals::g_attention; }
 
 std::pair<int, int> HostDos::CursorPosition() {
   if (!stdin_tty_ || !stdout_tty_ || !raw_) return {1, 1};
@@ -164,14 +164,14 @@ std::pair<int, int> HostDos::CursorPosition() {
     pending_keys_ += answer->keys;
     screen_column_ = std::clamp(answer->column, 1, kScreenColumns + 1);
   }
-  if (!pending_keys_.empty()) Attention().store(true, std::memory_order_relaxed);
+  if (!pending_keys_.empty()) Attention() = 1;
   if (!answer) return {1, 1};
   return {answer->row, answer->column};
 }
 
 std::vector<KeyStroke> HostDos::ReadKeyboard() {
   // Lowered before looking: whatever arrives from now on raises it again.
-  Attention().store(false, std::memory_order_relaxed);
+  Attention() = 0;
   std::vector<KeyStroke> strokes;
   if (TakeSignal()) strokes.push_back({KeyRole::kSignal, {}});
   bool was_hung_up = terminal_hung_up_;

@@ -9,14 +9,12 @@
 namespace zukira::platform::host_signals {
 
 volatile sig_atomic_t g_requested = 0;
+volatile sig_atomic_t g_attention = 1;
 
 namespace {
 int g_wake[2] = {-1, -1};
 bool g_installed = false;
 
-static_assert(std::atomic<bool>::is_always_lock_free,
-              "the attention flag is set from signal handlers");
-std::atomic<bool> g_attention{true};
 bool g_watching = false;
 int g_saved_owner = 0;
 
@@ -25,7 +23,7 @@ constexpr int kBreakSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 extern "C" void OnBreakSignal(int) {
   int saved = errno;
   g_requested = 1;
-  g_attention.store(true, std::memory_order_relaxed);
+  g_attention = 1;
   if (g_wake[1] >= 0) {
     char byte = 1;
     ssize_t ignored = write(g_wake[1], &byte, 1);
@@ -93,12 +91,10 @@ void ResetForChild() {
   sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
-std::atomic<bool>& Attention() { return g_attention; }
-
 namespace {
 
 extern "C" void OnTerminalInput(int) {
-  g_attention.store(true, std::memory_order_relaxed);
+  g_attention = 1;
 }
 
 }  // namespace
@@ -120,7 +116,7 @@ void WatchTerminal(int fd) {
   }
   g_watching = true;
   // Keys typed before the watch began raised nothing.
-  g_attention.store(true, std::memory_order_relaxed);
+  g_attention = 1;
 }
 
 void UnwatchTerminal(int fd) {

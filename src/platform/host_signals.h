@@ -3,7 +3,6 @@
 // program reads the flag at its next break check.
 #pragma once
 
-#include <atomic>
 #include <csignal>
 
 namespace zukira::platform::host_signals {
@@ -30,7 +29,7 @@ void ResetForChild();
 
 // The attention flag of the break check: raised at first, by the break
 // signals, and by SIGIO from a watched terminal.
-std::atomic<bool>& Attention();
+extern volatile sig_atomic_t g_attention;
 // SIGIO on input at the terminal fd (O_ASYNC, the process its owner) plays
 // the keyboard interrupt: it only raises the attention flag. The terminal is
 // in non-canonical mode, so that every key signals, not only a line end. Unwatch puts the

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -55,7 +54,7 @@ struct Run {
       : dos(machine), attention(machine.Attention()), con(machine) {}
 
   platform::Dos& dos;
-  std::atomic<bool>& attention;  // the machine's flag for the break check
+  platform::Dos::Flag& attention;  // the machine's flag for the break check
   Console con;
   ProgramState state;
   TrapState trap;

@@ -12,12 +12,12 @@
 namespace zukira {
 
 // Keyboard events taken in order, a pause held, a break request honoured.
-void BreakCheck(Run& run);
+[[gnu::cold]] void BreakCheck(Run& run);
 
 // Made before every step: one load of the attention flag, and the check
 // itself only when something may be there.
 inline void BreakCheckBeforeStep(Run& run) {
-  if (run.attention.load(std::memory_order_relaxed)) BreakCheck(run);
+  if (run.attention != 0) BreakCheck(run);
 }
 
 // Where a raised error goes: the trap, or the untrapped-error end while the

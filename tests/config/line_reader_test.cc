@@ -52,7 +52,7 @@ std::vector<std::string> ReadAll(const std::string& content,
   LineReader reader(dos, *file.value, block_size);
   std::vector<std::string> lines;
   while (reader.HasByte()) {
-    lines.push_back(reader.ReadLine());
+    lines.emplace_back(reader.ReadLine());
     if (lines.size() > content.size() + 1) {
       ADD_FAILURE() << "the reader does not end";
       break;

@@ -51,7 +51,7 @@ class PseudoTerminal {
 // True when the flag is raised within the time given.
 bool RaisedWithin(std::chrono::milliseconds limit) {
   auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!host_signals::Attention().load()) {
+  while (host_signals::g_attention == 0) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(1ms);
   }
@@ -63,11 +63,11 @@ TEST(HostAttention, KeyAtAWatchedTerminalRaisesTheFlagAndOnlyThen) {
   ASSERT_TRUE(pty.ok());
   int flags = fcntl(pty.terminal(), F_GETFL);
   int owner = fcntl(pty.terminal(), F_GETOWN);
-  std::atomic<bool>& attention = host_signals::Attention();
+  volatile sig_atomic_t& attention = host_signals::g_attention;
 
   host_signals::WatchTerminal(pty.terminal());
-  EXPECT_TRUE(attention.load()) << "keys typed before the watch are looked for";
-  attention = false;
+  EXPECT_NE(attention, 0) << "keys typed before the watch are looked for";
+  attention = 0;
   EXPECT_FALSE(RaisedWithin(50ms)) << "raised with nothing typed";
   pty.Type("k");
   EXPECT_TRUE(RaisedWithin(5000ms)) << "a key raised nothing";
@@ -75,7 +75,7 @@ TEST(HostAttention, KeyAtAWatchedTerminalRaisesTheFlagAndOnlyThen) {
   host_signals::UnwatchTerminal(pty.terminal());
   EXPECT_EQ(fcntl(pty.terminal(), F_GETFL), flags);
   EXPECT_EQ(fcntl(pty.terminal(), F_GETOWN), owner);
-  attention = false;
+  attention = 0;
   pty.Type("j");
   EXPECT_FALSE(RaisedWithin(100ms)) << "an unwatched terminal raised the flag";
 }

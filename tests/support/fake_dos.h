@@ -123,7 +123,7 @@ class FakeDos final : public Dos {
   void ScreenLineEnd() override;
   std::pair<int, int> CursorPosition() override { return cursor; }
   std::vector<KeyStroke> ReadKeyboard() override;
-  std::atomic<bool>& Attention() override { return attention_.value; }
+  Flag& Attention() override { return attention_; }
   void WaitKeyboard() override;
   void FlushKeyboard() override;
   ClosingWait FlushAndWaitKey() override;
@@ -173,17 +173,7 @@ class FakeDos final : public Dos {
   bool Fails(Op op);
   PathResolver Resolver();
 
-  // The flag, copied with the machine as it stands.
-  struct Flag {
-    std::atomic<bool> value{true};
-    Flag() = default;
-    Flag(const Flag& other) : value(other.value.load()) {}
-    Flag& operator=(const Flag& other) {
-      value = other.value.load();
-      return *this;
-    }
-  };
-  Flag attention_;
+  std::sig_atomic_t attention_ = 1;
   std::deque<Scheduled> schedule_;
   std::size_t stdin_offset_ = 0;
   std::vector<OpenFile> files_;
