@@ -114,13 +114,16 @@ class Dos {
   // Every stroke that has arrived since the last call; never waits. Lowers
   // the attention flag before it looks.
   virtual std::vector<KeyStroke> ReadKeyboard() = 0;
-  // The attention flag: raised, at any moment, when something may be there
-  // for ReadKeyboard (a key at the keyboard, a signal), as the PC-9801
-  // keyboard interrupt would; the program raises it too when the keyboard
-  // handler has recorded a request. The break check before every step reads
-  // this flag and nothing else. The flag is an interrupt's: nonzero when
-  // raised, written by a signal handler of the one thread.
+  // The attention flag: raised (set nonzero), at any moment, when something
+  // may be there for ReadKeyboard (a key at the keyboard, a signal), as the
+  // PC-9801 keyboard interrupt would; the program raises it too when the
+  // keyboard handler has recorded a request. The break check before every
+  // step reads it and nothing else. The flag is an interrupt's, written by a
+  // signal handler of the one thread. The run hands the machine a flag of its
+  // own, raised, and takes it back (nullptr) at its end; until then the
+  // machine keeps one itself.
   using Flag = volatile std::sig_atomic_t;
+  virtual void SetAttentionFlag(Flag* flag) = 0;
   virtual Flag& Attention() = 0;
   // Waits, without using the processor, until a stroke or a signal arrives.
   virtual void WaitKeyboard() = 0;

@@ -49,6 +49,7 @@ class HostDos final : public Dos {
   std::pair<int, int> CursorPosition() override;
 
   std::vector<KeyStroke> ReadKeyboard() override;
+  void SetAttentionFlag(Flag* flag) override;
   Flag& Attention() override;
   void WaitKeyboard() override;
   void FlushKeyboard() override;

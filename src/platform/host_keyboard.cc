@@ -135,7 +135,11 @@ std::string HostDos::ReadTerminalBytes() {
   return bytes;
 }
 
-HostDos::Flag& HostDos::Attention() { return host_signals::g_attention; }
+void HostDos::SetAttentionFlag(Flag* flag) {
+  host_signals::SetAttentionFlag(flag);
+}
+
+HostDos::Flag& HostDos::Attention() { return host_signals::Attention(); }
 
 std::pair<int, int> HostDos::CursorPosition() {
   if (!stdin_tty_ || !stdout_tty_ || !raw_) return {1, 1};

@@ -9,9 +9,10 @@
 namespace zukira::platform::host_signals {
 
 volatile sig_atomic_t g_requested = 0;
-volatile sig_atomic_t g_attention = 1;
 
 namespace {
+volatile sig_atomic_t g_own_attention = 1;
+volatile sig_atomic_t* volatile g_attention = &g_own_attention;
 int g_wake[2] = {-1, -1};
 bool g_installed = false;
 
@@ -23,7 +24,7 @@ constexpr int kBreakSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 extern "C" void OnBreakSignal(int) {
   int saved = errno;
   g_requested = 1;
-  g_attention = 1;
+  *g_attention = 1;
   if (g_wake[1] >= 0) {
     char byte = 1;
     ssize_t ignored = write(g_wake[1], &byte, 1);
@@ -91,11 +92,17 @@ void ResetForChild() {
   sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
+void SetAttentionFlag(volatile sig_atomic_t* flag) {
+  if (flag == nullptr) flag = &g_own_attention;
+  *flag = 1;
+  g_attention = flag;
+}
+
+volatile sig_atomic_t& Attention() { return *g_attention; }
+
 namespace {
 
-extern "C" void OnTerminalInput(int) {
-  g_attention = 1;
-}
+extern "C" void OnTerminalInput(int) { *g_attention = 1; }
 
 }  // namespace
 
@@ -116,7 +123,7 @@ void WatchTerminal(int fd) {
   }
   g_watching = true;
   // Keys typed before the watch began raised nothing.
-  g_attention = 1;
+  *g_attention = 1;
 }
 
 void UnwatchTerminal(int fd) {

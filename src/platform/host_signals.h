@@ -27,9 +27,11 @@ void HandleTerminalSignals();
 // In a child before exec: every disposition back to its default.
 void ResetForChild();
 
-// The attention flag of the break check: raised at first, by the break
-// signals, and by SIGIO from a watched terminal.
-extern volatile sig_atomic_t g_attention;
+// The attention flag of the break check, raised by the break signals and by
+// SIGIO from a watched terminal: the one given (raised now), or with nullptr
+// one of this file's own.
+void SetAttentionFlag(volatile sig_atomic_t* flag);
+volatile sig_atomic_t& Attention();
 // SIGIO on input at the terminal fd (O_ASYNC, the process its owner) plays
 // the keyboard interrupt: it only raises the attention flag. The terminal is
 // in non-canonical mode, so that every key signals, not only a line end. Unwatch puts the

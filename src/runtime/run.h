@@ -50,11 +50,16 @@ class OpenFiles {
 };
 
 struct Run {
-  explicit Run(platform::Dos& machine)
-      : dos(machine), attention(machine.Attention()), con(machine) {}
+  explicit Run(platform::Dos& machine) : dos(machine), con(machine) {
+    dos.SetAttentionFlag(&attention);
+  }
+  ~Run() { dos.SetAttentionFlag(nullptr); }
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
 
   platform::Dos& dos;
-  platform::Dos::Flag& attention;  // the machine's flag for the break check
+  // Raised by the machine when something may be there for the break check.
+  platform::Dos::Flag attention = 1;
   Console con;
   ProgramState state;
   TrapState trap;

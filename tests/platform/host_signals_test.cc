@@ -51,7 +51,7 @@ class PseudoTerminal {
 // True when the flag is raised within the time given.
 bool RaisedWithin(std::chrono::milliseconds limit) {
   auto deadline = std::chrono::steady_clock::now() + limit;
-  while (host_signals::g_attention == 0) {
+  while (host_signals::Attention() == 0) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(1ms);
   }
@@ -63,7 +63,7 @@ TEST(HostAttention, KeyAtAWatchedTerminalRaisesTheFlagAndOnlyThen) {
   ASSERT_TRUE(pty.ok());
   int flags = fcntl(pty.terminal(), F_GETFL);
   int owner = fcntl(pty.terminal(), F_GETOWN);
-  volatile sig_atomic_t& attention = host_signals::g_attention;
+  volatile sig_atomic_t& attention = host_signals::Attention();
 
   host_signals::WatchTerminal(pty.terminal());
   EXPECT_NE(attention, 0) << "keys typed before the watch are looked for";

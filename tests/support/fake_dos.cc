@@ -157,7 +157,7 @@ void FakeDos::ScreenLineEnd() {
 
 std::vector<KeyStroke> FakeDos::ReadKeyboard() {
   ++reads_of_keyboard;
-  attention_ = always_attention ? 1 : 0;
+  Attention() = always_attention ? 1 : 0;
   std::vector<KeyStroke> strokes;
   if (Fails(Op::kTerminal)) strokes.push_back({KeyRole::kSignal, {}});
   while (!schedule_.empty() && Due(schedule_.front())) {

@@ -123,7 +123,13 @@ class FakeDos final : public Dos {
   void ScreenLineEnd() override;
   std::pair<int, int> CursorPosition() override { return cursor; }
   std::vector<KeyStroke> ReadKeyboard() override;
-  Flag& Attention() override { return attention_; }
+  void SetAttentionFlag(Flag* flag) override {
+    attention_ = flag;
+    if (flag != nullptr) *flag = 1;
+  }
+  Flag& Attention() override {
+    return attention_ != nullptr ? *attention_ : own_attention_;
+  }
   void WaitKeyboard() override;
   void FlushKeyboard() override;
   ClosingWait FlushAndWaitKey() override;
@@ -173,7 +179,8 @@ class FakeDos final : public Dos {
   bool Fails(Op op);
   PathResolver Resolver();
 
-  std::sig_atomic_t attention_ = 1;
+  Flag* attention_ = nullptr;  // the run's, while a run is on the machine
+  std::sig_atomic_t own_attention_ = 1;
   std::deque<Scheduled> schedule_;
   std::size_t stdin_offset_ = 0;
   std::vector<OpenFile> files_;
