@@ -1,11 +1,13 @@
 #include "config/line_reader.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <utility>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
-#define ZUKIRA_X86_MAPPERS 1
+#define ZUKIRA_X86_UNITS 1
 #endif
 
 #include "console/text.h"
@@ -24,137 +26,218 @@ constexpr bool IsRuleByte(char c) {
   return c == kCr || c == kLf || c == kNul || c == kEndOfData;
 }
 
-using Marks = LineReader::Marks;
-
-// The marks of up to 64 bytes, one at a time.
-Marks MarksOf(const char* p, std::size_t size) {
-  Marks m;
-  for (std::size_t i = 0; i < size; ++i) {
-    std::uint64_t bit = std::uint64_t{1} << i;
-    if (p[i] == kCr) m.cr |= bit;
-    if (p[i] == kLf) m.lf |= bit;
-    if (IsRuleByte(p[i])) m.rules |= bit;
+// The first byte from p on that the rules look at, or end: eight bytes at a
+// time are tested for a byte below 0x20, and only such a byte is looked at
+// on its own.
+const char* ScanRuleByte(const char* p, const char* end) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+  while (end - p >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    if (((w - kOnes * 0x20) & ~w & kHighs) != 0) break;
+    p += 8;
   }
-  return m;
-}
-
-void MapPortable(const char* bytes, std::size_t size, Marks* marks) {
-  for (std::size_t at = 0; at < size; at += 64) {
-    *marks++ = MarksOf(bytes + at, size - at < 64 ? size - at : 64);
+  for (; p < end; ++p) {
+    if (IsRuleByte(*p)) return p;
   }
+  return end;
 }
 
-#if defined(ZUKIRA_X86_MAPPERS)
+// The bytes of one 64-byte word that the rules look at: bit i for byte i.
+struct Marks {
+  std::uint64_t pair_cr = 0;  // a CR with a LF right after it
+  std::uint64_t rules = 0;    // CR, LF, NUL and 0x1A
+};
 
-// The hits of one vector as the bits of its part of a word of marks.
-__attribute__((target("sse2"))) std::uint64_t Bits(__m128i hits, int part) {
-  return static_cast<std::uint64_t>(
-             static_cast<unsigned>(_mm_movemask_epi8(hits)))
-         << (16 * part);
+// Each unit gives the marks of the size bytes at p (64 or fewer count; the
+// byte after them is looked at for the LF of a pair, and bits past them
+// stay clear). The buffer has a word's room past the block, so that a whole
+// word and the byte after it may be loaded.
+struct Portable {
+  static Marks Of(const char* p, std::size_t size) {
+    Marks m;
+    std::size_t n = size < 64 ? size : 64;
+    for (std::size_t i = 0; i < n; ++i) {
+      std::uint64_t bit = std::uint64_t{1} << i;
+      if (IsRuleByte(p[i])) m.rules |= bit;
+      if (p[i] == kCr && i + 1 < size && p[i + 1] == kLf) m.pair_cr |= bit;
+    }
+    return m;
+  }
+};
+
+// The run of ordinary lines: for each word, the CRs of CR LF pairs, their
+// LFs, and every other byte the rules look at; the run ends before the first
+// such other byte. A CR at the very end of the block is not in a pair: its
+// LF, if any, is still to be read.
+template <class Unit>
+std::uint32_t* FindRun(const char* block, std::size_t size, std::size_t at,
+                       std::uint32_t* out, const std::uint32_t* out_end) {
+  std::size_t w = at / 64;
+  const std::size_t words = (size + 63) / 64;
+  const std::size_t last = std::min(words, w + LineReader::kWordsAtATime);
+  std::uint64_t from = ~std::uint64_t{0} << (at % 64);  // bits from at on
+  std::uint64_t carry = 0;  // the LF of a CR LF that crosses into word w
+  for (; w < last && out < out_end; ++w) {
+    Marks m = Unit::Of(block + w * 64, size - w * 64);
+    std::uint64_t pair_cr = m.pair_cr;
+    std::uint64_t pair_lf = (pair_cr << 1) | carry;
+    carry = pair_cr >> 63;
+    std::uint64_t other = m.rules & ~(pair_cr | pair_lf) & from;
+    pair_cr &= from;
+    from = ~std::uint64_t{0};
+    if (other != 0) pair_cr &= (other & (~other + 1)) - 1;
+    // Four are written whatever the count, and the run grows by the count.
+    // The compiler is not to learn that the rest may be clear: a branch on
+    // it would be a guess per line.
+    auto base = static_cast<std::uint32_t>(w * 64);
+    int count = std::popcount(pair_cr);
+    std::uint64_t rest = pair_cr;
+    out[0] = base + static_cast<std::uint32_t>(std::countr_zero(rest));
+    rest &= rest - 1;
+    asm("" : "+r"(rest));
+    out[1] = base + static_cast<std::uint32_t>(std::countr_zero(rest));
+    rest &= rest - 1;
+    asm("" : "+r"(rest));
+    out[2] = base + static_cast<std::uint32_t>(std::countr_zero(rest));
+    rest &= rest - 1;
+    asm("" : "+r"(rest));
+    out[3] = base + static_cast<std::uint32_t>(std::countr_zero(rest));
+    if (count > 4) {
+      rest &= rest - 1;
+      for (std::uint32_t* more = out + 4; rest != 0; rest &= rest - 1) {
+        *more++ = base + static_cast<std::uint32_t>(std::countr_zero(rest));
+      }
+    }
+    out += count;
+    if (other != 0) break;
+  }
+  return out;
 }
 
-__attribute__((target("avx2"))) std::uint64_t Bits(__m256i hits, int part) {
-  return static_cast<std::uint64_t>(
-             static_cast<std::uint32_t>(_mm256_movemask_epi8(hits)))
-         << (32 * part);
+std::uint32_t* FindPortable(const char* block, std::size_t size,
+                            std::size_t at, std::uint32_t* out,
+                            const std::uint32_t* out_end) {
+  return FindRun<Portable>(block, size, at, out, out_end);
 }
 
-__attribute__((target("sse2"))) void MapSse2(const char* bytes,
-                                             std::size_t size, Marks* marks) {
-  const __m128i cr = _mm_set1_epi8(kCr);
-  const __m128i lf = _mm_set1_epi8(kLf);
-  const __m128i nul = _mm_setzero_si128();
-  const __m128i eod = _mm_set1_epi8(kEndOfData);
-  std::size_t at = 0;
-  for (; size - at >= 64; at += 64) {
+#if defined(ZUKIRA_X86_UNITS)
+
+// Each finder below is compiled for its unit with everything it calls
+// inlined (flatten), so that the whole run is code of that unit. The
+// machines with AVX2 have the bit instructions too.
+#define ZUKIRA_SSE2 __attribute__((target("sse2")))
+#define ZUKIRA_AVX2 __attribute__((target("avx2,popcnt,bmi,bmi2")))
+#define ZUKIRA_AVX512 \
+  __attribute__((target("avx512f,avx512bw,popcnt,bmi,bmi2")))
+
+struct Sse2 {
+  static ZUKIRA_SSE2 inline std::uint64_t Part(const char* p, std::uint64_t* pair_cr) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+    __m128i cr = _mm_cmpeq_epi8(v, _mm_set1_epi8(kCr));
+    __m128i rules = _mm_or_si128(
+        _mm_or_si128(cr, _mm_cmpeq_epi8(v, _mm_set1_epi8(kLf))),
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_setzero_si128()),
+                     _mm_cmpeq_epi8(v, _mm_set1_epi8(kEndOfData))));
+    *pair_cr = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_and_si128(cr, _mm_cmpeq_epi8(after, _mm_set1_epi8(kLf)))));
+    return static_cast<unsigned>(_mm_movemask_epi8(rules));
+  }
+  static ZUKIRA_SSE2 inline Marks Of(const char* p, std::size_t size) {
+    if (size <= 64) return Portable::Of(p, size);
     Marks m;
     for (int part = 0; part < 4; ++part) {
-      __m128i v = _mm_loadu_si128(
-          reinterpret_cast<const __m128i*>(bytes + at + 16 * part));
-      __m128i is_cr = _mm_cmpeq_epi8(v, cr);
-      __m128i is_lf = _mm_cmpeq_epi8(v, lf);
-      m.cr |= Bits(is_cr, part);
-      m.lf |= Bits(is_lf, part);
-      m.rules |= Bits(_mm_or_si128(_mm_or_si128(is_cr, is_lf),
-                                   _mm_or_si128(_mm_cmpeq_epi8(v, nul),
-                                                _mm_cmpeq_epi8(v, eod))),
-                      part);
+      std::uint64_t pair_cr = 0;
+      m.rules |= Part(p + 16 * part, &pair_cr) << (16 * part);
+      m.pair_cr |= pair_cr << (16 * part);
     }
-    *marks++ = m;
+    return m;
   }
-  if (at < size) *marks = MarksOf(bytes + at, size - at);
-}
+};
 
-__attribute__((target("avx2"))) void MapAvx2(const char* bytes,
-                                             std::size_t size, Marks* marks) {
-  const __m256i cr = _mm256_set1_epi8(kCr);
-  const __m256i lf = _mm256_set1_epi8(kLf);
-  const __m256i nul = _mm256_setzero_si256();
-  const __m256i eod = _mm256_set1_epi8(kEndOfData);
-  std::size_t at = 0;
-  for (; size - at >= 64; at += 64) {
-    Marks m;
-    for (int part = 0; part < 2; ++part) {
-      __m256i v = _mm256_loadu_si256(
-          reinterpret_cast<const __m256i*>(bytes + at + 32 * part));
-      __m256i is_cr = _mm256_cmpeq_epi8(v, cr);
-      __m256i is_lf = _mm256_cmpeq_epi8(v, lf);
-      m.cr |= Bits(is_cr, part);
-      m.lf |= Bits(is_lf, part);
-      m.rules |= Bits(_mm256_or_si256(_mm256_or_si256(is_cr, is_lf),
-                                      _mm256_or_si256(_mm256_cmpeq_epi8(v, nul),
-                                                      _mm256_cmpeq_epi8(v, eod))),
-                      part);
-    }
-    *marks++ = m;
+struct Avx2 {
+  static ZUKIRA_AVX2 inline std::uint64_t Part(const char* p, std::uint64_t* pair_cr) {
+    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+    __m256i cr = _mm256_cmpeq_epi8(v, _mm256_set1_epi8(kCr));
+    __m256i rules = _mm256_or_si256(
+        _mm256_or_si256(cr, _mm256_cmpeq_epi8(v, _mm256_set1_epi8(kLf))),
+        _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_setzero_si256()),
+                        _mm256_cmpeq_epi8(v, _mm256_set1_epi8(kEndOfData))));
+    *pair_cr = static_cast<std::uint32_t>(_mm256_movemask_epi8(
+        _mm256_and_si256(cr, _mm256_cmpeq_epi8(after, _mm256_set1_epi8(kLf)))));
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(rules));
   }
-  if (at < size) *marks = MarksOf(bytes + at, size - at);
-}
+  static ZUKIRA_AVX2 inline Marks Of(const char* p, std::size_t size) {
+    if (size <= 64) return Portable::Of(p, size);
+    std::uint64_t low_pairs = 0;
+    std::uint64_t high_pairs = 0;
+    std::uint64_t low = Part(p, &low_pairs);
+    std::uint64_t high = Part(p + 32, &high_pairs);
+    return {low_pairs | high_pairs << 32, low | high << 32};
+  }
+};
 
-__attribute__((target("avx512f,avx512bw"))) void MapAvx512(
-    const char* bytes, std::size_t size, Marks* marks) {
-  const __m512i cr = _mm512_set1_epi8(kCr);
-  const __m512i lf = _mm512_set1_epi8(kLf);
-  const __m512i nul = _mm512_setzero_si512();
-  const __m512i eod = _mm512_set1_epi8(kEndOfData);
-  std::size_t at = 0;
-  for (; size - at >= 64; at += 64) {
-    __m512i v = _mm512_loadu_si512(bytes + at);
-    __mmask64 is_cr = _mm512_cmpeq_epi8_mask(v, cr);
-    __mmask64 is_lf = _mm512_cmpeq_epi8_mask(v, lf);
-    // The masks joined in mask registers, each moved out once.
+struct Avx512 {
+  static ZUKIRA_AVX512 inline Marks Of(const char* p, std::size_t size) {
+    // Past the block, a masked load reads nothing: the last word of a block
+    // sees no LF after its end.
+    __mmask64 live = size >= 64 ? ~__mmask64{0} : (__mmask64{1} << size) - 1;
+    __mmask64 live_after = size >= 65 ? ~__mmask64{0} : live >> 1;
+    __m512i v = _mm512_maskz_loadu_epi8(live, p);
+    __m512i after = _mm512_maskz_loadu_epi8(live_after, p + 1);
+    __mmask64 cr = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(kCr));
     __mmask64 rules = _kor_mask64(
-        _kor_mask64(is_cr, is_lf),
-        _kor_mask64(_mm512_cmpeq_epi8_mask(v, nul), _mm512_cmpeq_epi8_mask(v, eod)));
-    *marks++ = {_cvtmask64_u64(is_cr), _cvtmask64_u64(is_lf),
-                _cvtmask64_u64(rules)};
+        _kor_mask64(cr, _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(kLf))),
+        _kor_mask64(_mm512_mask_testn_epi8_mask(live, v, v),
+                    _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(kEndOfData))));
+    __mmask64 pair_cr =
+        _mm512_mask_cmpeq_epi8_mask(cr, after, _mm512_set1_epi8(kLf));
+    return {_cvtmask64_u64(pair_cr), _cvtmask64_u64(rules)};
   }
-  if (at < size) *marks = MarksOf(bytes + at, size - at);
+};
+
+__attribute__((target("sse2"), flatten)) std::uint32_t* FindSse2(
+    const char* block, std::size_t size, std::size_t at, std::uint32_t* out,
+    const std::uint32_t* out_end) {
+  return FindRun<Sse2>(block, size, at, out, out_end);
 }
 
-#endif  // ZUKIRA_X86_MAPPERS
-
-}  // namespace
-
-std::vector<LineReader::Mapper> LineReader::AvailableMappers() {
-  std::vector<Mapper> mappers = {MapPortable};
-#if defined(ZUKIRA_X86_MAPPERS)
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("sse2")) mappers.push_back(MapSse2);
-  if (__builtin_cpu_supports("avx2")) mappers.push_back(MapAvx2);
-  if (__builtin_cpu_supports("avx512bw")) mappers.push_back(MapAvx512);
-#endif
-  return mappers;
+__attribute__((target("avx2,popcnt,bmi,bmi2"), flatten)) std::uint32_t* FindAvx2(
+    const char* block, std::size_t size, std::size_t at, std::uint32_t* out,
+    const std::uint32_t* out_end) {
+  return FindRun<Avx2>(block, size, at, out, out_end);
 }
 
-namespace {
+__attribute__((target("avx512f,avx512bw,popcnt,bmi,bmi2"), flatten))
+std::uint32_t* FindAvx512(const char* block, std::size_t size, std::size_t at,
+                          std::uint32_t* out, const std::uint32_t* out_end) {
+  return FindRun<Avx512>(block, size, at, out, out_end);
+}
 
-LineReader::Mapper WidestMapper() {
-  static const LineReader::Mapper widest = LineReader::AvailableMappers().back();
+#endif  // ZUKIRA_X86_UNITS
+
+LineReader::Finder WidestFinder() {
+  static const LineReader::Finder widest = LineReader::AvailableFinders().back();
   return widest;
 }
 
 }  // namespace
+
+std::vector<LineReader::Finder> LineReader::AvailableFinders() {
+  std::vector<Finder> finders = {FindPortable};
+#if defined(ZUKIRA_X86_UNITS)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("sse2")) finders.push_back(FindSse2);
+  bool bits = __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi") &&
+              __builtin_cpu_supports("bmi2");
+  if (bits && __builtin_cpu_supports("avx2")) finders.push_back(FindAvx2);
+  if (bits && __builtin_cpu_supports("avx512bw")) finders.push_back(FindAvx512);
+#endif
+  return finders;
+}
 
 LineReader::LineReader(platform::Dos& dos, platform::FileHandle file,
                        std::size_t block_size)
@@ -165,80 +248,36 @@ LineReader::LineReader(platform::Dos& dos, platform::FileHandle file,
 
 LineReader::LineReader(Source source, std::size_t block_size)
     : source_(std::move(source)),
-      mapper_(WidestMapper()),
-      buffer_(block_size == 0 ? 1 : block_size),
-      marks_((buffer_.size() + 63) / 64 + 1) {}
+      finder_(WidestFinder()),
+      buffer_((block_size == 0 ? 1 : block_size) + 64) {}
 
 bool LineReader::Refill() {
   if (at_end_) return false;
-  auto result = source_(std::span<char>(buffer_.data(), buffer_.size()));
+  std::span<char> block(buffer_.data(), buffer_.size() - 64);
+  auto result = source_(block);
   if (!result.ok()) Raise(ErrorNumberFor(result.error));
-  std::size_t size = *result.value;
-  next_ = buffer_.data();
-  end_ = next_ + size;
-  if (size == 0) {
+  block_ = buffer_.data();
+  next_ = block_;
+  end_ = next_ + *result.value;
+  line_ = lines_end_ = line_ends_.data();
+  if (next_ == end_) {
     at_end_ = true;
     return false;
   }
-  std::size_t words = (size + 63) / 64;
-  mapper_(next_, size, marks_.data());
-  marks_[words] = {};
-  word_ = marks_.data();
-  words_end_ = word_ + words;
-  word_base_ = next_;
-  bits_ = word_->rules;
   return true;
 }
 
 bool LineReader::FindOrdinaryLines() {
-  const char* block = buffer_.data();
   std::uint32_t* const first = line_ends_.data();
-  std::uint32_t* out = first;
-  line_start_ = next_;
-  auto at = static_cast<std::size_t>(next_ - block);
-  auto size = static_cast<std::size_t>(end_ - block);
-  if (at < size) {
-    std::size_t w = at / 64;
-    const std::size_t last = std::min((size + 63) / 64, w + kWordsAtATime);
-    std::uint64_t from = ~std::uint64_t{0} << (at % 64);  // bits from next_ on
-    std::uint64_t carry = 0;  // the LF of a CR LF that crosses into word w
-    for (; w < last && out < first + kLinesAtATime; ++w) {
-      const Marks& m = marks_[w];
-      // The CRs with a LF after them (the LF may begin the next word), their
-      // LFs, and every other byte the rules look at. The clear word past the
-      // block keeps a CR at its very end out of the pairs: its LF, if any,
-      // is still to be read.
-      std::uint64_t pair_cr = m.cr & ((m.lf >> 1) | (marks_[w + 1].lf << 63));
-      std::uint64_t pair_lf = (pair_cr << 1) | carry;
-      carry = pair_cr >> 63;
-      std::uint64_t other = m.rules & ~(pair_cr | pair_lf) & from;
-      pair_cr &= from;
-      from = ~std::uint64_t{0};
-      // A line that is not ordinary ends the run before it.
-      if (other != 0) pair_cr &= (other & (~other + 1)) - 1;
-      // The CRs found go out four at a time without a branch per line: all
-      // four are written, and the run grows by those that were there.
-      auto base = static_cast<std::uint32_t>(w * 64);
-      for (int i = 0; i < 4; ++i) {
-        *out = base + static_cast<std::uint32_t>(std::countr_zero(pair_cr));
-        out += pair_cr != 0;
-        pair_cr &= pair_cr - 1;
-      }
-      for (; pair_cr != 0; pair_cr &= pair_cr - 1) {
-        *out++ = base + static_cast<std::uint32_t>(std::countr_zero(pair_cr));
-      }
-      if (other != 0) break;
-    }
-  }
   line_ = first;
-  lines_end_ = out;
-  if (out == first) return false;
-  // Past the run; the marks before it are dropped.
-  next_ = block + out[-1] + 2;
-  at = static_cast<std::size_t>(next_ - block);
-  word_ = marks_.data() + at / 64;
-  word_base_ = block + at / 64 * 64;
-  bits_ = word_->rules & (~std::uint64_t{0} << (at % 64));
+  lines_end_ = first;
+  if (next_ == end_) return false;
+  line_start_ = next_;
+  lines_end_ = finder_(block_, static_cast<std::size_t>(end_ - block_),
+                       static_cast<std::size_t>(next_ - block_), first,
+                       first + kLinesAtATime);
+  if (lines_end_ == first) return false;
+  next_ = block_ + lines_end_[-1] + 2;  // past the run's last CR LF
   return true;
 }
 
@@ -247,7 +286,7 @@ std::string_view LineReader::ReadAnyLine() {
   const char* start = next_;
   bool lf_last = false;  // the byte just before next_ is a LF of this line
   while (true) {
-    const char* r = PeekRule();
+    const char* r = ScanRuleByte(next_, end_);
     if (r != next_) lf_last = false;
     if (static_cast<std::size_t>(r - start) > kMaxTextLength) {
       Raise(err::kOutOfStringSpace);
@@ -259,7 +298,6 @@ std::string_view LineReader::ReadAnyLine() {
       EndData();
       return {start, static_cast<std::size_t>(r - start)};
     }
-    DropRule();
     next_ = r + 1;
     if (b == kCr && !lf_last) {
       std::string_view line(start, static_cast<std::size_t>(r - start));
@@ -283,7 +321,7 @@ std::string_view LineReader::Gather(const char* start, const char* stop,
   next_ = stop;
   while (Fill()) {
     // Copy the run of ordinary bytes up to the next byte the rules look at.
-    const char* r = PeekRule();
+    const char* r = ScanRuleByte(next_, end_);
     if (r != next_) {
       auto run = static_cast<std::size_t>(r - next_);
       if (carry_.size() + run > kMaxTextLength) Raise(err::kOutOfStringSpace);
@@ -297,7 +335,6 @@ std::string_view LineReader::Gather(const char* start, const char* stop,
       EndData();
       break;
     }
-    DropRule();
     ++next_;
     if (b == kNul) {
       lf_last = false;  // a NUL between a LF and a CR separates them

@@ -8,16 +8,14 @@
 //
 // A line that lies inside the block is handed out in place; only a line that
 // crosses the end of a block, or holds a NUL byte, is gathered in a text of
-// the reader's own. When a block has been read, one pass marks the bytes that
-// the rules look at (CR, LF, NUL, 0x1A) in bit maps, with the widest vector
-// unit of the machine, chosen when the program runs. Ordinary lines (bytes,
-// then CR LF) are found from the maps a run at a time, a word of 64 bytes at
-// a time without a branch per line; every other line goes by the whole of
-// the rules, taking the marks in order.
+// the reader's own. Ordinary lines (bytes, then CR LF) are found a run at a
+// time: 64 bytes at a time are tested for the bytes the rules look at (CR,
+// LF, NUL, 0x1A) with the widest vector unit of the machine, chosen when the
+// program runs, and the CRs of the CR LF pairs go out without a branch per
+// line. Every other line goes by the whole of the rules.
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -65,7 +63,7 @@ class LineReader {
   std::string_view ReadLine() {
     if (line_ != lines_end_ || FindOrdinaryLines()) {
       const char* start = line_start_;
-      const char* cr = buffer_.data() + *line_++;
+      const char* cr = block_ + *line_++;
       line_start_ = cr + 2;
       return {start, static_cast<std::size_t>(cr - start)};
     }
@@ -74,25 +72,22 @@ class LineReader {
   // The same into a text kept from line to line.
   void ReadLine(std::string& line) { line.assign(ReadLine()); }
 
-  // The marks of 64 bytes: bit i for byte i of the word.
-  struct Marks {
-    std::uint64_t cr = 0;
-    std::uint64_t lf = 0;
-    std::uint64_t rules = 0;  // CR, LF, NUL and 0x1A
-
-    bool operator==(const Marks&) const = default;
-  };
-  // Marks bytes[0, size) in (size + 63) / 64 words, the bits past size clear.
-  using Mapper = void (*)(const char* bytes, std::size_t size, Marks* marks);
-  // Every mapper that this machine can run, the portable one first and the
+  // Finds the ordinary lines of block[0, size) from the line that begins at
+  // offset at: the offsets of their CRs into out, up to out_end or to a line
+  // that is not one (or that would not end within kWordsAtATime words), and
+  // returns the end of what it wrote. Writes up to 64 entries past out_end.
+  using Finder = std::uint32_t* (*)(const char* block, std::size_t size,
+                                    std::size_t at, std::uint32_t* out,
+                                    const std::uint32_t* out_end);
+  // Every finder this machine can run, the portable one first and the
   // widest, the one the reader takes, last.
-  static std::vector<Mapper> AvailableMappers();
+  static std::vector<Finder> AvailableFinders();
+  // A run of ordinary lines spans fewer 64-byte words than this from its
+  // start, so that none of its lines passes the text limit.
+  static constexpr std::size_t kWordsAtATime = 32767 / 64;
 
  private:
   static constexpr std::size_t kLinesAtATime = 256;
-  // A run of ordinary lines spans fewer words than this from its start, so
-  // that none of its lines passes the text limit.
-  static constexpr std::size_t kWordsAtATime = 32767 / 64;
 
   // Makes at least one unread byte available; false at the end of the file.
   bool Fill() { return next_ != end_ || Refill(); }
@@ -101,29 +96,13 @@ class LineReader {
     at_end_ = true;
     next_ = end_;
   }
-
-  // The marks are taken in order: every rule byte before next_ has been
-  // dropped, so the first mark left is the first rule byte from next_ on.
-  const char* PeekRule() {
-    while (bits_ == 0) {
-      if (word_ + 1 >= words_end_) return end_;
-      ++word_;
-      word_base_ += 64;
-      bits_ = word_->rules;
-    }
-    return word_base_ + std::countr_zero(bits_);
-  }
-  void DropRule() { bits_ &= bits_ - 1; }
   // Consumes the LF at next_, when there is one.
   void SkipLf() {
-    if (*next_ != kLf) return;
-    PeekRule();
-    DropRule();
-    ++next_;
+    if (*next_ == kLf) ++next_;
   }
 
-  // The ordinary lines from next_ on, about kLinesAtATime of them at most,
-  // into line_ends_; false when the next line is not one.
+  // The ordinary lines from next_ on into line_ends_; false when the next
+  // line is not one.
   bool FindOrdinaryLines();
   // The next line by the whole of the rules.
   std::string_view ReadAnyLine();
@@ -132,18 +111,14 @@ class LineReader {
   std::string_view Gather(const char* start, const char* stop, bool lf_last);
 
   Source source_;
-  Mapper mapper_;
-  std::vector<char> buffer_;
-  std::vector<Marks> marks_;  // the block's, and a clear word past them
+  Finder finder_;
+  std::vector<char> buffer_;  // the block, and a word's room past it
+  const char* block_ = nullptr;
   const char* next_ = nullptr;  // first byte past the lines found
   const char* end_ = nullptr;   // one past the last byte read
-  const Marks* word_ = nullptr;  // the word of the marks being taken
-  const Marks* words_end_ = nullptr;
-  const char* word_base_ = nullptr;  // the byte of its bit 0
-  std::uint64_t bits_ = 0;           // its marks not dropped yet
   bool at_end_ = false;  // the file, or the data (0x1A), has ended
   // The ordinary lines found: where the next begins, and where in the block
-  // the CR of each stands (a word more than kLinesAtATime).
+  // the CR of each stands.
   const char* line_start_ = nullptr;
   std::array<std::uint32_t, kLinesAtATime + 64> line_ends_{};
   const std::uint32_t* line_ = line_ends_.data();

@@ -1,10 +1,14 @@
 // The line rules of the configuration file, read in blocks: every rule on a
 // small fixture, again with block boundaries falling between any two bytes,
-// and the text limit reached without reading the whole file.
+// and the text limit reached without reading the whole file; large mixed
+// files against a plain model of the rules; and every vector unit's finder
+// of ordinary lines against a plain model of what it finds.
 #include "config/line_reader.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -195,6 +199,131 @@ TEST(LineReader, ReadErrorRaisesItsNumber) {
     ADD_FAILURE() << "no error";
   } catch (const BasicError& error) {
     EXPECT_EQ(error.number(), 57);
+  }
+}
+
+// --- Large files and the finders of ordinary lines -------------------------
+
+// The rules, one byte at a time, as a model.
+std::vector<std::string> ModelLines(const std::string& content) {
+  std::vector<std::string> lines;
+  std::size_t i = 0;
+  while (i < content.size() && content[i] != '\x1A') {
+    std::string line;
+    bool lf_last = false;
+    while (i < content.size()) {
+      char b = content[i];
+      if (b == '\x1A') break;
+      ++i;
+      if (b == '\0') {
+        lf_last = false;
+      } else if (b == '\r' && !lf_last) {
+        if (i < content.size() && content[i] == '\n') ++i;
+        break;
+      } else {
+        line += b;
+        lf_last = b == '\n';
+      }
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// Text of ordinary lines with, now and then, a lone CR, a LF inside a line,
+// a NUL, an empty line or a long line; no 0x1A and no line past the limit.
+std::string MixedText(std::size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string text;
+  while (text.size() < size) {
+    std::size_t length = random() % 90;
+    if (random() % 50 == 0) length = 1000 + random() % 20000;
+    for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('!' + random() % 90);
+    switch (random() % 40) {
+      case 0: text += "\r"; break;                 // a lone CR
+      case 1: text += "\n"; break;                 // a LF inside a line
+      case 2: text += std::string(1, '\0'); break;  // a NUL
+      case 3: text += "\n\r\n"; break;             // LF CR LF
+      default: text += "\r\n"; break;
+    }
+  }
+  return text;
+}
+
+TEST(LineReader, LargeMixedFilesReadAsTheRulesSay) {
+  for (unsigned seed : {1u, 2u, 3u}) {
+    std::string text = MixedText(300 * 1024, seed);
+    std::vector<std::string> want = ModelLines(text);
+    for (std::size_t block : {LineReader::kDefaultBlockSize, std::size_t{4096},
+                              std::size_t{1000}, std::size_t{65}, std::size_t{63}}) {
+      std::vector<std::string> got = ReadAll(text, block);
+      ASSERT_EQ(got.size(), want.size()) << "seed " << seed << ", block " << block;
+      for (std::size_t i = 0; i < want.size(); ++i) {
+        ASSERT_EQ(got[i], want[i]) << "seed " << seed << ", block " << block
+                                   << ", line " << i;
+      }
+    }
+  }
+}
+
+// What a finder is to give: the CRs of CR LF pairs, line after line from
+// the one at offset at, up to the first line that ends otherwise or whose CR
+// lies kWordsAtATime words or more past the word of at.
+std::vector<std::uint32_t> ModelRun(const std::string& block, std::size_t at) {
+  std::vector<std::uint32_t> crs;
+  std::size_t p = at;
+  while (true) {
+    std::size_t r = block.find_first_of(std::string("\r\n\0\x1A", 4), p);
+    if (r == std::string::npos || block[r] != '\r' || r + 1 >= block.size() ||
+        block[r + 1] != '\n' || r / 64 >= at / 64 + LineReader::kWordsAtATime) {
+      return crs;
+    }
+    crs.push_back(static_cast<std::uint32_t>(r));
+    p = r + 2;
+  }
+}
+
+TEST(LineReader, EveryFinderFindsWhatTheModelFinds) {
+  std::mt19937 random(7);
+  // Lines of every length around a word, the rule bytes at word edges.
+  std::vector<std::string> blocks;
+  for (int n = 0; n < 200; ++n) {
+    std::string block;
+    std::size_t size = random() % 400;
+    while (block.size() < size) {
+      std::size_t length = random() % 130;
+      block += std::string(length, 'a');
+      int kind = static_cast<int>(random() % 30);
+      block += kind == 0 ? std::string("\r") : kind == 1 ? std::string("\n")
+             : kind == 2 ? std::string(1, '\0') : kind == 3 ? std::string("\x1A")
+             : std::string("\r\n");
+    }
+    blocks.push_back(block);
+  }
+  // A block of short lines longer than the window, and one ending in a CR.
+  std::string window;
+  while (window.size() < 40000) window += "0123456789\r\n";
+  blocks.push_back(window);
+  blocks.push_back(std::string(70, 'a') + "\r\nbb\r");
+  for (LineReader::Finder finder : LineReader::AvailableFinders()) {
+    for (const std::string& content : blocks) {
+      // The buffer as the reader has it: a word's room past the block.
+      std::vector<char> buffer(content.begin(), content.end());
+      buffer.resize(content.size() + 64, '\n');
+      std::vector<std::size_t> starts = {0};
+      for (std::size_t i = 0; i + 1 < content.size(); ++i) {
+        if (content[i] == '\r' && content[i + 1] == '\n') starts.push_back(i + 2);
+      }
+      for (std::size_t at : starts) {
+        if (at >= content.size()) continue;
+        std::vector<std::uint32_t> out(content.size() + 128);
+        std::uint32_t* end = finder(buffer.data(), content.size(), at, out.data(),
+                                    out.data() + content.size() + 64);
+        out.resize(static_cast<std::size_t>(end - out.data()));
+        ASSERT_EQ(out, ModelRun(content, at)) << "block of " << content.size()
+                                              << " bytes from " << at;
+      }
+    }
   }
 }
 
