@@ -3,19 +3,19 @@
 #include <string>
 
 #include "config/environment.h"
-#include "console/sjis.h"
 #include "console/text.h"
 #include "runtime/print.h"
 #include "runtime/step.h"
+#include "config/texts.h"
 
 namespace zukira {
 namespace {
 
-const std::string kVariableOpen = Sjis(u8"  [環境変数 ");
-const std::string kVariableGiven = Sjis(u8"により、CFGﾃﾞｨﾚｸﾄﾘ が指定されました]");
-const std::string kDirectoryIs = Sjis(u8"  [CFGﾃﾞｨﾚｸﾄﾘ : ");
-const std::string kVariableNotSet = Sjis(u8" が指定されていません");
-const std::string kDefaultDirLine = Sjis(u8"   CFGﾃﾞｨﾚｸﾄﾘは、初期値(A:\\)になります]");
+using texts::kDefaultDirLine;
+using texts::kDirectoryIs;
+using texts::kVariableGiven;
+using texts::kVariableNotSet;
+using texts::kVariableOpen;
 
 }  // namespace
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "config/line_reader.h"
-#include "console/sjis.h"
+#include "config/texts.h"
 #include "console/text.h"
 #include "errors/dos_errors.h"
 #include "runtime/ends.h"
@@ -15,42 +15,25 @@
 namespace zukira {
 namespace {
 
-const std::string kHeading = Sjis(u8"[ﾌｧｲﾙ頭,実行ｺﾏﾝﾄﾞ]");
-const std::string kCapacityReached = Sjis(u8"実行文指定が最大値(19)を超えました");
-const std::string kBeyondIgnored = Sjis(u8"19を超えた分は無視されます");
-
-const std::string kNotFound = Sjis(u8" CFG ﾌｧｲﾙ がみつかりませんでした");
-const std::string kNotFoundName = Sjis(u8"  CFG ﾌｧｲﾙ(");
-const std::string kNotFoundNameEnd = Sjis(u8")を ");
-const std::array<std::string, 7> kNotFoundRest = {
-    Sjis(u8"  A:\\  または 環境変数で指定(SET ZUKIRA=xxxx)した"),
-    Sjis(u8"  ディレクトリに置いてください"),
-    "",
-    Sjis(u8"  [このソフトは CFGﾌｧｲﾙがないと意味がないため"),
-    Sjis(u8"   処理を中断します]"),
-    "",
-    " HIT ANY",
-};
-
-const std::array<std::string, 6> kEmptyTable = {
-    "",
-    Sjis(u8"！CFGファイル指定異常！"),
-    Sjis(u8"　CFGファイルで、正しいファイル頭指定が １つもされていないようです。"),
-    Sjis(u8"　確認をお願いします。"),
-    "",
-    " HIT ANY",
-};
+using texts::kBeyondIgnored;
+using texts::kCapacityReached;
+using texts::kEmptyTable;
+using texts::kHeading;
+using texts::kNotFound;
+using texts::kNotFoundName;
+using texts::kNotFoundNameEnd;
+using texts::kNotFoundRest;
 
 [[noreturn]] void NotFoundReport(Run& run) {
   PrintLine(run, kNotFound);
   PrintLine(run, Join(kNotFoundName, run.state.CfgName, kNotFoundNameEnd));
-  for (const std::string& line : kNotFoundRest) PrintLine(run, line);
+  for (std::string_view line : kNotFoundRest) PrintLine(run, line);
   WaitKey(run);
   EndProgram(run);
 }
 
 [[noreturn]] void EmptyTableReport(Run& run) {
-  for (const std::string& line : kEmptyTable) PrintLine(run, line);
+  for (std::string_view line : kEmptyTable) PrintLine(run, line);
   WaitKey(run);
   EndProgram(run);
 }

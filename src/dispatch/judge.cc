@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "console/sjis.h"
 #include "console/text.h"
 #include "dispatch/launch.h"
+#include "dispatch/texts.h"
 #include "runtime/ends.h"
 #include "runtime/print.h"
 #include "runtime/step.h"
@@ -12,12 +12,11 @@
 namespace zukira {
 namespace {
 
-const std::string kJudging = Sjis(u8">ファイル頭を判定します<");
-const std::string kCatchAllTaken = Sjis(u8"[その他/");
-const std::string kHeadFound = Sjis(u8"[発見/");
-const std::string kNoFit = Sjis(u8"ファイル名が条件にひっかかりませんでした");
-const std::string kNoCatchAll =
-    Sjis(u8"その他指定(!OTHER!)もないため、処理を中止します");
+using texts::kCatchAllTaken;
+using texts::kHeadFound;
+using texts::kJudging;
+using texts::kNoCatchAll;
+using texts::kNoFit;
 
 }  // namespace
 

@@ -3,18 +3,12 @@
 #include <optional>
 
 #include "config/environment.h"
-#include "console/sjis.h"
+#include "dispatch/texts.h"
 #include "console/text.h"
 #include "runtime/print.h"
 #include "runtime/step.h"
 
 namespace zukira {
-namespace {
-
-const std::string kLaunching = Sjis(u8"実行します>");
-
-}  // namespace
-
 std::string InterpreterCommand(std::string_view launch_line) {
   std::string redirection = ">";
   redirection += kLaunchScript;
@@ -35,7 +29,7 @@ std::string InterpreterTail(std::string_view command) {
 }
 
 void LaunchStep(Run& run, std::string_view launch_line) {
-  PrintText(run, kLaunching);
+  PrintText(run, texts::kLaunching);
   PrintLine(run, launch_line);
   std::string command;
   Step(run, [&] { command = InterpreterCommand(launch_line); });

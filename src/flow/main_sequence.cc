@@ -2,10 +2,10 @@
 
 #include "config/cfg_dir.h"
 #include "config/cfg_file.h"
-#include "console/sjis.h"
 #include "console/text.h"
 #include "dispatch/judge.h"
 #include "flow/help.h"
+#include "flow/texts.h"
 #include "runtime/ends.h"
 #include "runtime/print.h"
 #include "runtime/step.h"
@@ -13,16 +13,12 @@
 namespace zukira {
 namespace {
 
-const std::string kBanner = Sjis(
-    u8"[[ ﾌｧｲﾙ頭判別ﾌﾟﾛｸﾞﾗﾑ  ZUKIRA Ver.0.7  "
-    u8"(C) ZUKIRA Developers 2026/12/20 ]]");
-
-const std::string kStartRefusal =
-    Sjis(u8"！必ず ZUKIRA.BAT から起動してください！");
-const std::string kHitAnySpaced = Sjis(u8" H I T  A N Y");
-const std::string kNoFileName = Sjis(u8"！ファイル名が指定されていません！");
-const std::string kGiveFileName = Sjis(u8"！必ず ファイル名を指定してください！");
-const std::string kUsage = Sjis(u8"  <使用法>  ZUKIRA [ﾌｧｲﾙ名]");
+using texts::kBanner;
+using texts::kGiveFileName;
+using texts::kHitAnySpaced;
+using texts::kNoFileName;
+using texts::kStartRefusal;
+using texts::kUsage;
 
 [[noreturn]] void StartRefusal(Run& run) {
   PrintLine(run, kStartRefusal);

@@ -2,15 +2,15 @@
 
 #include <new>
 
-#include "console/sjis.h"
 #include "flow/main_sequence.h"
+#include "flow/texts.h"
 #include "runtime/ends.h"
 
 namespace zukira {
 namespace {
 
-const std::string kNoMemory = Sjis(u8"メモリが足りません");
-const std::string kInternalError = Sjis(u8"内部エラーです");
+using texts::kInternalError;
+using texts::kNoMemory;
 
 }  // namespace
 

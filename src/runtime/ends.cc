@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "console/sjis.h"
+#include "runtime/texts.h"
 #include "runtime/step.h"
 
 namespace zukira {
@@ -13,8 +13,6 @@ namespace {
 // module and, as the address, the number of the step that was running.
 constexpr std::string_view kModuleName = "ZUKIRA07";
 constexpr unsigned kCodeSegment = 0x1000;
-
-const std::string kClosingPrompt = Sjis(u8"何かキーを押してください");
 
 std::string LocationLine(std::uint32_t step) {
   char address[16];
@@ -69,7 +67,7 @@ void FinishRun(Run& run, EndKind kind) {
     if (kind == EndKind::kAfterReport && run.con.stdin_is_console() &&
         run.con.stdout_is_console()) {
       run.dos.WriteReport("\r\n");
-      run.dos.WriteReport(kClosingPrompt);
+      run.dos.WriteReport(texts::kClosingPrompt);
       run.con.ClosingWait();
       run.dos.WriteReport("\r\n");
     }

@@ -1,18 +1,11 @@
-#include "console/sjis.h"
+#include <string>
+
 #include "runtime/ends.h"
 #include "runtime/print.h"
 #include "runtime/step.h"
+#include "runtime/texts.h"
 
 namespace zukira {
-namespace {
-
-const std::string kTrapText = Sjis(u8"エラーです。ごめんなさい NO.");
-// The two reasons why an error is not trapped, each naming the error.
-const std::string kErrorInTrap = Sjis(u8"エラー処理中にエラーが起きました NO.");
-const std::string kErrorBeforeArming =
-    Sjis(u8"エラー処理の準備前にエラーが起きました NO.");
-
-}  // namespace
 
 void BreakCheck(Run& run) {
   Console& con = run.con;
@@ -34,10 +27,12 @@ void BreakCheck(Run& run) {
 void Settle(Run& run, const BasicError& error) {
   TrapState& trap = run.trap;
   std::string number = std::to_string(error.number());
-  if (trap.active) UntrappedEnd(run, kErrorInTrap + number);
+  if (trap.active) UntrappedEnd(run, std::string(texts::kErrorInTrap) + number);
   // The main sequence arms the trap with its first step, so only a step
   // driven on its own can come here.
-  if (!trap.armed) UntrappedEnd(run, kErrorBeforeArming + number);
+  if (!trap.armed) {
+    UntrappedEnd(run, std::string(texts::kErrorBeforeArming) + number);
+  }
   trap.active = true;
   trap.current_error = error.number();
   trap.stopped_at_step = run.steps;
@@ -59,7 +54,7 @@ void ErrorTrap(Run& run) {
     trap.active = false;
     return;
   }
-  PrintZoned(run, kTrapText);
+  PrintZoned(run, texts::kTrapText);
   PrintNumberLine(run, trap.current_error);
   StopEnd(run);
 }

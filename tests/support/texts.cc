@@ -1,11 +1,15 @@
 #include "support/texts.h"
 
-#include "console/sjis.h"
 #include "platform/charset.h"
 
 namespace zukira::testing {
 
-std::string Cp(std::u8string_view utf8) { return Sjis(utf8); }
+// The expected texts are converted here, at run time by the host's
+// converter, apart from the build's conversion of the program's own.
+std::string Cp(std::u8string_view utf8) {
+  std::string_view bytes(reinterpret_cast<const char*>(utf8.data()), utf8.size());
+  return platform::Utf8ToCp932(bytes).value_or(std::string(bytes));
+}
 
 std::string Lines(std::initializer_list<std::string> lines) {
   std::string out;
