@@ -17,6 +17,13 @@ std::string ControlPicture(unsigned char b) {
   return s;
 }
 
+bool IsAscii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool HostCharset::IsShiftJisName(std::string_view codeset) {
@@ -34,13 +41,13 @@ bool HostCharset::IsShiftJisName(std::string_view codeset) {
 }
 
 std::string HostCharset::ToCp932(std::string_view host) const {
-  if (shift_jis_) return std::string(host);
+  if (IsAscii(host) || is_shift_jis()) return std::string(host);
   if (auto converted = Utf8ToCp932(host)) return *converted;
   return std::string(host);
 }
 
 std::string HostCharset::FromCp932(std::string_view cp932) const {
-  if (shift_jis_) return std::string(cp932);
+  if (IsAscii(cp932) || is_shift_jis()) return std::string(cp932);
   if (auto converted = Cp932ToUtf8(cp932)) return *converted;
   return std::string(cp932);
 }
@@ -48,19 +55,24 @@ std::string HostCharset::FromCp932(std::string_view cp932) const {
 std::string HostCharset::RenderCharacter(std::string_view character) const {
   if (character.empty()) return {};
   auto first = static_cast<unsigned char>(character[0]);
+  // A printable ASCII character is itself on every terminal.
+  if (character.size() == 1 && first >= 0x20 && first < 0x7F) {
+    return std::string(character);
+  }
+  bool shift_jis = is_shift_jis();
   if (character.size() == 1 && (first < 0x20 || first == 0x7F)) {
     // A Shift-JIS terminal has no control pictures: a half-width middle dot
     // stands in, one column like the byte it shows.
-    return shift_jis_ ? std::string("\xA5") : ControlPicture(first);
+    return shift_jis ? std::string("\xA5") : ControlPicture(first);
   }
   auto converted = Cp932ToUtf8(character);
   if (converted && !(character.size() == 1 && IsLeadByte(first))) {
-    return shift_jis_ ? std::string(character) : *converted;
+    return shift_jis ? std::string(character) : *converted;
   }
   // Not CP932: one replacement character per column.
   std::string out;
   for (std::size_t i = 0; i < character.size(); ++i) {
-    out += shift_jis_ ? "?" : "\xEF\xBF\xBD";
+    out += shift_jis ? "?" : "\xEF\xBF\xBD";
   }
   return out;
 }

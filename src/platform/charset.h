@@ -18,16 +18,28 @@ namespace zukira::platform {
 std::optional<std::string> Utf8ToCp932(std::string_view utf8);
 std::optional<std::string> Cp932ToUtf8(std::string_view cp932);
 
-// The host side of the program, fixed from the locale when the program starts.
+// Whether the locale that the environment names (LC_ALL, LC_CTYPE, LANG) has
+// the Shift-JIS charset. The host's converter takes LC_CTYPE from the
+// environment the first time this is asked, and never before.
+bool EnvironmentIsShiftJis();
+
+// The host side of the program. Texts that are plain ASCII are the same on
+// both sides: they pass without a conversion, and without the locale.
 class HostCharset {
  public:
   // Takes the charset of the locale already in force (LC_CTYPE); defined by
   // the host's converter.
   static HostCharset FromLocale();
-  static HostCharset Utf8() { return HostCharset(false); }
-  static HostCharset ShiftJis() { return HostCharset(true); }
+  // The charset of the environment's locale, looked up when a text first
+  // needs it (EnvironmentIsShiftJis).
+  static HostCharset FromEnvironment() { return HostCharset(Kind::kEnvironment); }
+  static HostCharset Utf8() { return HostCharset(Kind::kUtf8); }
+  static HostCharset ShiftJis() { return HostCharset(Kind::kShiftJis); }
 
-  bool is_shift_jis() const { return shift_jis_; }
+  bool is_shift_jis() const {
+    return kind_ == Kind::kEnvironment ? EnvironmentIsShiftJis()
+                                       : kind_ == Kind::kShiftJis;
+  }
 
   // Command-line arguments, environment entries and directory names: converted
   // when valid and convertible, else kept byte for byte.
@@ -49,8 +61,9 @@ class HostCharset {
   static bool IsShiftJisName(std::string_view codeset);
 
  private:
-  explicit HostCharset(bool shift_jis) : shift_jis_(shift_jis) {}
-  bool shift_jis_;
+  enum class Kind : unsigned char { kUtf8, kShiftJis, kEnvironment };
+  explicit HostCharset(Kind kind) : kind_(kind) {}
+  Kind kind_;
 };
 
 }  // namespace zukira::platform

@@ -6,6 +6,7 @@
 #include <langinfo.h>
 
 #include <cerrno>
+#include <clocale>
 
 namespace zukira::platform {
 namespace {
@@ -75,7 +76,15 @@ std::optional<std::string> Cp932ToUtf8(std::string_view cp932) {
 
 HostCharset HostCharset::FromLocale() {
   const char* codeset = nl_langinfo(CODESET);
-  return HostCharset(codeset != nullptr && IsShiftJisName(codeset));
+  return codeset != nullptr && IsShiftJisName(codeset) ? ShiftJis() : Utf8();
+}
+
+bool EnvironmentIsShiftJis() {
+  static const bool shift_jis = [] {
+    std::setlocale(LC_CTYPE, "");
+    return HostCharset::FromLocale().is_shift_jis();
+  }();
+  return shift_jis;
 }
 
 }  // namespace zukira::platform

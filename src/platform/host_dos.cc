@@ -5,7 +5,6 @@
 #include <wchar.h>
 
 #include <algorithm>
-#include <clocale>
 #include <cstdlib>
 #include <cwchar>
 
@@ -26,13 +25,6 @@ std::optional<std::string> HostSetting(const std::string& name) {
   const char* value = std::getenv(name.c_str());
   if (value == nullptr) return std::nullopt;
   return std::string(value);
-}
-
-// The locale decides the host charset; LC_CTYPE is taken from the
-// environment once, before anything is converted.
-HostCharset LocaleCharset() {
-  std::setlocale(LC_CTYPE, "");
-  return HostCharset::FromLocale();
 }
 
 // True when the terminal draws the text (in the locale's charset) in
@@ -65,7 +57,7 @@ std::unique_ptr<Dos> MakeHostDos(int argc, char** argv) {
 }
 
 HostDos::HostDos(int argc, char** argv)
-    : charset_(LocaleCharset()),
+    : charset_(HostCharset::FromEnvironment()),
       drives_(drive_model_.Map(HostSetting)),
       tree_(std::make_unique<HostTreeOnDisk>()),
       decoder_(charset_) {
