@@ -6,6 +6,7 @@
 #include <utility>
 
 #if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
 #include <immintrin.h>
 #define ZUKIRA_X86_UNITS 1
 #endif
@@ -219,22 +220,56 @@ std::uint32_t* FindAvx512(const char* block, std::size_t size, std::size_t at,
 
 #endif  // ZUKIRA_X86_UNITS
 
+#if defined(ZUKIRA_X86_UNITS)
+
+// What the processor has, and the system saves for it: three questions to
+// the processor, asked only when a large block is to be read (each costs a
+// trip to the hypervisor on a virtual machine).
+struct Units {
+  bool sse2 = false;
+  bool avx2 = false;    // with POPCNT, BMI1 and BMI2
+  bool avx512 = false;  // AVX-512 F and BW, the same
+};
+
+Units MachineUnits() {
+  Units units;
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (__get_cpuid(1, &a, &b, &c, &d) == 0) return units;
+  units.sse2 = (d & bit_SSE2) != 0;
+  bool popcnt = (c & bit_POPCNT) != 0;
+  if ((c & bit_OSXSAVE) == 0 || __get_cpuid_max(0, nullptr) < 7) return units;
+  unsigned state = 0, state_high = 0;
+  __asm__("xgetbv" : "=a"(state), "=d"(state_high) : "c"(0));
+  bool vector_state = (state & 0x06) == 0x06;  // XMM and YMM saved
+  bool mask_state = (state & 0xE6) == 0xE6;    // and the AVX-512 state
+  __cpuid_count(7, 0, a, b, c, d);
+  bool bits = popcnt && (b & bit_BMI) != 0 && (b & bit_BMI2) != 0;
+  units.avx2 = vector_state && bits && (b & bit_AVX2) != 0;
+  units.avx512 = units.avx2 && mask_state && (b & bit_AVX512F) != 0 &&
+                 (b & bit_AVX512BW) != 0;
+  return units;
+}
+
+#endif  // ZUKIRA_X86_UNITS
+
 LineReader::Finder WidestFinder() {
   static const LineReader::Finder widest = LineReader::AvailableFinders().back();
   return widest;
 }
+
+// Below this many bytes a block goes to the portable finder: asking the
+// processor would cost more than the vector unit saves.
+constexpr std::size_t kVectorBlock = 4096;
 
 }  // namespace
 
 std::vector<LineReader::Finder> LineReader::AvailableFinders() {
   std::vector<Finder> finders = {FindPortable};
 #if defined(ZUKIRA_X86_UNITS)
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("sse2")) finders.push_back(FindSse2);
-  bool bits = __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi") &&
-              __builtin_cpu_supports("bmi2");
-  if (bits && __builtin_cpu_supports("avx2")) finders.push_back(FindAvx2);
-  if (bits && __builtin_cpu_supports("avx512bw")) finders.push_back(FindAvx512);
+  Units units = MachineUnits();
+  if (units.sse2) finders.push_back(FindSse2);
+  if (units.avx2) finders.push_back(FindAvx2);
+  if (units.avx512) finders.push_back(FindAvx512);
 #endif
   return finders;
 }
@@ -248,7 +283,6 @@ LineReader::LineReader(platform::Dos& dos, platform::FileHandle file,
 
 LineReader::LineReader(Source source, std::size_t block_size)
     : source_(std::move(source)),
-      finder_(WidestFinder()),
       buffer_((block_size == 0 ? 1 : block_size) + 64) {}
 
 bool LineReader::Refill() {
@@ -273,9 +307,10 @@ bool LineReader::FindOrdinaryLines() {
   lines_end_ = first;
   if (next_ == end_) return false;
   line_start_ = next_;
-  lines_end_ = finder_(block_, static_cast<std::size_t>(end_ - block_),
-                       static_cast<std::size_t>(next_ - block_), first,
-                       first + kLinesAtATime);
+  auto size = static_cast<std::size_t>(end_ - block_);
+  Finder finder = size >= kVectorBlock ? WidestFinder() : FindPortable;
+  lines_end_ = finder(block_, size, static_cast<std::size_t>(next_ - block_),
+                      first, first + kLinesAtATime);
   if (lines_end_ == first) return false;
   next_ = block_ + lines_end_[-1] + 2;  // past the run's last CR LF
   return true;

@@ -11,8 +11,9 @@
 // the reader's own. Ordinary lines (bytes, then CR LF) are found a run at a
 // time: 64 bytes at a time are tested for the bytes the rules look at (CR,
 // LF, NUL, 0x1A) with the widest vector unit of the machine, chosen when the
-// program runs, and the CRs of the CR LF pairs go out without a branch per
-// line. Every other line goes by the whole of the rules.
+// program runs (portable code for a small block), and the CRs of the CR LF
+// pairs go out without a branch per line. Every other line goes by the whole
+// of the rules.
 #pragma once
 
 #include <array>
@@ -111,7 +112,6 @@ class LineReader {
   std::string_view Gather(const char* start, const char* stop, bool lf_last);
 
   Source source_;
-  Finder finder_;
   std::vector<char> buffer_;  // the block, and a word's room past it
   const char* block_ = nullptr;
   const char* next_ = nullptr;  // first byte past the lines found

@@ -94,7 +94,7 @@ DosResult<FileHandle> HostDos::OpenRead(std::string_view dos_path) {
   }
   // The lock was only a test of another process's exclusive lock.
   flock(fd, LOCK_UN);
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // O_NONBLOCK may stay: a regular file's reads never wait for it.
   files_.push_back(fd);
   return {FileHandle{static_cast<int>(files_.size() - 1)}, DosError::kIoError};
 }

@@ -53,11 +53,16 @@ void Install() {
 void OpenWakePipe() {
   if (g_wake[0] >= 0) return;
   int wake[2];
+#if defined(__linux__)
+  // One call where the system has it: the pipe is made on every start.
+  if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) return;
+#else
   if (pipe(wake) != 0) return;
   for (int fd : wake) {
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     fcntl(fd, F_SETFD, FD_CLOEXEC);
   }
+#endif
   // The handler may run at any moment: it sees the pipe whole or not at all.
   g_wake[1] = wake[1];
   g_wake[0] = wake[0];

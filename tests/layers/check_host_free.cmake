@@ -6,8 +6,8 @@
 cmake_minimum_required(VERSION 3.20)
 
 # The headers of the C++20 standard library, and the compiler's x86 vector
-# intrinsics, which every x86 host's compiler has (the code that uses them
-# is chosen when the machine has the unit).
+# intrinsics and processor questions, which every x86 host's compiler has
+# (the code that uses them is chosen when the machine has the unit).
 set(allowed
   algorithm any array atomic barrier bit bitset charconv chrono codecvt compare
   complex concepts condition_variable coroutine deque exception execution
@@ -21,7 +21,7 @@ set(allowed
   cassert cctype cerrno cfenv cfloat cinttypes climits clocale cmath csetjmp
   csignal cstdarg cstddef cstdint cstdio cstdlib cstring ctime cuchar cwchar
   cwctype
-  emmintrin.h immintrin.h)
+  cpuid.h emmintrin.h immintrin.h)
 
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}/src"
      "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cc")
