@@ -1,19 +1,25 @@
 #!/usr/bin/env python3
-"""Measures what a user pays for a run of the program, side by side with a
-floor in the same run, and prints the figures as a table.
+"""Measures what a user pays for a run of the program, side by side with its
+yardsticks in the same run, and prints the figures as one table of ratios.
 
   dispatch   a whole dispatch run (example configuration, built-in command
              interpreter, output redirected) against a C program that only
-             writes a one-line file: ratio of medians
-  reader     reading a 256 MiB configuration of comment lines followed by one
-             entry, in MB/s, against wc -l on the same file
-  memory     peak memory of that run, and of a 1 GiB file with no line end
+             writes the one-line script (the floor) and /bin/true: wall time
+             and CPU time (user + system), the median of each over rounds in
+             which every command runs once, in turn
+  peers      run-mailcap --norun and rifle -l choosing a command for the same
+             file, in the same rounds, when they are installed
+  reader     reading 256 MiB of comment lines (46-byte and 64-byte lines)
+             followed by one entry, against wc -l on the same file
+  memory     peak memory of a dispatch run, of the 256 MiB file, and of a
+             1 GiB file with no line end, through the small launcher peak
   key wait   CPU seconds used by a 5-second key wait on a pseudo-terminal
 """
 import argparse
 import os
 import pty
 import select
+import shutil
 import statistics
 import subprocess
 import sys
@@ -21,23 +27,30 @@ import tempfile
 import time
 
 
-def run(argv, cwd=None, env=None, stdin=subprocess.DEVNULL):
-    """Runs argv to its end; returns (wall seconds, rusage)."""
+def run(argv, cwd=None, env=None):
+    """Runs argv to its end; returns (wall seconds, CPU seconds)."""
     start = time.perf_counter()
-    proc = subprocess.Popen(argv, cwd=cwd, env=env, stdin=stdin,
+    proc = subprocess.Popen(argv, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     _, _, usage = os.wait4(proc.pid, 0)
+    wall = time.perf_counter() - start
     proc.returncode = 0
-    return time.perf_counter() - start, usage
+    return wall, usage.ru_utime + usage.ru_stime
 
 
 def medians(commands, rounds):
-    """Runs the commands in turn, round after round; the median of each."""
-    times = [[] for _ in commands]
-    for _ in range(rounds):
-        for i, (argv, kwargs) in enumerate(commands):
-            times[i].append(run(argv, **kwargs)[0])
-    return [statistics.median(t) for t in times]
+    """Runs the commands in turn, round after round, starting each round with
+    the next one; the median wall and CPU time of each."""
+    walls = [[] for _ in commands]
+    cpus = [[] for _ in commands]
+    for r in range(rounds):
+        for k in range(len(commands)):
+            i = (r + k) % len(commands)
+            argv, kwargs = commands[i]
+            wall, cpu = run(argv, **kwargs)
+            walls[i].append(wall)
+            cpus[i].append(cpu)
+    return ([statistics.median(w) for w in walls], [statistics.median(c) for c in cpus])
 
 
 def peak_kib(peak, argv, cwd, env):
@@ -47,9 +60,15 @@ def peak_kib(peak, argv, cwd, env):
     return int(done.stderr.split()[-1])
 
 
-def write_comment_file(path, size):
-    line = b"' " + b"comment line of a large configuration file" + b"\r\n"
-    block = line * (1 << 20 // len(line) + 1)
+def comment_line(length):
+    """A comment line of the length given, CR LF included."""
+    text = b"' comment line of a large configuration file, " + b"x" * length
+    return text[:length - 2] + b"\r\n"
+
+
+def write_comment_file(path, size, length):
+    line = comment_line(length)
+    block = line * ((1 << 20) // len(line) + 1)
     with open(path, "wb") as f:
         written = 0
         while written + len(block) <= size:
@@ -85,6 +104,10 @@ def key_wait_cpu(program, seconds):
     return usage.ru_utime + usage.ru_stime
 
 
+def ms(seconds):
+    return f"{seconds * 1e3:.2f} ms"
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
@@ -92,50 +115,85 @@ def main():
     parser.add_argument("--peak", required=True)
     parser.add_argument("--examples", required=True)
     parser.add_argument("--rounds", type=int, default=300)
+    parser.add_argument("--reader-rounds", type=int, default=11)
     parser.add_argument("--reader-mib", type=int, default=256)
     parser.add_argument("--line-gib", type=int, default=1)
     parser.add_argument("--wait-seconds", type=float, default=5.0)
     args = parser.parse_args()
 
     rows = []
+    notes = []
     with tempfile.TemporaryDirectory() as work:
         env = {"PATH": "/usr/bin:/bin", "LANG": "C.UTF-8", "HOME": work,
                "ZUKIRA": os.path.abspath(args.examples)}
-        ours, floor = medians(
-            [([args.program, "MEMO.TXT", "/BAT"], {"cwd": work, "env": env}),
-             ([args.floor], {"cwd": work})], args.rounds)
-        rows.append(("dispatch run (median)", f"{ours * 1e3:.2f} ms",
-                     f"floor program {floor * 1e3:.2f} ms", f"{ours / floor:.2f}x"))
+        with open(os.path.join(work, "memo.txt"), "w") as f:
+            f.write("a memo\n")
+        commands = [([args.program, "MEMO.TXT", "/BAT"], {"cwd": work, "env": env}),
+                    ([args.floor], {"cwd": work}),
+                    (["/bin/true"], {"cwd": work})]
+        peers = [("run-mailcap --norun", ["run-mailcap", "--norun", "memo.txt"],
+                  "run-mailcap (package mailcap)"),
+                 ("rifle -l", ["rifle", "-l", "memo.txt"], "rifle (package ranger)")]
+        present = []
+        for label, argv, package in peers:
+            path = shutil.which(argv[0], path=env["PATH"])
+            if path is None:
+                notes.append(f"{label}: skipped, {package} is not installed")
+                continue
+            present.append(label)
+            commands.append(([path] + argv[1:], {"cwd": work, "env": env}))
+        walls, cpus = medians(commands, args.rounds)
+        ours_wall, floor_wall, true_wall = walls[:3]
+        ours_cpu, floor_cpu, true_cpu = cpus[:3]
+        rounds = f"median of {args.rounds}"
+        rows.append((f"dispatch run, wall ({rounds})", ms(ours_wall),
+                     f"floor {ms(floor_wall)}", f"{ours_wall / floor_wall:.2f}x the floor"))
+        rows.append((f"dispatch run, CPU ({rounds})", ms(ours_cpu),
+                     f"floor {ms(floor_cpu)}", f"{ours_cpu / floor_cpu:.2f}x the floor"))
+        rows.append(("/bin/true, wall and CPU", "",
+                     f"{ms(true_wall)}, {ms(true_cpu)}",
+                     f"{true_wall / floor_wall:.2f}x, {true_cpu / floor_cpu:.2f}x the floor"))
+        for k, label in enumerate(present):
+            wall, cpu = walls[3 + k], cpus[3 + k]
+            rows.append((f"{label}, wall and CPU", "", f"{ms(wall)}, {ms(cpu)}",
+                         f"{wall / ours_wall:.1f}x, {cpu / ours_cpu:.1f}x ours"))
 
         big = os.path.join(work, "big")
         os.mkdir(big)
         cfg = os.path.join(big, "ZUKIRA.CFG")
-        write_comment_file(cfg, args.reader_mib << 20)
-        size_mb = os.path.getsize(cfg) / 1e6
         env_big = dict(env, ZUKIRA=big)
-        subprocess.run(["cat", cfg], stdout=subprocess.DEVNULL)  # into the page cache
-        reader, wc = medians(
-            [([args.program, "MEMO.TXT", "/BAT"], {"cwd": work, "env": env_big}),
-             (["wc", "-l", cfg], {})], 5)
-        rows.append((f"reader, {args.reader_mib} MiB", f"{size_mb / reader:.0f} MB/s",
-                     f"wc -l {size_mb / wc:.0f} MB/s", f"{(size_mb / reader) / (size_mb / wc):.2f}x"))
+        for length in (46, 64):
+            write_comment_file(cfg, args.reader_mib << 20, length)
+            size_mb = os.path.getsize(cfg) / 1e6
+            subprocess.run(["cat", cfg], stdout=subprocess.DEVNULL)  # into the page cache
+            (reader, wc), _ = medians(
+                [([args.program, "MEMO.TXT", "/BAT"], {"cwd": work, "env": env_big}),
+                 (["wc", "-l", cfg], {})], args.reader_rounds)
+            rows.append((f"reader, {args.reader_mib} MiB of {length}-byte lines",
+                         f"{size_mb / reader:.0f} MB/s", f"wc -l {size_mb / wc:.0f} MB/s",
+                         f"{wc / reader:.2f}x wc -l"))
+        rows.append(("peak memory, dispatch run",
+                     f"{peak_kib(args.peak, [args.program, 'MEMO.TXT', '/BAT'], work, env) / 1024:.1f} MiB",
+                     "", ""))
         kib = peak_kib(args.peak, [args.program, "MEMO.TXT", "/BAT"], work, env_big)
         rows.append((f"peak memory, {args.reader_mib} MiB of comments", f"{kib / 1024:.1f} MiB", "", ""))
         os.remove(cfg)
 
         write_one_line(cfg, args.line_gib << 30)
         kib = peak_kib(args.peak, [args.program, "MEMO.TXT", "/BAT"], work, env_big)
-        rows.append((f"peak memory, {args.line_gib} GiB line", f"{kib / 1024:.1f} MiB", "", ""))
+        rows.append((f"peak memory, a {args.line_gib} GiB line", f"{kib / 1024:.1f} MiB", "", ""))
         os.remove(cfg)
 
     cpu = key_wait_cpu(args.program, args.wait_seconds)
     rows.append((f"CPU of a {args.wait_seconds:g} s key wait", f"{cpu:.4f} s", "", ""))
 
     print(f"cores: {os.cpu_count()}")
-    widths = [max(len(r[i]) for r in rows + [("figure", "ours", "side by side", "ratio")]) for i in range(4)]
     header = ("figure", "ours", "side by side", "ratio")
+    widths = [max(len(r[i]) for r in rows + [header]) for i in range(4)]
     for row in [header] + rows:
         print("  ".join(cell.ljust(widths[i]) for i, cell in enumerate(row)).rstrip())
+    for note in notes:
+        print(note)
 
 
 if __name__ == "__main__":
