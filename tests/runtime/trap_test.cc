@@ -177,8 +177,8 @@ TEST(TrapTest, UntrappedReportSaysWhyAndNamesTheError) {
     try {
       Step(run, [&] { Raise(c.number); });
       ADD_FAILURE() << "the run went on";
-    } catch (const RunEnd& end) {
-      EXPECT_EQ(end.kind, RunEnd::Kind::kAfterReport);
+    } catch (const platform::ProgramEnded& end) {
+      EXPECT_EQ(end.code, 0);
     }
     std::string head = "\r\n" + c.message + "\r\n";
     ASSERT_TRUE(dos.out.starts_with(head)) << Readable(dos.out);
