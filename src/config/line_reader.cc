@@ -95,18 +95,16 @@ std::uint32_t* FindRun(const char* block, std::size_t size, std::size_t at,
     auto base = static_cast<std::uint32_t>(w * 64);
     int count = std::popcount(pair_cr);
     std::uint64_t rest = pair_cr;
-    out[0] = base + static_cast<std::uint32_t>(std::countr_zero(rest));
-    rest &= rest - 1;
-    asm("" : "+r"(rest));
-    out[1] = base + static_cast<std::uint32_t>(std::countr_zero(rest));
-    rest &= rest - 1;
-    asm("" : "+r"(rest));
-    out[2] = base + static_cast<std::uint32_t>(std::countr_zero(rest));
-    rest &= rest - 1;
-    asm("" : "+r"(rest));
-    out[3] = base + static_cast<std::uint32_t>(std::countr_zero(rest));
-    if (count > 4) {
+    auto put = [&](int i) {
+      out[i] = base + static_cast<std::uint32_t>(std::countr_zero(rest));
       rest &= rest - 1;
+      asm("" : "+r"(rest));
+    };
+    put(0);
+    put(1);
+    put(2);
+    put(3);
+    if (count > 4) {
       for (std::uint32_t* more = out + 4; rest != 0; rest &= rest - 1) {
         *more++ = base + static_cast<std::uint32_t>(std::countr_zero(rest));
       }
@@ -117,7 +115,14 @@ std::uint32_t* FindRun(const char* block, std::size_t size, std::size_t at,
   return out;
 }
 
-std::uint32_t* FindPortable(const char* block, std::size_t size,
+// (GCC would gather the four stores of a word in a vector register.)
+#if defined(__GNUC__) && !defined(__clang__)
+#define ZUKIRA_SCALAR_STORES __attribute__((optimize("no-tree-slp-vectorize")))
+#else
+#define ZUKIRA_SCALAR_STORES
+#endif
+
+ZUKIRA_SCALAR_STORES std::uint32_t* FindPortable(const char* block, std::size_t size,
                             std::size_t at, std::uint32_t* out,
                             const std::uint32_t* out_end) {
   return FindRun<Portable>(block, size, at, out, out_end);
@@ -185,10 +190,17 @@ struct Avx512 {
   static ZUKIRA_AVX512 inline Marks Of(const char* p, std::size_t size) {
     // Past the block, a masked load reads nothing: the last word of a block
     // sees no LF after its end.
-    __mmask64 live = size >= 64 ? ~__mmask64{0} : (__mmask64{1} << size) - 1;
-    __mmask64 live_after = size >= 65 ? ~__mmask64{0} : live >> 1;
-    __m512i v = _mm512_maskz_loadu_epi8(live, p);
-    __m512i after = _mm512_maskz_loadu_epi8(live_after, p + 1);
+    __m512i v;
+    __m512i after;
+    __mmask64 live = ~__mmask64{0};
+    if (size > 64) {
+      v = _mm512_loadu_si512(p);
+      after = _mm512_loadu_si512(p + 1);
+    } else {
+      live = size == 64 ? live : (__mmask64{1} << size) - 1;
+      v = _mm512_maskz_loadu_epi8(live, p);
+      after = _mm512_maskz_loadu_epi8(live >> 1, p + 1);
+    }
     __mmask64 cr = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(kCr));
     __mmask64 rules = _kor_mask64(
         _kor_mask64(cr, _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(kLf))),
@@ -200,18 +212,20 @@ struct Avx512 {
   }
 };
 
-__attribute__((target("sse2"), flatten)) std::uint32_t* FindSse2(
+ZUKIRA_SCALAR_STORES __attribute__((target("sse2"), flatten)) std::uint32_t* FindSse2(
     const char* block, std::size_t size, std::size_t at, std::uint32_t* out,
     const std::uint32_t* out_end) {
   return FindRun<Sse2>(block, size, at, out, out_end);
 }
 
-__attribute__((target("avx2,popcnt,bmi,bmi2"), flatten)) std::uint32_t* FindAvx2(
+ZUKIRA_SCALAR_STORES __attribute__((target("avx2,popcnt,bmi,bmi2"), flatten))
+std::uint32_t* FindAvx2(
     const char* block, std::size_t size, std::size_t at, std::uint32_t* out,
     const std::uint32_t* out_end) {
   return FindRun<Avx2>(block, size, at, out, out_end);
 }
 
+ZUKIRA_SCALAR_STORES
 __attribute__((target("avx512f,avx512bw,popcnt,bmi,bmi2"), flatten))
 std::uint32_t* FindAvx512(const char* block, std::size_t size, std::size_t at,
                           std::uint32_t* out, const std::uint32_t* out_end) {
