@@ -11,6 +11,9 @@ yardsticks in the same run, and prints the figures as one table of ratios.
              file, in the same rounds, when they are installed
   reader     reading 256 MiB of comment lines (46-byte and 64-byte lines)
              followed by one entry, against wc -l on the same file
+  syscalls   the system calls of a dispatch run and of the floor, and the
+             iconv modules and locale files that the run opens, by strace
+             (when it is installed)
   memory     peak memory of a dispatch run, of the 256 MiB file, and of a
              1 GiB file with no line end, through the small launcher peak
   key wait   CPU seconds used by a 5-second key wait on a pseudo-terminal
@@ -104,6 +107,23 @@ def key_wait_cpu(program, seconds):
     return usage.ru_utime + usage.ru_stime
 
 
+def traced(argv, cwd, env, out):
+    """The system calls of argv, by strace: (how many, the files opened)."""
+    subprocess.run(["strace", "-f", "-qq", "-o", out, "-e", "trace=all"] + argv, cwd=cwd,
+                   env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, check=False)
+    calls = 0
+    opened = []
+    with open(out, errors="replace") as f:
+        for line in f:
+            if "+++" in line or "---" in line or "resumed>" in line:
+                continue
+            calls += 1
+            if "open" in line and '"' in line:
+                opened.append(line.split('"')[1])
+    return calls, opened
+
+
 def ms(seconds):
     return f"{seconds * 1e3:.2f} ms"
 
@@ -157,6 +177,17 @@ def main():
             wall, cpu = walls[3 + k], cpus[3 + k]
             rows.append((f"{label}, wall and CPU", "", f"{ms(wall)}, {ms(cpu)}",
                          f"{wall / ours_wall:.1f}x, {cpu / ours_cpu:.1f}x ours"))
+
+        if shutil.which("strace"):
+            trace = os.path.join(work, "trace")
+            ours_calls, opened = traced([args.program, "MEMO.TXT", "/BAT"], work, env, trace)
+            floor_calls, _ = traced([args.floor], work, None, trace)
+            rows.append(("system calls, dispatch run (strace)", f"{ours_calls}",
+                         f"floor {floor_calls}", f"{ours_calls / floor_calls:.1f}x the floor"))
+            converters = [f for f in opened if "gconv" in f or "locale" in f]
+            rows.append(("iconv modules and locale files opened", f"{len(converters)}", "", ""))
+        else:
+            notes.append("system calls: skipped, strace is not installed")
 
         big = os.path.join(work, "big")
         os.mkdir(big)
