@@ -8,7 +8,7 @@ yardsticks in the same run, and prints the figures as one table of ratios.
              and CPU time (user + system), the median of each over rounds in
              which every command runs once, in turn
   peers      run-mailcap --norun and rifle -l choosing a command for the same
-             file, in the same rounds, when they are installed
+             file, in rounds of their own with ours, when they are installed
   reader     reading 256 MiB of comment lines (46-byte and 64-byte lines)
              followed by one entry, against wc -l on the same file
   syscalls   the system calls of a dispatch run and of the floor, and the
@@ -135,6 +135,7 @@ def main():
     parser.add_argument("--peak", required=True)
     parser.add_argument("--examples", required=True)
     parser.add_argument("--rounds", type=int, default=300)
+    parser.add_argument("--peer-rounds", type=int, default=30)
     parser.add_argument("--reader-rounds", type=int, default=11)
     parser.add_argument("--reader-mib", type=int, default=256)
     parser.add_argument("--line-gib", type=int, default=1)
@@ -148,23 +149,11 @@ def main():
                "ZUKIRA": os.path.abspath(args.examples)}
         with open(os.path.join(work, "memo.txt"), "w") as f:
             f.write("a memo\n")
-        commands = [([args.program, "MEMO.TXT", "/BAT"], {"cwd": work, "env": env}),
-                    ([args.floor], {"cwd": work}),
-                    (["/bin/true"], {"cwd": work})]
-        peers = [("run-mailcap --norun", ["run-mailcap", "--norun", "memo.txt"],
-                  "run-mailcap (package mailcap)"),
-                 ("rifle -l", ["rifle", "-l", "memo.txt"], "rifle (package ranger)")]
-        present = []
-        for label, argv, package in peers:
-            path = shutil.which(argv[0], path=env["PATH"])
-            if path is None:
-                notes.append(f"{label}: skipped, {package} is not installed")
-                continue
-            present.append(label)
-            commands.append(([path] + argv[1:], {"cwd": work, "env": env}))
-        walls, cpus = medians(commands, args.rounds)
-        ours_wall, floor_wall, true_wall = walls[:3]
-        ours_cpu, floor_cpu, true_cpu = cpus[:3]
+        ours = ([args.program, "MEMO.TXT", "/BAT"], {"cwd": work, "env": env})
+        walls, cpus = medians([ours, ([args.floor], {"cwd": work, "env": env}),
+                               (["/bin/true"], {"cwd": work, "env": env})], args.rounds)
+        ours_wall, floor_wall, true_wall = walls
+        ours_cpu, floor_cpu, true_cpu = cpus
         rounds = f"median of {args.rounds}"
         rows.append((f"dispatch run, wall ({rounds})", ms(ours_wall),
                      f"floor {ms(floor_wall)}", f"{ours_wall / floor_wall:.2f}x the floor"))
@@ -173,10 +162,28 @@ def main():
         rows.append(("/bin/true, wall and CPU", "",
                      f"{ms(true_wall)}, {ms(true_cpu)}",
                      f"{true_wall / floor_wall:.2f}x, {true_cpu / floor_cpu:.2f}x the floor"))
-        for k, label in enumerate(present):
-            wall, cpu = walls[3 + k], cpus[3 + k]
-            rows.append((f"{label}, wall and CPU", "", f"{ms(wall)}, {ms(cpu)}",
-                         f"{wall / ours_wall:.1f}x, {cpu / ours_cpu:.1f}x ours"))
+
+        # The peers take tens of milliseconds, and a run after one of them
+        # finds the caches cold: they have rounds of their own, with ours.
+        peers = [("run-mailcap --norun", ["run-mailcap", "--norun", "memo.txt"],
+                  "run-mailcap (package mailcap)"),
+                 ("rifle -l", ["rifle", "-l", "memo.txt"], "rifle (package ranger)")]
+        present = []
+        commands = [ours]
+        for label, argv, package in peers:
+            path = shutil.which(argv[0], path=env["PATH"])
+            if path is None:
+                notes.append(f"{label}: skipped, {package} is not installed")
+                continue
+            present.append(label)
+            commands.append(([path] + argv[1:], {"cwd": work, "env": env}))
+        if present:
+            walls, cpus = medians(commands, args.peer_rounds)
+            for k, label in enumerate(present):
+                wall, cpu = walls[1 + k], cpus[1 + k]
+                rows.append((f"{label}, wall and CPU (median of {args.peer_rounds})", "",
+                             f"{ms(wall)}, {ms(cpu)}",
+                             f"{wall / walls[0]:.1f}x, {cpu / cpus[0]:.1f}x ours"))
 
         if shutil.which("strace"):
             trace = os.path.join(work, "trace")
