@@ -232,8 +232,8 @@ std::vector<std::string> ModelLines(const std::string& content) {
 
 // Text of ordinary lines with, now and then, a lone CR, a LF inside a line,
 // a NUL, an empty line or a long line; no 0x1A and no line past the limit.
-std::string MixedText(std::size_t size, unsigned seed) {
-  std::mt19937 random(seed);
+std::string MixedText(std::size_t size, unsigned variant) {
+  std::mt19937 random(variant);
   std::string text;
   while (text.size() < size) {
     std::size_t length = random() % 90;
@@ -251,15 +251,15 @@ std::string MixedText(std::size_t size, unsigned seed) {
 }
 
 TEST(LineReader, LargeMixedFilesReadAsTheRulesSay) {
-  for (unsigned seed : {1u, 2u, 3u}) {
-    std::string text = MixedText(300 * 1024, seed);
+  for (unsigned variant : {1u, 2u, 3u}) {
+    std::string text = MixedText(300 * 1024, variant);
     std::vector<std::string> want = ModelLines(text);
     for (std::size_t block : {LineReader::kDefaultBlockSize, std::size_t{4096},
                               std::size_t{1000}, std::size_t{65}, std::size_t{63}}) {
       std::vector<std::string> got = ReadAll(text, block);
-      ASSERT_EQ(got.size(), want.size()) << "seed " << seed << ", block " << block;
+      ASSERT_EQ(got.size(), want.size()) << "text " << variant << ", block " << block;
       for (std::size_t i = 0; i < want.size(); ++i) {
-        ASSERT_EQ(got[i], want[i]) << "seed " << seed << ", block " << block
+        ASSERT_EQ(got[i], want[i]) << "text " << variant << ", block " << block
                                    << ", line " << i;
       }
     }
