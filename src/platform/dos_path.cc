@@ -68,12 +68,11 @@ std::optional<DosError> PathResolver::Parse(std::string_view path,
   return std::nullopt;
 }
 
-std::optional<std::string> PathResolver::Match(const std::string& host_dir,
-                                               const std::string& name) {
+std::optional<PathResolver::Found> PathResolver::Match(
+    const std::string& host_dir, const std::string& name) {
   std::string exact = charset_.FromCp932(name);
-  if (tree_.KindOf(model_.Join(host_dir, exact)) != HostTree::Kind::kMissing) {
-    return exact;
-  }
+  HostTree::Kind kind = tree_.KindOf(model_.Join(host_dir, exact));
+  if (kind != HostTree::Kind::kMissing) return Found{std::move(exact), kind};
   // Several entries may fold alike: the first in byte order is taken.
   std::string folded = FoldCase(name);
   std::optional<std::string> best;
@@ -81,7 +80,9 @@ std::optional<std::string> PathResolver::Match(const std::string& host_dir,
     if (FoldCase(charset_.ToCp932(entry)) != folded) continue;
     if (!best || entry < *best) best = entry;
   }
-  return best;
+  if (!best) return std::nullopt;
+  kind = tree_.KindOf(model_.Join(host_dir, *best));
+  return Found{std::move(*best), kind};
 }
 
 DosResult<std::string> PathResolver::Resolve(std::string_view dos_path,
@@ -122,8 +123,8 @@ DosResult<std::string> PathResolver::Resolve(std::string_view dos_path,
     if (empty_disk) return fail(DosError::kPathNotFound);
     auto found = Match(dir, parsed.names[i]);
     if (!found) return fail(DosError::kPathNotFound);
-    std::string next = model_.Join(dir, *found);
-    switch (tree_.KindOf(next)) {
+    std::string next = model_.Join(dir, found->name);
+    switch (found->kind) {
       case Kind::kDirectory: break;
       case Kind::kDenied: return fail(DosError::kAccessDenied);
       case Kind::kTooLong: return fail(DosError::kBadFileName);
@@ -146,8 +147,8 @@ DosResult<std::string> PathResolver::Resolve(std::string_view dos_path,
     if (mode == Mode::kExisting) return fail(DosError::kFileNotFound);
     return {model_.Join(dir, charset_.FromCp932(last)), DosError::kIoError};
   }
-  std::string target = model_.Join(dir, *found);
-  switch (tree_.KindOf(target)) {
+  std::string target = model_.Join(dir, found->name);
+  switch (found->kind) {
     case Kind::kFile: return {target, DosError::kIoError};
     case Kind::kMissing:
       if (mode == Mode::kWrite) return {target, DosError::kIoError};

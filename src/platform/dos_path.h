@@ -96,8 +96,13 @@ class PathResolver {
 
   std::optional<DosError> Parse(std::string_view dos_path, Parsed& parsed);
   DosResult<std::string> Resolve(std::string_view dos_path, Mode mode);
-  std::optional<std::string> Match(const std::string& host_dir,
-                                   const std::string& name);
+  // A name of a directory as the host spells it, and what is there.
+  struct Found {
+    std::string name;
+    HostTree::Kind kind;
+  };
+  std::optional<Found> Match(const std::string& host_dir,
+                             const std::string& name);
 
   const DriveModel& model_;
   const DriveMap& drives_;

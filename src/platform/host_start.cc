@@ -22,6 +22,11 @@ void OpenClosedStandardStreams() {
 }
 
 void StartHost() {
+  // The program starts its host as it is loaded; the machine's own start
+  // then finds it done.
+  static bool started = false;
+  if (started) return;
+  started = true;
   host_signals::Install();
   OpenClosedStandardStreams();
   host_signals::OpenWakePipe();
