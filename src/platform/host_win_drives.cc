@@ -1,0 +1,1 @@
+// The drives of the Windows host (WindowsDrives, host_win_drives.h).
