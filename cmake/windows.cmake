@@ -26,7 +26,8 @@ list(REMOVE_ITEM zukira_win_host_sources
      ${PROJECT_SOURCE_DIR}/src/platform/host_win_drives.cc)
 if(zukira_win_host_sources)
   add_library(zukira_host STATIC ${zukira_win_host_sources})
-  target_link_libraries(zukira_host PUBLIC zukira_core zukira_host_drives)
+  # shell32: CommandLineToArgvW, which reads the program's arguments.
+  target_link_libraries(zukira_host PUBLIC zukira_core zukira_host_drives shell32)
   add_executable(zukira src/flow/main.cc)
   target_link_libraries(zukira PRIVATE zukira_host)
 endif()
@@ -39,4 +40,8 @@ if(ZUKIRA_TESTS)
   target_link_libraries(zukira_fake PUBLIC zukira_core zukira_host_drives)
   enable_testing()
   add_subdirectory(tests/windows)
+  # The Windows host's own pieces have unit tests of their own.
+  if(TARGET zukira_host AND TARGET zukira_unit_tests)
+    target_link_libraries(zukira_unit_tests PRIVATE zukira_host)
+  endif()
 endif()

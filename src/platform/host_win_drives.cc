@@ -1,1 +1,71 @@
-// The drives of the Windows host (WindowsDrives, host_win_drives.h).
+#include "platform/host_win_drives.h"
+
+#include <windows.h>
+
+namespace zukira::platform {
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+}  // namespace
+
+std::uint32_t WindowsDrives::HostLetters() {
+  return static_cast<std::uint32_t>(GetLogicalDrives());
+}
+
+std::string WindowsDrives::Join(const std::string& host_dir,
+                                const std::string& name) const {
+  if (host_dir.empty()) return name;
+  if (IsSeparator(host_dir.back())) return host_dir + name;
+  return host_dir + "\\" + name;
+}
+
+std::vector<std::string> WindowsDrives::NamesFromRootOfC(
+    const std::string& host_dir) const {
+  std::vector<std::string> names;
+  std::size_t i = 0;
+  bool on_c = host_dir.size() >= 2 && host_dir[1] == ':' &&
+              (host_dir[0] == 'C' || host_dir[0] == 'c');
+  if (on_c) {
+    i = 2;
+  } else if (host_dir.size() >= 2 && host_dir[1] == ':') {
+    names.push_back(host_dir.substr(0, 2));
+    i = 2;
+  } else {
+    names.push_back("\\\\");  // a network path: no drive letter at all
+  }
+  while (i < host_dir.size()) {
+    std::size_t j = i;
+    while (j < host_dir.size() && !IsSeparator(host_dir[j])) ++j;
+    if (j > i) names.push_back(host_dir.substr(i, j - i));
+    i = j + 1;
+  }
+  return names;
+}
+
+DriveMap WindowsDrives::Map(const Setting& setting) const {
+  auto non_empty = [&](const std::string& name) -> std::optional<std::string> {
+    auto value = setting(name);
+    if (value && value->empty()) return std::nullopt;
+    return value;
+  };
+  DriveMap map;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    if (letter == 'C') continue;  // C: is always the host's own C:
+    auto index = static_cast<std::size_t>(letter - 'A');
+    map.roots[index] = non_empty(std::string("ZUKIRA_DRIVE_") + letter);
+    // The host's own letters, but A:, which is the configuration drive.
+    if (!map.roots[index] && letter != 'A' && (host_letters_ >> index & 1U) != 0) {
+      map.roots[index] = std::string(1, letter) + ":\\";
+    }
+  }
+  if (!map.roots[0]) {
+    if (auto appdata = non_empty("APPDATA")) {
+      map.roots[0] = Join(*appdata, "zukira");
+      map.a_by_default = true;
+    }
+  }
+  return map;
+}
+
+}  // namespace zukira::platform

@@ -1,0 +1,168 @@
+#include "platform/host_win_dos.h"
+
+#include <algorithm>
+
+#include "platform/host.h"
+#include "platform/host_win_host.h"
+
+namespace zukira::platform {
+namespace {
+
+constexpr std::size_t kOutputBufferLimit = 8192;
+
+std::optional<std::string> HostSetting(const std::string& name) {
+  auto wide_name = win::WideFromUtf8(name);
+  if (!wide_name) return std::nullopt;
+  DWORD n = GetEnvironmentVariableW(wide_name->c_str(), nullptr, 0);
+  if (n == 0) {
+    if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+    return std::string();
+  }
+  std::wstring value(n, L'\0');
+  n = GetEnvironmentVariableW(wide_name->c_str(), value.data(), n);
+  value.resize(n);
+  return win::Utf8FromWide(value);
+}
+
+bool ConsoleMode(HANDLE handle, DWORD& mode) {
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+         GetConsoleMode(handle, &mode) != 0;
+}
+
+}  // namespace
+
+std::unique_ptr<Dos> MakeHostDos(int, char**) {
+  // The arguments come from the UTF-16 command line, not from the ANSI argv.
+  return std::make_unique<WindowsDos>();
+}
+
+WindowsDos::WindowsDos()
+    : drive_model_(WindowsDrives::HostLetters()),
+      drives_(drive_model_.Map(HostSetting)),
+      tree_(std::make_unique<WindowsTree>()),
+      decoder_(charset_) {
+  tail_ = charset_.ToCp932(win::ArgumentsOf(GetCommandLineW()));
+  if (LPWCH block = GetEnvironmentStringsW()) {
+    for (const wchar_t* entry = block; *entry != L'\0';) {
+      std::wstring_view text(entry);
+      // Entries that begin with "=" are Windows' own (the current directory
+      // of each drive); DOS has no such entries.
+      if (text.front() != L'=') {
+        environment_.push_back(charset_.ToCp932(win::Utf8FromWide(text)));
+      }
+      entry += text.size() + 1;
+    }
+    FreeEnvironmentStringsW(block);
+  }
+  resolver_ = std::make_unique<PathResolver>(drive_model_, drives_, *tree_,
+                                             charset_);
+  printer_path_ = HostSetting("ZUKIRA_PRINTER");
+  if (printer_path_ && printer_path_->empty()) printer_path_.reset();
+  in_ = GetStdHandle(STD_INPUT_HANDLE);
+  out_handle_ = GetStdHandle(STD_OUTPUT_HANDLE);
+  stdin_console_ = ConsoleMode(in_, saved_input_mode_);
+  stdout_console_ = ConsoleMode(out_handle_, saved_output_mode_);
+}
+
+WindowsDos::~WindowsDos() {
+  // The last line of defence: whatever happened, the console is put back.
+  Flush();
+  LeaveRawMode();
+  if (printer_ != INVALID_HANDLE_VALUE) CloseHandle(printer_);
+  for (HANDLE file : files_) {
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  }
+  win_events::RunEnded();
+}
+
+std::string WindowsDos::CommandTail() { return tail_; }
+
+std::vector<std::string> WindowsDos::Environment() { return environment_; }
+
+bool WindowsDos::IsConsole(int handle) {
+  if (handle == 0) return stdin_console_;
+  if (handle == 1) return stdout_console_;
+  return false;
+}
+
+void WindowsDos::WriteStdout(std::string_view bytes) {
+  out_.append(bytes);
+  if (out_.size() >= kOutputBufferLimit) Flush();
+}
+
+void WindowsDos::WriteReport(std::string_view bytes) {
+  // On the console the report's bytes take the screen's rules: no byte of a
+  // name or a configuration reaches it as a control.
+  WriteStdout(stdout_console_ ? charset_.RenderText(bytes) : std::string(bytes));
+}
+
+void WindowsDos::ScreenPut(std::string_view character) {
+  int width = static_cast<int>(character.size());
+  screen_column_ = std::min(screen_column_ + width, kScreenColumns + 1);
+  WriteStdout(charset_.RenderCharacter(character));
+  // A character beyond ASCII may be drawn in another number of columns than
+  // it has bytes (circles, arrows, Greek: ambiguous width).
+  bool plain = width == 1 && static_cast<unsigned char>(character[0]) < 0x80;
+  if (stdout_console_ && !plain) KeepModelColumn();
+}
+
+void WindowsDos::KeepModelColumn() {
+  Flush();
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (GetConsoleScreenBufferInfo(out_handle_, &info) == 0) return;
+  SHORT want = static_cast<SHORT>(std::min(screen_column_, kScreenColumns) - 1);
+  want = std::min<SHORT>(want, static_cast<SHORT>(info.dwSize.X - 1));
+  if (info.dwCursorPosition.X == want) return;
+  COORD at{want, info.dwCursorPosition.Y};
+  SetConsoleCursorPosition(out_handle_, at);
+}
+
+void WindowsDos::ScreenLineEnd() {
+  screen_column_ = 1;
+  WriteStdout("\r\n");
+}
+
+void WindowsDos::Flush() {
+  if (out_.empty()) return;
+  if (out_handle_ == nullptr || out_handle_ == INVALID_HANDLE_VALUE) {
+    out_.clear();
+    return;
+  }
+  if (stdout_console_) {
+    // The host side of the console's texts is UTF-8 (rendered: pictures for
+    // controls, U+FFFD for bytes that are not CP932).
+    std::wstring wide = win::WideFromUtf8Shown(out_);
+    std::size_t done = 0;
+    while (done < wide.size()) {
+      DWORD n = 0;
+      DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(wide.size() - done, 8192));
+      if (WriteConsoleW(out_handle_, wide.data() + done, chunk, &n, nullptr) == 0 ||
+          n == 0) {
+        break;
+      }
+      done += n;
+    }
+  } else {
+    std::size_t done = 0;
+    while (done < out_.size()) {
+      DWORD n = 0;
+      DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(out_.size() - done, 1 << 16));
+      // A closed pipe or a failing device: output is lost quietly.
+      if (WriteFile(out_handle_, out_.data() + done, chunk, &n, nullptr) == 0 || n == 0) {
+        break;
+      }
+      done += n;
+    }
+  }
+  out_.clear();
+}
+
+void WindowsDos::Exit(int code) {
+  Flush();
+  LeaveRawMode();
+  win_events::RunEnded();
+  // Files, the printer and memory go with the process.
+  ExitProcess(static_cast<UINT>(code));
+}
+
+}  // namespace zukira::platform

@@ -1,0 +1,127 @@
+// Program loading on the Windows host: the built-in command interpreter, or
+// a host executable started with CreateProcessW and the arguments "/C" and
+// the command, the command as one argument, never through cmd.exe of its
+// own accord.
+#include "platform/builtin_interpreter.h"
+#include "platform/host_win_dos.h"
+#include "platform/host_win_host.h"
+
+namespace zukira::platform {
+namespace {
+
+std::wstring DirectoryOf(const std::wstring& path) {
+  std::size_t separator = path.find_last_of(L"\\/");
+  if (separator == std::wstring::npos) return L".";
+  return path.substr(0, separator + 1);
+}
+
+// Writes the bytes to a new file beside the target and moves it over the
+// target, so that a failed write leaves an earlier file as it was.
+bool ReplaceFile(const std::string& target, std::string_view bytes) {
+  auto wide_target = win::WideFromUtf8(target);
+  if (!wide_target) return false;
+  wchar_t temp[MAX_PATH + 1] = {};
+  if (GetTempFileNameW(DirectoryOf(*wide_target).c_str(), L"zuk", 0, temp) == 0) {
+    return false;
+  }
+  HANDLE file = CreateFileW(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  bool ok = file != INVALID_HANDLE_VALUE;
+  std::size_t done = 0;
+  while (ok && done < bytes.size()) {
+    DWORD n = 0;
+    ok = WriteFile(file, bytes.data() + done, static_cast<DWORD>(bytes.size() - done),
+                   &n, nullptr) != 0 && n > 0;
+    done += n;
+  }
+  if (file != INVALID_HANDLE_VALUE && CloseHandle(file) == 0) ok = false;
+  if (ok && MoveFileExW(temp, wide_target->c_str(), MOVEFILE_REPLACE_EXISTING) == 0) {
+    ok = false;
+  }
+  if (!ok) DeleteFileW(temp);
+  return ok;
+}
+
+}  // namespace
+
+std::optional<DosError> WindowsDos::Execute(std::string_view program,
+                                            std::string_view tail) {
+  Flush();
+  // The console goes to whatever runs now as the program found it.
+  bool was_raw = raw_;
+  LeaveRawMode();
+  std::optional<DosError> result;
+  std::string command = CommandFromTail(tail).value_or(std::string());
+  if (resolver_->NamesBuiltInInterpreter(program)) {
+    RunBuiltInInterpreter(command);
+  } else if (program.empty()) {
+    result = DosError::kProgramRefused;  // COMSPEC set to nothing names no file
+  } else {
+    auto resolved = resolver_->ResolveExisting(program);
+    if (!resolved.ok()) {
+      result = DosError::kProgramRefused;
+    } else {
+      result = RunHostProgram(*resolved.value, command);
+    }
+  }
+  Flush();
+  if (was_raw) EnterRawMode();
+  return result;
+}
+
+void WindowsDos::RunBuiltInInterpreter(std::string_view command) {
+  InterpreterLine line = ParseInterpreterLine(command);
+  std::string message;
+  switch (line.kind) {
+    case InterpreterLine::Kind::kNothing:
+      return;
+    case InterpreterLine::Kind::kUnknown:
+      message = kBadCommand;
+      break;
+    case InterpreterLine::Kind::kEcho: {
+      std::string bytes = line.text + "\r\n";
+      if (!line.target) {
+        WriteReport(bytes);
+        return;
+      }
+      auto target = line.target->empty()
+                        ? DosResult<std::string>{std::nullopt, DosError::kBadFileName}
+                        : resolver_->ResolveForWrite(*line.target);
+      if (target.ok() && ReplaceFile(*target.value, bytes)) return;
+      message = kFileCreationError;
+      break;
+    }
+  }
+  WriteReport(message + "\r\n");
+  Flush();
+}
+
+std::optional<DosError> WindowsDos::RunHostProgram(const std::string& host_path,
+                                                   std::string_view command) {
+  auto path = win::WideFromUtf8(host_path);
+  if (!path) return DosError::kProgramRefused;
+  std::wstring argument =
+      win::WideFromUtf8Shown(charset_.FromCp932(command));
+  std::wstring line = win::QuoteArgument(*path) + L" /C " + win::QuoteArgument(argument);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  win_events::SetChildRunning(true);
+  // The child gets the program's environment and its console.
+  BOOL started = CreateProcessW(path->c_str(), line.data(), nullptr, nullptr, TRUE,
+                                0, nullptr, nullptr, &startup, &process);
+  if (started == 0) {
+    DWORD error = GetLastError();
+    win_events::SetChildRunning(false);
+    return error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY
+               ? DosError::kNotEnoughMemory
+               : DosError::kProgramRefused;
+  }
+  CloseHandle(process.hThread);
+  WaitForSingleObject(process.hProcess, INFINITE);
+  CloseHandle(process.hProcess);
+  win_events::SetChildRunning(false);
+  return std::nullopt;  // the child's exit status is not asked for
+}
+
+}  // namespace zukira::platform

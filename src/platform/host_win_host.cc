@@ -1,0 +1,117 @@
+#include "platform/host_win_host.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <algorithm>
+
+namespace zukira::platform::win {
+
+std::string Utf8FromWide(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                              nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return {};
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                      out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+std::optional<std::wstring> WideFromUtf8(std::string_view utf8) {
+  if (utf8.empty()) return std::wstring();
+  int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
+                              static_cast<int>(utf8.size()), nullptr, 0);
+  if (n <= 0) return std::nullopt;
+  std::wstring out(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
+                      static_cast<int>(utf8.size()), out.data(), n);
+  return out;
+}
+
+std::wstring WideFromUtf8Shown(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                              nullptr, 0);
+  if (n <= 0) return {};
+  std::wstring out(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                      out.data(), n);
+  return out;
+}
+
+std::string ArgumentsOf(std::wstring_view command_line) {
+  // An empty line would make CommandLineToArgvW name the program itself.
+  std::wstring line(command_line);
+  if (line.find_first_not_of(L" \t") == std::wstring::npos) return {};
+  int count = 0;
+  LPWSTR* argv = CommandLineToArgvW(line.c_str(), &count);
+  if (argv == nullptr) return {};
+  std::wstring joined;
+  for (int i = 1; i < count; ++i) {
+    if (i > 1) joined += L' ';
+    joined += argv[i];
+  }
+  LocalFree(argv);
+  return Utf8FromWide(joined);
+}
+
+std::wstring QuoteArgument(std::wstring_view argument) {
+  std::wstring quoted = L"\"";
+  std::size_t backslashes = 0;
+  for (wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    if (c == L'"') {
+      quoted.append(backslashes * 2 + 1, L'\\');
+    } else {
+      quoted.append(backslashes, L'\\');
+    }
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(backslashes * 2, L'\\');
+  quoted += L'"';
+  return quoted;
+}
+
+DosError DosErrorOfOpen(std::uint32_t win32_error) {
+  switch (win32_error) {
+    case ERROR_FILE_NOT_FOUND: return DosError::kFileNotFound;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_DIRECTORY: return DosError::kPathNotFound;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_PRIVILEGE_NOT_HELD: return DosError::kAccessDenied;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return DosError::kSharingViolation;
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE: return DosError::kBadFileName;
+    case ERROR_NOT_READY: return DosError::kNotReady;
+    case ERROR_INVALID_DRIVE: return DosError::kInvalidDrive;
+    default: return DosError::kIoError;
+  }
+}
+
+bool IsDeviceName(std::string_view name) {
+  // The base name: up to the first period, trailing blanks left out.
+  std::string_view base = name.substr(0, name.find('.'));
+  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+  std::string upper(base);
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  });
+  for (std::string_view device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
+    if (upper == device) return true;
+  }
+  if (upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT"))) {
+    return upper[3] >= '1' && upper[3] <= '9';
+  }
+  return false;
+}
+
+}  // namespace zukira::platform::win
