@@ -193,7 +193,6 @@ std::pair<int, int> WindowsDos::CursorPosition() {
   }
   int row = info.dwCursorPosition.Y - info.srWindow.Top + 1;
   int column = info.dwCursorPosition.X + 1;
-  screen_column_ = std::clamp(column, 1, kScreenColumns + 1);
   return {std::max(row, 1), column};
 }
 

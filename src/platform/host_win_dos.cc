@@ -97,28 +97,10 @@ void WindowsDos::WriteReport(std::string_view bytes) {
 }
 
 void WindowsDos::ScreenPut(std::string_view character) {
-  int width = static_cast<int>(character.size());
-  screen_column_ = std::min(screen_column_ + width, kScreenColumns + 1);
   WriteStdout(charset_.RenderCharacter(character));
-  // A character beyond ASCII may be drawn in another number of columns than
-  // it has bytes (circles, arrows, Greek: ambiguous width).
-  bool plain = width == 1 && static_cast<unsigned char>(character[0]) < 0x80;
-  if (stdout_console_ && !plain) KeepModelColumn();
-}
-
-void WindowsDos::KeepModelColumn() {
-  Flush();
-  CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (GetConsoleScreenBufferInfo(out_handle_, &info) == 0) return;
-  SHORT want = static_cast<SHORT>(std::min(screen_column_, kScreenColumns) - 1);
-  want = std::min<SHORT>(want, static_cast<SHORT>(info.dwSize.X - 1));
-  if (info.dwCursorPosition.X == want) return;
-  COORD at{want, info.dwCursorPosition.Y};
-  SetConsoleCursorPosition(out_handle_, at);
 }
 
 void WindowsDos::ScreenLineEnd() {
-  screen_column_ = 1;
   WriteStdout("\r\n");
 }
 

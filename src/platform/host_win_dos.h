@@ -3,9 +3,9 @@
 // The screen route writes UTF-16 with WriteConsoleW, whatever the console's
 // code page; the console's own wrap at its right edge is off while the
 // program owns the console, so that the program's 80-column model makes
-// every line end. After a character that the console may draw in another
-// number of columns than the model gives it, the cursor is put in the
-// model's column (SetConsoleCursorPosition). Nothing else moves the cursor.
+// every line end. Nothing but those line ends moves the cursor: the console
+// places each character itself (a console that keeps one cell per character,
+// as wine's does, leaves the columns to the terminal that shows it).
 // Redirected output is the program's CP932 bytes, as on POSIX.
 #pragma once
 
@@ -119,8 +119,6 @@ class WindowsDos final : public Dos {
   void LeaveRawMode();
   // Every console input event waiting, read without blocking, as strokes.
   std::vector<KeyStroke> ReadConsoleKeys();
-  // Puts the console's cursor in the model's column when it stands elsewhere.
-  void KeepModelColumn();
   void RunBuiltInInterpreter(std::string_view command);
   std::optional<DosError> RunHostProgram(const std::string& host_path,
                                          std::string_view command);
@@ -146,8 +144,6 @@ class WindowsDos final : public Dos {
   bool raw_ = false;
   wchar_t high_surrogate_ = 0;  // the first half of a key's character
 
-  static constexpr int kScreenColumns = 80;
-  int screen_column_ = 1;  // where the screen model's cursor stands, 1-81
   std::string out_;        // UTF-8 on the console, CP932 bytes redirected
   bool break_check_ = true;
 

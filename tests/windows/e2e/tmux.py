@@ -1,0 +1,137 @@
+#!/usr/bin/env python3
+"""zukira.exe under wine on a pseudo-terminal (tmux, 100 x 30): the screen
+shows what the program's screen model puts there.
+
+  tmux.py --wine WINE --program zukira.exe --examples DIR
+
+Each case runs once through pipes, for the program's own bytes, and once in
+a detached tmux session whose pane is then captured. The pane must hold the
+same text, in UTF-8, laid out by the 80-column model: a line of more than
+80 columns wraps at column 80 (a double-byte character is never split), the
+console's own wrap adds no line end, and a control byte of a name shows as
+its control picture. Exits 77 when tmux is missing.
+"""
+
+import argparse
+import os
+import shlex
+import shutil
+import subprocess
+import sys
+import time
+
+from common import SKIP, Scratch, base_environment, fail, start_wine_server
+
+TIMEOUT = 180
+COLUMNS = 80
+
+CASES = [
+    ("Japanese name", ["メモ帳.TXT", "/BAT"]),
+    ("a name that wraps at column 80", ["表" * 36 + "ｶﾅ.TXT", "/BAT"]),
+    ("a control byte of a name", ["A\x1b[2J.TXT", "/BAT"]),
+]
+
+
+def screen_lines(cp932):
+    """The rows that the 80-column model makes of the program's bytes."""
+    rows = []
+    for line in cp932.split(b"\r\n")[:-1]:
+        row, width = "", 0
+        i = 0
+        while i < len(line):
+            b = line[i]
+            double = (0x81 <= b <= 0x9F or 0xE0 <= b <= 0xFC) and i + 1 < len(line)
+            size = 2 if double else 1
+            if width + size > COLUMNS:
+                rows.append(row)
+                row, width = "", 0
+            character = line[i:i + size]
+            if size == 1 and (b < 0x20 or b == 0x7F):
+                row += chr(0x2421 if b == 0x7F else 0x2400 + b)
+            else:
+                row += character.decode("cp932", errors="replace")
+            width += size
+            i += size
+        rows.append(row)
+    return [r.rstrip() for r in rows]
+
+
+def piped(wine, program, args, cwd, env):
+    done = subprocess.run([wine, program] + args, cwd=cwd, env=env, input=b"k",
+                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                          timeout=TIMEOUT)
+    return done.stdout
+
+
+def in_tmux(tmux, socket, wine, program, args, cwd, env):
+    script = os.path.join(cwd, "run.sh")
+    variables = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in env.items())
+    with open(script, "w", encoding="utf-8", errors="surrogateescape") as f:
+        f.write("cd %s\nenv -i %s %s %s %s\necho '<<END>>'\nexec sleep 600\n" % (
+            shlex.quote(cwd), variables, shlex.quote(wine), shlex.quote(program),
+            " ".join(shlex.quote(a) for a in args)))
+    base = [tmux, "-u", "-L", socket, "-f", "/dev/null"]
+    subprocess.run(base + ["new-session", "-d", "-x", "100", "-y", "30",
+                           "sh " + shlex.quote(script)],
+                   env=dict(env, TERM="xterm-256color"), check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        deadline = time.monotonic() + TIMEOUT
+        while True:
+            pane = subprocess.run(base + ["capture-pane", "-p"], env=env,
+                                  stdout=subprocess.PIPE, check=True).stdout
+            text = pane.decode("utf-8", errors="replace")
+            if "<<END>>" in text or time.monotonic() > deadline:
+                return text
+            time.sleep(0.5)
+    finally:
+        subprocess.run(base + ["kill-server"], stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--wine", required=True)
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--examples", required=True)
+    options = parser.parse_args()
+    tmux = shutil.which("tmux")
+    if not tmux:
+        print("SKIP: tmux is not installed")
+        return SKIP
+    program = os.path.abspath(options.program)
+    start_wine_server(options.wine)
+    failures = 0
+    for name, args in CASES:
+        scratch = Scratch("zukira-e2e-tmux-")
+        try:
+            with open(os.path.join(options.examples, "ZUKIRA.CFG"), "rb") as f:
+                scratch.write("CFG/ZUKIRA.CFG", f.read())
+            env = base_environment({"ZUKIRA": "CFG"})
+            want = screen_lines(piped(options.wine, program, args, scratch.path, env))
+            os.remove(os.path.join(scratch.path, "ZUKIRAEX.BAT"))
+            socket = "zukira-e2e-%d" % os.getpid()
+            pane = in_tmux(tmux, socket, options.wine, program, args, scratch.path, env)
+            rows = [r.rstrip() for r in pane.split("\n")]
+            end = next((i for i, r in enumerate(rows) if r == "<<END>>"), None)
+            problems = []
+            if end is None:
+                problems.append("the run did not end")
+            elif rows[:end] != want:
+                problems.append("the screen differs:\n  shown  %r\n  wanted %r" %
+                                (rows[:end], want))
+            if any(len(r) > COLUMNS for r in rows[:end or 0] if r.isascii()):
+                problems.append("a row longer than %d columns" % COLUMNS)
+            if problems:
+                failures += 1
+                fail(name + ": " + "; ".join(problems))
+            else:
+                print("ok: %s (%d rows)" % (name, len(want)))
+        finally:
+            scratch.remove()
+    print("%d cases, %d failed" % (len(CASES), failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
