@@ -15,6 +15,7 @@ namespace {
 // share with the run is these flags and two events, as a keyboard interrupt
 // shares its flags with a program.
 volatile std::sig_atomic_t g_signal = 0;
+volatile std::sig_atomic_t g_ctrl_c = 0;
 volatile std::sig_atomic_t g_stop = 0;
 volatile std::sig_atomic_t g_child_running = 0;
 volatile std::sig_atomic_t g_own_attention = 1;
@@ -32,10 +33,12 @@ BOOL WINAPI OnControlEvent(DWORD event) {
     case CTRL_BREAK_EVENT:
       // While a child runs, the keys are the child's.
       if (g_child_running) return TRUE;
+      // The keys themselves, when the console takes them as events (with
+      // processed input, or where a terminal's own signal keys are on).
       if (event == CTRL_BREAK_EVENT) {
         g_stop = 1;
       } else {
-        g_signal = 1;
+        g_ctrl_c = 1;
       }
       *g_attention = 1;
       SetEvent(g_wake);
@@ -83,13 +86,19 @@ bool TakeSignal() {
   return true;
 }
 
+bool TakeCtrlC() {
+  if (!g_ctrl_c) return false;
+  g_ctrl_c = 0;
+  return true;
+}
+
 bool TakeStop() {
   if (!g_stop) return false;
   g_stop = 0;
   return true;
 }
 
-bool Pending() { return g_signal != 0 || g_stop != 0; }
+bool Pending() { return g_signal != 0 || g_ctrl_c != 0 || g_stop != 0; }
 
 HANDLE WakeEvent() { return g_wake; }
 
@@ -245,6 +254,7 @@ std::vector<KeyStroke> WindowsDos::ReadKeyboard() {
   Attention() = 0;
   std::vector<KeyStroke> strokes;
   if (win_events::TakeSignal()) strokes.push_back({KeyRole::kSignal, {}});
+  if (win_events::TakeCtrlC()) strokes.push_back({KeyRole::kCtrlC, {}});
   if (win_events::TakeStop()) strokes.push_back({KeyRole::kStop, {}});
   for (auto& stroke : ReadConsoleKeys()) strokes.push_back(std::move(stroke));
   return strokes;
@@ -274,7 +284,9 @@ ClosingWait WindowsDos::FlushAndWaitKey() {
   FlushKeyboard();
   while (true) {
     if (win_events::TakeSignal()) return ClosingWait::kSignal;
-    win_events::TakeStop();  // STOP does not end this wait
+    // CTRL+C and STOP do not end this wait.
+    win_events::TakeCtrlC();
+    win_events::TakeStop();
     if (!stdin_console_) return ClosingWait::kEndOfInput;
     for (const KeyStroke& stroke : ReadConsoleKeys()) {
       // STOP, CTRL+C and CTRL+S do not end this wait.

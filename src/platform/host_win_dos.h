@@ -39,11 +39,11 @@ class WindowsTree final : public HostTree {
 // and the watch run on threads of their own and only set flags and wake a
 // waiting key read.
 namespace win_events {
-enum class Request : int { kNone = 0, kSignal = 1, kStop = 2 };
 void Install();
-// Takes the recorded requests: a signal (CTRL+C event, close, logoff) and a
-// CTRL+BREAK.
+// Takes the recorded requests: a signal (a close of the console, a logoff or
+// shutdown), a CTRL+C event and a CTRL+BREAK (STOP).
 bool TakeSignal();
+bool TakeCtrlC();
 bool TakeStop();
 bool Pending();
 // The event that the handler and the watch set: a key wait waits on it.

@@ -2,14 +2,18 @@
 """zukira.exe under wine on a pseudo-terminal (tmux, 100 x 30): the screen
 shows what the program's screen model puts there.
 
-  tmux.py --wine WINE --program zukira.exe --examples DIR
+  tmux.py --wine WINE --program zukira.exe --examples DIR [--posix PROGRAM]
 
 Each case runs once through pipes, for the program's own bytes, and once in
 a detached tmux session whose pane is then captured. The pane must hold the
 same text, in UTF-8, laid out by the 80-column model: a line of more than
 80 columns wraps at column 80 (a double-byte character is never split), the
 console's own wrap adds no line end, and a control byte of a name shows as
-its control picture. Exits 77 when tmux is missing.
+its control picture. The key cases type at the console: each key is sent
+again and again (a key typed before the program reads may be dropped by its
+flush) until the screen shows what it leads to; with --posix the screen of
+the POSIX program, typed at the same way, must be the same. Exits 77 when
+tmux is missing.
 """
 
 import argparse
@@ -56,6 +60,15 @@ def screen_lines(cp932):
     return [r.rstrip() for r in rows]
 
 
+# name, arguments, steps: (key sent until the text shows, the text).
+KEY_CASES = [
+    ("a refusal waits for a key", ["MEMO.TXT"],
+     [("x", "<<END>>")]),
+    ("CTRL+C breaks the key wait; the closing prompt waits for a key",
+     ["MEMO.TXT"], [("C-c", "*Break*"), ("x", "<<END>>")]),
+]
+
+
 def piped(wine, program, args, cwd, env):
     done = subprocess.run([wine, program] + args, cwd=cwd, env=env, input=b"k",
                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
@@ -63,24 +76,42 @@ def piped(wine, program, args, cwd, env):
     return done.stdout
 
 
-def in_tmux(tmux, socket, wine, program, args, cwd, env):
+SOCKETS = iter(range(1000))
+
+
+def in_tmux(tmux, command, args, cwd, env, steps=()):
+    # A server of its own each time: one that is still going away after
+    # kill-server would take the new session with it.
+    socket = "zukira-e2e-%d-%d" % (os.getpid(), next(SOCKETS))
     script = os.path.join(cwd, "run.sh")
     variables = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in env.items())
     with open(script, "w", encoding="utf-8", errors="surrogateescape") as f:
-        f.write("cd %s\nenv -i %s %s %s %s\necho '<<END>>'\nexec sleep 600\n" % (
-            shlex.quote(cwd), variables, shlex.quote(wine), shlex.quote(program),
+        # The shell outlives a CTRL+C at the terminal (a handler, not an
+        # ignore: the program gets the signal's default disposition).
+        f.write("trap : INT\ncd %s\nenv -i %s %s %s\necho '<<END>>'\nexec sleep 600\n" % (
+            shlex.quote(cwd), variables, " ".join(shlex.quote(c) for c in command),
             " ".join(shlex.quote(a) for a in args)))
     base = [tmux, "-u", "-L", socket, "-f", "/dev/null"]
     subprocess.run(base + ["new-session", "-d", "-x", "100", "-y", "30",
                            "sh " + shlex.quote(script)],
                    env=dict(env, TERM="xterm-256color"), check=True,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    def capture():
+        pane = subprocess.run(base + ["capture-pane", "-p"], env=env,
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
+        return pane.decode("utf-8", errors="replace")
+
     try:
         deadline = time.monotonic() + TIMEOUT
+        # The program shows its prompt before it reads a key.
+        for key, text in steps:
+            while text not in capture() and time.monotonic() < deadline:
+                if "H I T" in capture() or "<<END>>" in capture():
+                    subprocess.run(base + ["send-keys", key], env=env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                time.sleep(1)
         while True:
-            pane = subprocess.run(base + ["capture-pane", "-p"], env=env,
-                                  stdout=subprocess.PIPE, check=True).stdout
-            text = pane.decode("utf-8", errors="replace")
+            text = capture()
             if "<<END>>" in text or time.monotonic() > deadline:
                 return text
             time.sleep(0.5)
@@ -94,6 +125,7 @@ def main():
     parser.add_argument("--wine", required=True)
     parser.add_argument("--program", required=True)
     parser.add_argument("--examples", required=True)
+    parser.add_argument("--posix", default="")
     options = parser.parse_args()
     tmux = shutil.which("tmux")
     if not tmux:
@@ -110,8 +142,7 @@ def main():
             env = base_environment({"ZUKIRA": "CFG"})
             want = screen_lines(piped(options.wine, program, args, scratch.path, env))
             os.remove(os.path.join(scratch.path, "ZUKIRAEX.BAT"))
-            socket = "zukira-e2e-%d" % os.getpid()
-            pane = in_tmux(tmux, socket, options.wine, program, args, scratch.path, env)
+            pane = in_tmux(tmux, [options.wine, program], args, scratch.path, env)
             rows = [r.rstrip() for r in pane.split("\n")]
             end = next((i for i, r in enumerate(rows) if r == "<<END>>"), None)
             problems = []
@@ -129,7 +160,42 @@ def main():
                 print("ok: %s (%d rows)" % (name, len(want)))
         finally:
             scratch.remove()
-    print("%d cases, %d failed" % (len(CASES), failures))
+    for name, args, steps in KEY_CASES:
+        problems = []
+        screens = {}
+        runs = [("windows", [options.wine, program])]
+        if options.posix:
+            runs.append(("posix", [os.path.abspath(options.posix)]))
+        for host, command in runs:
+            scratch = Scratch("zukira-e2e-tmux-")
+            try:
+                with open(os.path.join(options.examples, "ZUKIRA.CFG"), "rb") as f:
+                    scratch.write("CFG/ZUKIRA.CFG", f.read())
+                env = base_environment({"ZUKIRA": "CFG", "HOME": scratch.path})
+                if host == "posix":
+                    env.pop("WINEPREFIX", None)
+                pane = in_tmux(tmux, command, args, scratch.path, env, steps)
+                rows = [r.rstrip() for r in pane.split("\n")]
+                end = next((i for i, r in enumerate(rows) if r == "<<END>>"), None)
+                if end is None:
+                    problems.append("%s: the run did not end:\n%s" % (host, pane))
+                    continue
+                screens[host] = rows[:end]
+                for _, text in steps:
+                    if text != "<<END>>" and text not in pane:
+                        problems.append("%s: the screen lacks %r" % (host, text))
+            finally:
+                scratch.remove()
+        if "posix" in screens and "windows" in screens and \
+                screens["posix"] != screens["windows"]:
+            problems.append("the screen differs from POSIX:\n  windows %r\n  posix   %r"
+                            % (screens["windows"], screens["posix"]))
+        if problems:
+            failures += 1
+            fail(name + ": " + "; ".join(problems))
+        else:
+            print("ok: %s%s" % (name, " (as on POSIX)" if "posix" in screens else ""))
+    print("%d cases, %d failed" % (len(CASES) + len(KEY_CASES), failures))
     return 1 if failures else 0
 
 
