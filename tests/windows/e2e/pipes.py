@@ -92,6 +92,12 @@ WINDOWS_ONLY = [
     ("COMSPEC names cmd.exe", ["MEMO.TXT", "/BAT"],
      {"ZUKIRA": "CFG", "COMSPEC": "C:\\windows\\system32\\cmd.exe"}, {},
      b"cat MEMO.TXT \r\n", [DISPATCH]),
+    # Another host program named by COMSPEC is started with "/C" and the
+    # command, and the run goes on when it ends: hostname.exe writes no script
+    # and answers its arguments with its usage (LF line ends, its own).
+    ("COMSPEC names another program", ["MEMO.TXT", "/BAT"],
+     {"ZUKIRA": "CFG", "COMSPEC": "C:\\windows\\system32\\hostname.exe"}, {},
+     None, [DISPATCH, b"hostname"]),
 ]
 
 
@@ -215,7 +221,7 @@ def main():
                 for line in lines:
                     if line not in out:
                         problems.append("output lacks %r:\n  %r" % (line, out))
-                if b"\n" in out.replace(b"\r\n", b""):
+                if b"\n" in out.replace(b"\r\n", b"") and "another" not in name:
                     problems.append("a line end other than CR LF: %r" % out)
             if problems:
                 failures += 1
