@@ -361,5 +361,29 @@ TEST(WindowsFiles, TheBuiltInInterpreterReplacesItsTarget) {
   EXPECT_EQ(dos.Execute("", tail), DosError::kProgramRefused);
 }
 
+TEST(WindowsFiles, ThePrinterAppendsToItsFile) {
+  Disk disk;
+  disk.Write("PRINTER.LOG", "before\r\n");
+  Variables variables;
+  variables.Set(L"ZUKIRA_PRINTER", disk.Path("PRINTER.LOG"));
+  {
+    WindowsDos dos;
+    EXPECT_FALSE(dos.PrinterWrite("\x83\x81").has_value());
+    EXPECT_FALSE(dos.PrinterWrite("\r\n").has_value());
+  }
+  WindowsDos reader;
+  auto opened = reader.OpenRead(disk.Path("PRINTER.LOG"));
+  ASSERT_TRUE(opened.ok());
+  char buffer[64];
+  auto n = reader.Read(*opened.value, buffer);
+  ASSERT_TRUE(n.ok());
+  EXPECT_EQ(std::string(buffer, *n.value), "before\r\n\x83\x81\r\n");
+  reader.Close(*opened.value);
+  variables.Unset(L"ZUKIRA_PRINTER");
+  EXPECT_EQ(WindowsDos().PrinterWrite("x"), DosError::kDeviceTimeout);
+  variables.Set(L"ZUKIRA_PRINTER", disk.Path("none\\PRINTER.LOG"));
+  EXPECT_EQ(WindowsDos().PrinterWrite("x"), DosError::kIoError);
+}
+
 }  // namespace
 }  // namespace zukira::platform
