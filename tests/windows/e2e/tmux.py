@@ -66,6 +66,8 @@ KEY_CASES = [
      [("x", "<<END>>")]),
     ("CTRL+C breaks the key wait; the closing prompt waits for a key",
      ["MEMO.TXT"], [("C-c", "*Break*"), ("x", "<<END>>")]),
+    # CTRL+P toggles the printer echo and is a key as well.
+    ("CTRL+P ends a key wait", ["MEMO.TXT"], [("C-p", "<<END>>")]),
 ]
 
 

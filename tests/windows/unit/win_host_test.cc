@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -359,6 +360,27 @@ TEST(WindowsFiles, TheBuiltInInterpreterReplacesItsTarget) {
   // A COMSPEC that names nothing is refused.
   EXPECT_EQ(dos.Execute(disk.Path("NONE.EXE"), tail), DosError::kProgramRefused);
   EXPECT_EQ(dos.Execute("", tail), DosError::kProgramRefused);
+}
+
+TEST(WindowsEnvironment, TheBlockAsDosEntries) {
+  Variables variables;
+  variables.Set(L"ZUKIRA_TEST_NAME", "\xE3\x83\xA1\xE3\x83\xA2.TXT");
+  variables.Unset(L"COMSPEC");
+  variables.Set(L"ComSpec", "C:\\windows\\system32\\cmd.exe");
+  auto entries = WindowsDos().Environment();
+  auto has = [&](std::string_view entry) {
+    return std::find(entries.begin(), entries.end(), entry) != entries.end();
+  };
+  // Converted to CP932, as every host text.
+  EXPECT_TRUE(has("ZUKIRA_TEST_NAME=\x83\x81\x83\x82.TXT"));
+  // Windows' own entries for the drives' current directories are no DOS
+  // entries; Windows' ComSpec is kept as it is spelt, so no entry begins
+  // with exactly "COMSPEC=" and the built-in interpreter is the one used.
+  EXPECT_TRUE(has("ComSpec=C:\\windows\\system32\\cmd.exe"));
+  for (const std::string& entry : entries) {
+    EXPECT_FALSE(entry.starts_with("=")) << entry;
+    EXPECT_FALSE(entry.starts_with("COMSPEC=")) << entry;
+  }
 }
 
 TEST(WindowsFiles, ThePrinterAppendsToItsFile) {
