@@ -13,6 +13,8 @@ constexpr std::size_t kOutputBufferLimit = 8192;
 std::optional<std::string> HostSetting(const std::string& name) {
   auto wide_name = win::WideFromUtf8(name);
   if (!wide_name) return std::nullopt;
+  // A variable set to nothing also gives 0, and leaves no error.
+  SetLastError(ERROR_SUCCESS);
   DWORD n = GetEnvironmentVariableW(wide_name->c_str(), nullptr, 0);
   if (n == 0) {
     if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
