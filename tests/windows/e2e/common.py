@@ -20,6 +20,10 @@ def start_wine_server(wine):
         subprocess.Popen([server, "-p"], stdin=subprocess.DEVNULL,
                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                          start_new_session=True).wait()
+    # The prefix is made (half a minute) and warm before the first case, so
+    # that no run of a case shows wine's own messages or waits for it.
+    subprocess.run([wine, "cmd.exe", "/c", "exit"], stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
 
 
 def base_environment(extra=None):

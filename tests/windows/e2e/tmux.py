@@ -78,13 +78,11 @@ def piped(wine, program, args, cwd, env):
     return done.stdout
 
 
-SOCKETS = iter(range(1000))
-
-
 def in_tmux(tmux, command, args, cwd, env, steps=()):
-    # A server of its own each time: one that is still going away after
-    # kill-server would take the new session with it.
-    socket = "zukira-e2e-%d-%d" % (os.getpid(), next(SOCKETS))
+    # A server of its own each time, its socket in the run's directory (one
+    # that is still going away after kill-server would take a new session
+    # with it), gone with the directory.
+    socket = os.path.join(cwd, "tmux.socket")
     script = os.path.join(cwd, "run.sh")
     variables = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in env.items())
     with open(script, "w", encoding="utf-8", errors="surrogateescape") as f:
@@ -93,7 +91,7 @@ def in_tmux(tmux, command, args, cwd, env, steps=()):
         f.write("trap : INT\ncd %s\nenv -i %s %s %s\necho '<<END>>'\nexec sleep 600\n" % (
             shlex.quote(cwd), variables, " ".join(shlex.quote(c) for c in command),
             " ".join(shlex.quote(a) for a in args)))
-    base = [tmux, "-u", "-L", socket, "-f", "/dev/null"]
+    base = [tmux, "-u", "-S", socket, "-f", "/dev/null"]
     subprocess.run(base + ["new-session", "-d", "-x", "100", "-y", "30",
                            "sh " + shlex.quote(script)],
                    env=dict(env, TERM="xterm-256color"), check=True,
@@ -173,8 +171,10 @@ def main():
             try:
                 with open(os.path.join(options.examples, "ZUKIRA.CFG"), "rb") as f:
                     scratch.write("CFG/ZUKIRA.CFG", f.read())
-                env = base_environment({"ZUKIRA": "CFG", "HOME": scratch.path})
+                env = base_environment({"ZUKIRA": "CFG"})
                 if host == "posix":
+                    # Drive A: by default would be $HOME/.config/zukira.
+                    env["HOME"] = scratch.path
                     env.pop("WINEPREFIX", None)
                 pane = in_tmux(tmux, command, args, scratch.path, env, steps)
                 rows = [r.rstrip() for r in pane.split("\n")]
