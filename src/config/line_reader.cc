@@ -47,14 +47,14 @@ const char* ScanRuleByte(const char* p, const char* end) {
 
 // The bytes of one 64-byte word that the rules look at: bit i for byte i.
 struct Marks {
-  std::uint64_t pair_cr = 0;  // a CR with a LF right after it
-  std::uint64_t rules = 0;    // CR, LF, NUL and 0x1A
+  std::uint64_t cr = 0;
+  std::uint64_t lf = 0;
+  std::uint64_t rules = 0;  // CR, LF, NUL and 0x1A
 };
 
-// Each unit gives the marks of the size bytes at p (64 or fewer count; the
-// byte after them is looked at for the LF of a pair, and bits past them
-// stay clear). The buffer has a word's room past the block, so that a whole
-// word and the byte after it may be loaded.
+// Each unit gives the marks of the size bytes at p (64 or fewer count; bits
+// past them stay clear). A unit loads a whole word only when the block holds
+// more than one from p.
 struct Portable {
   static Marks Of(const char* p, std::size_t size) {
     Marks m;
@@ -62,7 +62,8 @@ struct Portable {
     for (std::size_t i = 0; i < n; ++i) {
       std::uint64_t bit = std::uint64_t{1} << i;
       if (IsRuleByte(p[i])) m.rules |= bit;
-      if (p[i] == kCr && i + 1 < size && p[i + 1] == kLf) m.pair_cr |= bit;
+      if (p[i] == kCr) m.cr |= bit;
+      if (p[i] == kLf) m.lf |= bit;
     }
     return m;
   }
@@ -81,8 +82,12 @@ std::uint32_t* FindRun(const char* block, std::size_t size, std::size_t at,
   std::uint64_t from = ~std::uint64_t{0} << (at % 64);  // bits from at on
   std::uint64_t carry = 0;  // the LF of a CR LF that crosses into word w
   for (; w < last && out < out_end; ++w) {
-    Marks m = Unit::Of(block + w * 64, size - w * 64);
-    std::uint64_t pair_cr = m.pair_cr;
+    const char* p = block + w * 64;
+    const std::size_t left = size - w * 64;
+    Marks m = Unit::Of(p, left);
+    // The LF after the word's last byte is the next word's first.
+    std::uint64_t next_lf = left > 64 && p[64] == kLf ? 1 : 0;
+    std::uint64_t pair_cr = m.cr & ((m.lf >> 1) | (next_lf << 63));
     std::uint64_t pair_lf = (pair_cr << 1) | carry;
     carry = pair_cr >> 63;
     std::uint64_t other = m.rules & ~(pair_cr | pair_lf) & from;
@@ -139,76 +144,71 @@ ZUKIRA_SCALAR_STORES std::uint32_t* FindPortable(const char* block, std::size_t 
   __attribute__((target("avx512f,avx512bw,popcnt,bmi,bmi2")))
 
 struct Sse2 {
-  static ZUKIRA_SSE2 inline std::uint64_t Part(const char* p, std::uint64_t* pair_cr) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-    __m128i cr = _mm_cmpeq_epi8(v, _mm_set1_epi8(kCr));
-    __m128i rules = _mm_or_si128(
-        _mm_or_si128(cr, _mm_cmpeq_epi8(v, _mm_set1_epi8(kLf))),
-        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_setzero_si128()),
-                     _mm_cmpeq_epi8(v, _mm_set1_epi8(kEndOfData))));
-    *pair_cr = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_and_si128(cr, _mm_cmpeq_epi8(after, _mm_set1_epi8(kLf)))));
-    return static_cast<unsigned>(_mm_movemask_epi8(rules));
-  }
   static ZUKIRA_SSE2 inline Marks Of(const char* p, std::size_t size) {
     if (size <= 64) return Portable::Of(p, size);
     Marks m;
     for (int part = 0; part < 4; ++part) {
-      std::uint64_t pair_cr = 0;
-      m.rules |= Part(p + 16 * part, &pair_cr) << (16 * part);
-      m.pair_cr |= pair_cr << (16 * part);
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+      __m128i cr = _mm_cmpeq_epi8(v, _mm_set1_epi8(kCr));
+      __m128i lf = _mm_cmpeq_epi8(v, _mm_set1_epi8(kLf));
+      __m128i rules = _mm_or_si128(
+          _mm_or_si128(cr, lf),
+          _mm_or_si128(_mm_cmpeq_epi8(v, _mm_setzero_si128()),
+                       _mm_cmpeq_epi8(v, _mm_set1_epi8(kEndOfData))));
+      auto bits = [part](__m128i x) {
+        return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(x))}
+               << (16 * part);
+      };
+      m.cr |= bits(cr);
+      m.lf |= bits(lf);
+      m.rules |= bits(rules);
     }
     return m;
   }
 };
 
 struct Avx2 {
-  static ZUKIRA_AVX2 inline std::uint64_t Part(const char* p, std::uint64_t* pair_cr) {
-    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
-    __m256i cr = _mm256_cmpeq_epi8(v, _mm256_set1_epi8(kCr));
-    __m256i rules = _mm256_or_si256(
-        _mm256_or_si256(cr, _mm256_cmpeq_epi8(v, _mm256_set1_epi8(kLf))),
-        _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_setzero_si256()),
-                        _mm256_cmpeq_epi8(v, _mm256_set1_epi8(kEndOfData))));
-    *pair_cr = static_cast<std::uint32_t>(_mm256_movemask_epi8(
-        _mm256_and_si256(cr, _mm256_cmpeq_epi8(after, _mm256_set1_epi8(kLf)))));
-    return static_cast<std::uint32_t>(_mm256_movemask_epi8(rules));
-  }
   static ZUKIRA_AVX2 inline Marks Of(const char* p, std::size_t size) {
     if (size <= 64) return Portable::Of(p, size);
-    std::uint64_t low_pairs = 0;
-    std::uint64_t high_pairs = 0;
-    std::uint64_t low = Part(p, &low_pairs);
-    std::uint64_t high = Part(p + 32, &high_pairs);
-    return {low_pairs | high_pairs << 32, low | high << 32};
+    Marks m;
+    for (int half = 0; half < 2; ++half) {
+      __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * half));
+      __m256i cr = _mm256_cmpeq_epi8(v, _mm256_set1_epi8(kCr));
+      __m256i lf = _mm256_cmpeq_epi8(v, _mm256_set1_epi8(kLf));
+      __m256i rules = _mm256_or_si256(
+          _mm256_or_si256(cr, lf),
+          _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_setzero_si256()),
+                          _mm256_cmpeq_epi8(v, _mm256_set1_epi8(kEndOfData))));
+      auto bits = [half](__m256i x) ZUKIRA_AVX2 {
+        return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(x))}
+               << (32 * half);
+      };
+      m.cr |= bits(cr);
+      m.lf |= bits(lf);
+      m.rules |= bits(rules);
+    }
+    return m;
   }
 };
 
 struct Avx512 {
   static ZUKIRA_AVX512 inline Marks Of(const char* p, std::size_t size) {
-    // Past the block, a masked load reads nothing: the last word of a block
-    // sees no LF after its end.
+    // Past the block, a masked load reads nothing.
     __m512i v;
-    __m512i after;
     __mmask64 live = ~__mmask64{0};
-    if (size > 64) {
+    if (size >= 64) {
       v = _mm512_loadu_si512(p);
-      after = _mm512_loadu_si512(p + 1);
     } else {
-      live = size == 64 ? live : (__mmask64{1} << size) - 1;
+      live = (__mmask64{1} << size) - 1;
       v = _mm512_maskz_loadu_epi8(live, p);
-      after = _mm512_maskz_loadu_epi8(live >> 1, p + 1);
     }
     __mmask64 cr = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(kCr));
+    __mmask64 lf = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(kLf));
     __mmask64 rules = _kor_mask64(
-        _kor_mask64(cr, _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(kLf))),
+        _kor_mask64(cr, lf),
         _kor_mask64(_mm512_mask_testn_epi8_mask(live, v, v),
                     _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(kEndOfData))));
-    __mmask64 pair_cr =
-        _mm512_mask_cmpeq_epi8_mask(cr, after, _mm512_set1_epi8(kLf));
-    return {_cvtmask64_u64(pair_cr), _cvtmask64_u64(rules)};
+    return {_cvtmask64_u64(cr), _cvtmask64_u64(lf), _cvtmask64_u64(rules)};
   }
 };
 
@@ -271,9 +271,15 @@ LineReader::Finder WidestFinder() {
   return widest;
 }
 
-// Below this many bytes a block goes to the portable finder: asking the
-// processor would cost more than the vector unit saves.
+// Below this many bytes a block goes to the finder that needs no question
+// to the processor (SSE2 is part of every x86-64 processor): asking would
+// cost more than the wider unit saves.
 constexpr std::size_t kVectorBlock = 4096;
+#if defined(__x86_64__)
+constexpr LineReader::Finder kSmallBlockFinder = FindSse2;
+#else
+constexpr LineReader::Finder kSmallBlockFinder = FindPortable;
+#endif
 
 }  // namespace
 
@@ -297,14 +303,17 @@ LineReader::LineReader(platform::Dos& dos, platform::FileHandle file,
 
 LineReader::LineReader(Source source, std::size_t block_size)
     : source_(std::move(source)),
-      buffer_((block_size == 0 ? 1 : block_size) + 64) {}
+      buffer_(std::make_unique_for_overwrite<Word[]>(
+          ((block_size == 0 ? 1 : block_size) + 63) / 64 + 1)),
+      block_size_(block_size == 0 ? 1 : block_size) {}
 
 bool LineReader::Refill() {
   if (at_end_) return false;
-  std::span<char> block(buffer_.data(), buffer_.size() - 64);
+  char* data = reinterpret_cast<char*>(buffer_.get());
+  std::span<char> block(data, block_size_);
   auto result = source_(block);
   if (!result.ok()) Raise(ErrorNumberFor(result.error));
-  block_ = buffer_.data();
+  block_ = data;
   next_ = block_;
   end_ = next_ + *result.value;
   line_ = lines_end_ = line_ends_.data();
@@ -322,7 +331,7 @@ bool LineReader::FindOrdinaryLines() {
   if (next_ == end_) return false;
   line_start_ = next_;
   auto size = static_cast<std::size_t>(end_ - block_);
-  Finder finder = size >= kVectorBlock ? WidestFinder() : FindPortable;
+  Finder finder = size >= kVectorBlock ? WidestFinder() : kSmallBlockFinder;
   lines_end_ = finder(block_, size, static_cast<std::size_t>(next_ - block_),
                       first, first + kLinesAtATime);
   if (lines_end_ == first) return false;

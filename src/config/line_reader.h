@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,7 +32,7 @@ namespace zukira {
 
 class LineReader {
  public:
-  static constexpr std::size_t kDefaultBlockSize = 64 * 1024;
+  static constexpr std::size_t kDefaultBlockSize = 1024 * 1024;
   static constexpr char kEndOfData = 0x1A;  // ends the data
   static constexpr char kCr = 0x0D;
   static constexpr char kLf = 0x0A;
@@ -111,8 +112,18 @@ class LineReader {
   // byte) already scanned, gathered in carry_ across blocks and NUL bytes.
   std::string_view Gather(const char* start, const char* stop, bool lf_last);
 
+  // A 64-byte word of the buffer: the finders load whole words, and an
+  // aligned one lies in a single cache line.
+  struct alignas(64) Word {
+    char bytes[64];
+  };
+
   Source source_;
-  std::vector<char> buffer_;  // the block, and a word's room past it
+  // The block, and a word's room past it. Its bytes are left as they are:
+  // only what a read puts there is ever looked at, and a small file touches
+  // only the pages it fills.
+  std::unique_ptr<Word[]> buffer_;
+  std::size_t block_size_;
   const char* block_ = nullptr;
   const char* next_ = nullptr;  // first byte past the lines found
   const char* end_ = nullptr;   // one past the last byte read
