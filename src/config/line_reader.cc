@@ -303,14 +303,24 @@ LineReader::LineReader(platform::Dos& dos, platform::FileHandle file,
 
 LineReader::LineReader(Source source, std::size_t block_size)
     : source_(std::move(source)),
-      buffer_(std::make_unique_for_overwrite<Word[]>(
-          ((block_size == 0 ? 1 : block_size) + 63) / 64 + 1)),
-      block_size_(block_size == 0 ? 1 : block_size) {}
+      block_size_(block_size == 0 ? 1 : block_size) {
+  Allocate(std::min(block_size_, kFirstBlockSize));
+}
+
+void LineReader::Allocate(std::size_t size) {
+  buffer_ = std::make_unique_for_overwrite<Word[]>((size + 63) / 64 + 1);
+  buffer_size_ = size;
+}
 
 bool LineReader::Refill() {
   if (at_end_) return false;
+  // Nothing points into the block any more: it may be replaced.
+  if (end_ != nullptr && static_cast<std::size_t>(end_ - block_) == buffer_size_ &&
+      buffer_size_ < block_size_) {
+    Allocate(block_size_);
+  }
   char* data = reinterpret_cast<char*>(buffer_.get());
-  std::span<char> block(data, block_size_);
+  std::span<char> block(data, buffer_size_);
   auto result = source_(block);
   if (!result.ok()) Raise(ErrorNumberFor(result.error));
   block_ = data;

@@ -33,6 +33,10 @@ namespace zukira {
 class LineReader {
  public:
   static constexpr std::size_t kDefaultBlockSize = 1024 * 1024;
+  // The first block is no larger than this: a small file is read whole from
+  // memory that the program already has. A read that fills it makes the
+  // blocks after it of the full size.
+  static constexpr std::size_t kFirstBlockSize = 16 * 1024;
   static constexpr char kEndOfData = 0x1A;  // ends the data
   static constexpr char kCr = 0x0D;
   static constexpr char kLf = 0x0A;
@@ -94,6 +98,8 @@ class LineReader {
   // Makes at least one unread byte available; false at the end of the file.
   bool Fill() { return next_ != end_ || Refill(); }
   bool Refill();
+  // A buffer for blocks of size bytes, in place of the one there is.
+  void Allocate(std::size_t size);
   void EndData() {
     at_end_ = true;
     next_ = end_;
@@ -123,7 +129,8 @@ class LineReader {
   // only what a read puts there is ever looked at, and a small file touches
   // only the pages it fills.
   std::unique_ptr<Word[]> buffer_;
-  std::size_t block_size_;
+  std::size_t buffer_size_;  // the bytes a read may put there
+  std::size_t block_size_;   // the size of the blocks once one has been filled
   const char* block_ = nullptr;
   const char* next_ = nullptr;  // first byte past the lines found
   const char* end_ = nullptr;   // one past the last byte read
