@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 
 #include "platform/host_dos.h"
 #include "platform/host_tree.h"
@@ -30,6 +31,28 @@ HostTree::Kind HostTreeOnDisk::KindOf(const std::string& host_path) {
 
 std::vector<std::string> HostTreeOnDisk::List(const std::string& host_dir) {
   std::vector<std::string> names;
+#if defined(__linux__)
+  // The entries as the system hands them out, without the directory stream's
+  // look at the directory's block size: one call fewer for every listing.
+  int fd = open(host_dir.empty() ? "." : host_dir.c_str(),
+                O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return names;
+  constexpr std::size_t kEntryBytes = 32 * 1024;
+  auto entries = std::make_unique_for_overwrite<char[]>(kEntryBytes);
+  while (true) {
+    ssize_t got = getdents64(fd, entries.get(), kEntryBytes);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    for (ssize_t at = 0; at < got;) {
+      auto* entry = reinterpret_cast<dirent64*>(entries.get() + at);
+      std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(std::move(name));
+      at += entry->d_reclen;
+    }
+  }
+  close(fd);
+  return names;
+#else
   DIR* dir = opendir(host_dir.empty() ? "." : host_dir.c_str());
   if (dir == nullptr) return names;
   while (dirent* entry = readdir(dir)) {
@@ -38,6 +61,7 @@ std::vector<std::string> HostTreeOnDisk::List(const std::string& host_dir) {
   }
   closedir(dir);
   return names;
+#endif
 }
 
 std::string HostTreeOnDisk::CurrentDirectory() {
