@@ -3,6 +3,23 @@
 #include <cctype>
 
 namespace zukira::platform {
+
+std::optional<std::string> NonEmptySetting(const DriveModel::Setting& setting,
+                                           const std::string& name) {
+  auto value = setting(name);
+  if (value && value->empty()) return std::nullopt;
+  return value;
+}
+
+DriveMap DrivesFromSettings(const DriveModel::Setting& setting) {
+  DriveMap map;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    if (letter == 'C') continue;
+    map.roots[static_cast<std::size_t>(letter - 'A')] =
+        NonEmptySetting(setting, std::string("ZUKIRA_DRIVE_") + letter);
+  }
+  return map;
+}
 namespace {
 
 constexpr std::size_t kMaxHostName = 255;

@@ -70,6 +70,13 @@ class DriveModel {
   virtual DriveMap Map(const Setting& setting) const = 0;
 };
 
+// A host setting, where one that is set but empty counts as unset.
+std::optional<std::string> NonEmptySetting(const DriveModel::Setting& setting,
+                                           const std::string& name);
+// The drives that ZUKIRA_DRIVE_<letter> maps, for every letter but C:, which
+// is always the host's own; each host adds its defaults.
+DriveMap DrivesFromSettings(const DriveModel::Setting& setting);
+
 class PathResolver {
  public:
   PathResolver(const DriveModel& model, const DriveMap& drives, HostTree& tree,

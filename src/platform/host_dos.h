@@ -23,6 +23,7 @@
 #include "platform/dos_path.h"
 #include "platform/host_drives.h"
 #include "platform/host_start.h"
+#include "platform/program_loader.h"
 #include "platform/terminal_keys.h"
 
 struct termios;
@@ -31,7 +32,7 @@ namespace zukira::platform {
 
 class HostTreeOnDisk;
 
-class HostDos final : public Dos {
+class HostDos final : public Dos, private ProgramHost {
  public:
   HostDos(int argc, char** argv);
   ~HostDos() override;
@@ -93,9 +94,12 @@ class HostDos final : public Dos {
   // Bytes that wait on the terminal, read without blocking.
   std::string ReadTerminalBytes();
   bool TakeSignal();
-  void RunBuiltInInterpreter(std::string_view command);
+  // Program loading's host side.
+  void WriteInterpreterOutput(std::string_view bytes) override;
+  bool ReplaceWholeFile(const std::string& host_path, std::string_view bytes) override;
+  bool MayRun(const std::string& host_path) override;
   std::optional<DosError> RunHostProgram(const std::string& host_path,
-                                         std::string_view command);
+                                         std::string_view command) override;
 
   // Made before every other member, in case nothing started the host yet.
   struct Started {

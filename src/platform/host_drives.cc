@@ -23,21 +23,11 @@ std::vector<std::string> PosixDrives::NamesFromRootOfC(
 }
 
 DriveMap PosixDrives::Map(const Setting& setting) const {
-  auto non_empty = [&](const std::string& name) -> std::optional<std::string> {
-    auto value = setting(name);
-    if (value && value->empty()) return std::nullopt;
-    return value;
-  };
-  DriveMap map;
-  for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    if (letter == 'C') continue;  // C: is always the host root
-    map.roots[static_cast<std::size_t>(letter - 'A')] =
-        non_empty(std::string("ZUKIRA_DRIVE_") + letter);
-  }
+  DriveMap map = DrivesFromSettings(setting);
   if (!map.roots[0]) {
-    if (auto config = non_empty("XDG_CONFIG_HOME")) {
+    if (auto config = NonEmptySetting(setting, "XDG_CONFIG_HOME")) {
       map.roots[0] = Join(*config, "zukira");
-    } else if (auto home = non_empty("HOME")) {
+    } else if (auto home = NonEmptySetting(setting, "HOME")) {
       map.roots[0] = Join(*home, ".config/zukira");
     }
     map.a_by_default = map.roots[0].has_value();

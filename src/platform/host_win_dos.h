@@ -20,6 +20,7 @@
 #include "platform/dos.h"
 #include "platform/dos_path.h"
 #include "platform/host_win_drives.h"
+#include "platform/program_loader.h"
 #include "platform/terminal_keys.h"
 
 namespace zukira::platform {
@@ -60,7 +61,7 @@ void SetChildRunning(bool running);
 void RunEnded();
 }  // namespace win_events
 
-class WindowsDos final : public Dos {
+class WindowsDos final : public Dos, private ProgramHost {
  public:
   WindowsDos();
   ~WindowsDos() override;
@@ -119,9 +120,11 @@ class WindowsDos final : public Dos {
   void LeaveRawMode();
   // Every console input event waiting, read without blocking, as strokes.
   std::vector<KeyStroke> ReadConsoleKeys();
-  void RunBuiltInInterpreter(std::string_view command);
+  // Program loading's host side.
+  void WriteInterpreterOutput(std::string_view bytes) override;
+  bool ReplaceWholeFile(const std::string& host_path, std::string_view bytes) override;
   std::optional<DosError> RunHostProgram(const std::string& host_path,
-                                         std::string_view command);
+                                         std::string_view command) override;
 
   struct Started {
     Started() { win_events::Install(); }

@@ -44,23 +44,16 @@ std::vector<std::string> WindowsDrives::NamesFromRootOfC(
 }
 
 DriveMap WindowsDrives::Map(const Setting& setting) const {
-  auto non_empty = [&](const std::string& name) -> std::optional<std::string> {
-    auto value = setting(name);
-    if (value && value->empty()) return std::nullopt;
-    return value;
-  };
-  DriveMap map;
-  for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    if (letter == 'C') continue;  // C: is always the host's own C:
+  DriveMap map = DrivesFromSettings(setting);
+  // The host's own letters are drives too, but A:, the configuration drive.
+  for (char letter = 'B'; letter <= 'Z'; ++letter) {
     auto index = static_cast<std::size_t>(letter - 'A');
-    map.roots[index] = non_empty(std::string("ZUKIRA_DRIVE_") + letter);
-    // The host's own letters, but A:, which is the configuration drive.
-    if (!map.roots[index] && letter != 'A' && (host_letters_ >> index & 1U) != 0) {
+    if (letter != 'C' && !map.roots[index] && (host_letters_ >> index & 1U) != 0) {
       map.roots[index] = std::string(1, letter) + ":\\";
     }
   }
   if (!map.roots[0]) {
-    if (auto appdata = non_empty("APPDATA")) {
+    if (auto appdata = NonEmptySetting(setting, "APPDATA")) {
       map.roots[0] = Join(*appdata, "zukira");
       map.a_by_default = true;
     }

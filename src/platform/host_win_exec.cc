@@ -2,8 +2,8 @@
 // a host executable started with CreateProcessW and the arguments "/C" and
 // the command, the command as one argument, never through cmd.exe of its
 // own accord.
-#include "platform/builtin_interpreter.h"
 #include "platform/host_win_dos.h"
+#include "platform/program_loader.h"
 #include "platform/host_win_host.h"
 
 namespace zukira::platform {
@@ -50,50 +50,16 @@ std::optional<DosError> WindowsDos::Execute(std::string_view program,
   // The console goes to whatever runs now as the program found it.
   bool was_raw = raw_;
   LeaveRawMode();
-  std::optional<DosError> result;
-  std::string command = CommandFromTail(tail).value_or(std::string());
-  if (resolver_->NamesBuiltInInterpreter(program)) {
-    RunBuiltInInterpreter(command);
-  } else if (program.empty()) {
-    result = DosError::kProgramRefused;  // COMSPEC set to nothing names no file
-  } else {
-    auto resolved = resolver_->ResolveExisting(program);
-    if (!resolved.ok()) {
-      result = DosError::kProgramRefused;
-    } else {
-      result = RunHostProgram(*resolved.value, command);
-    }
-  }
+  std::optional<DosError> result = LoadAndRun(*resolver_, *this, program, tail);
   Flush();
   if (was_raw) EnterRawMode();
   return result;
 }
 
-void WindowsDos::RunBuiltInInterpreter(std::string_view command) {
-  InterpreterLine line = ParseInterpreterLine(command);
-  std::string message;
-  switch (line.kind) {
-    case InterpreterLine::Kind::kNothing:
-      return;
-    case InterpreterLine::Kind::kUnknown:
-      message = kBadCommand;
-      break;
-    case InterpreterLine::Kind::kEcho: {
-      std::string bytes = line.text + "\r\n";
-      if (!line.target) {
-        WriteReport(bytes);
-        return;
-      }
-      auto target = line.target->empty()
-                        ? DosResult<std::string>{std::nullopt, DosError::kBadFileName}
-                        : resolver_->ResolveForWrite(*line.target);
-      if (target.ok() && ReplaceFile(*target.value, bytes)) return;
-      message = kFileCreationError;
-      break;
-    }
-  }
-  WriteReport(message + "\r\n");
-  Flush();
+void WindowsDos::WriteInterpreterOutput(std::string_view bytes) { WriteReport(bytes); }
+
+bool WindowsDos::ReplaceWholeFile(const std::string& host_path, std::string_view bytes) {
+  return ReplaceFile(host_path, bytes);
 }
 
 std::optional<DosError> WindowsDos::RunHostProgram(const std::string& host_path,

@@ -317,28 +317,25 @@ std::optional<DosError> FakeDos::Execute(std::string_view program,
   if (Fails(Op::kExecute)) return DosError::kProgramRefused;
   PathResolver resolver = Resolver();
   if (resolver.NamesBuiltInInterpreter(program)) {
-    InterpreterLine line =
-        ParseInterpreterLine(CommandFromTail(tail_bytes).value_or(std::string()));
-    if (line.kind == InterpreterLine::Kind::kUnknown) {
-      out += std::string(kBadCommand) + "\r\n";
-    } else if (line.kind == InterpreterLine::Kind::kEcho) {
-      std::string bytes = line.text + "\r\n";
-      if (!line.target) {
-        out += bytes;
-      } else {
-        auto target = resolver.ResolveForWrite(*line.target);
-        if (target.ok() && !interpreter_write_fails) {
-          tree.AddFile(*target.value, bytes);
-        } else {
-          out += std::string(kFileCreationError) + "\r\n";
-        }
-      }
-    }
+    RunBuiltInInterpreter(resolver, *this,
+                          CommandFromTail(tail_bytes).value_or(std::string()));
     return std::nullopt;
   }
   auto known = programs.find(std::string(program));
   if (known == programs.end()) return DosError::kProgramRefused;
   return known->second;
+}
+
+void FakeDos::WriteInterpreterOutput(std::string_view bytes) { out += bytes; }
+
+bool FakeDos::ReplaceWholeFile(const std::string& host_path, std::string_view bytes) {
+  if (interpreter_write_fails) return false;
+  tree.AddFile(host_path, std::string(bytes));
+  return true;
+}
+
+std::optional<DosError> FakeDos::RunHostProgram(const std::string&, std::string_view) {
+  return DosError::kProgramRefused;  // the fake's programs are found by name
 }
 
 void FakeDos::Exit(int code) {

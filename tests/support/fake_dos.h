@@ -19,6 +19,7 @@
 #include "platform/dos.h"
 #include "platform/dos_path.h"
 #include "platform/host_drives.h"
+#include "platform/program_loader.h"
 
 namespace zukira::platform {
 
@@ -50,7 +51,7 @@ class FakeTree final : public HostTree {
   std::map<std::string, Node> nodes_;
 };
 
-class FakeDos final : public Dos {
+class FakeDos final : public Dos, private ProgramHost {
  public:
   FakeDos();
 
@@ -161,6 +162,12 @@ class FakeDos final : public Dos {
   std::optional<std::string> FileContent(const std::string& path);
 
  private:
+  // The built-in interpreter's host side: it writes into the tree.
+  void WriteInterpreterOutput(std::string_view bytes) override;
+  bool ReplaceWholeFile(const std::string& host_path, std::string_view bytes) override;
+  std::optional<DosError> RunHostProgram(const std::string& host_path,
+                                         std::string_view command) override;
+
   enum class Trigger { kAtOnce, kAfterOutput, kDuringWait, kWithPrevious };
   struct Scheduled {
     Trigger trigger;
