@@ -8,7 +8,8 @@ add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
 
 # The converter that platform/charset.h declares: code page 932 through
 # MultiByteToWideChar and WideCharToMultiByte.
-add_library(zukira_host_charset STATIC src/platform/host_win_charset.cc)
+add_library(zukira_host_charset STATIC src/platform/host_win_charset.cc
+                                       src/platform/host_win_wide.cc)
 target_link_libraries(zukira_host_charset PUBLIC zukira_core)
 target_link_libraries(zukira_core PUBLIC zukira_host_charset)
 
@@ -23,6 +24,7 @@ file(GLOB zukira_win_host_sources CONFIGURE_DEPENDS
      ${PROJECT_SOURCE_DIR}/src/platform/host_win_*.cc)
 list(REMOVE_ITEM zukira_win_host_sources
      ${PROJECT_SOURCE_DIR}/src/platform/host_win_charset.cc
+     ${PROJECT_SOURCE_DIR}/src/platform/host_win_wide.cc
      ${PROJECT_SOURCE_DIR}/src/platform/host_win_drives.cc)
 if(zukira_win_host_sources)
   add_library(zukira_host STATIC ${zukira_win_host_sources})

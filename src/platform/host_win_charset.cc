@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/charset.h"
+#include "platform/host_win_wide.h"
 
 namespace zukira::platform {
 namespace {
@@ -25,28 +26,11 @@ bool HoldsByte80(std::string_view cp932) {
 }
 
 std::optional<std::wstring> ToWide(UINT code_page, std::string_view in) {
-  if (in.empty()) return std::wstring();
-  int n = MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, in.data(),
-                              static_cast<int>(in.size()), nullptr, 0);
-  if (n <= 0) return std::nullopt;
-  std::wstring out(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, in.data(),
-                      static_cast<int>(in.size()), out.data(), n);
-  return out;
+  return win::WideFrom(code_page, in, true);
 }
 
 std::optional<std::string> FromWide(UINT code_page, const std::wstring& in) {
-  if (in.empty()) return std::string();
-  BOOL used_default = FALSE;
-  DWORD flags = code_page == CP_UTF8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
-  BOOL* used = code_page == CP_UTF8 ? nullptr : &used_default;
-  int n = WideCharToMultiByte(code_page, flags, in.data(), static_cast<int>(in.size()),
-                              nullptr, 0, nullptr, used);
-  if (n <= 0 || used_default) return std::nullopt;
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(code_page, flags, in.data(), static_cast<int>(in.size()),
-                      out.data(), n, nullptr, nullptr);
-  return out;
+  return win::NarrowTo(code_page, in, true);
 }
 
 }  // namespace
