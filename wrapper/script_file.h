@@ -63,6 +63,7 @@ class DirectoryLock {
 
  private:
   int fd_ = -1;
+  void* handle_ = nullptr;  // Windows: the mutex that plays the lock
   bool held_ = false;
 };
 
