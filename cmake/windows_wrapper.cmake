@@ -51,6 +51,18 @@ configure_file(${PROJECT_SOURCE_DIR}/examples/ZUKIRA.CFG
 
 install(PROGRAMS "$<TARGET_FILE:zukira-run>" DESTINATION "${CMAKE_INSTALL_BINDIR}"
         RENAME zukira.exe)
+# install(PROGRAMS) leaves stripping to us: cmake --install --strip and cpack
+# strip the wrapper as install(TARGETS) strips the program.
+if(CMAKE_STRIP)
+  install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\"
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/zukira.exe\"
+        RESULT_VARIABLE zukira_result)
+      if(zukira_result)
+        message(FATAL_ERROR \"${CMAKE_STRIP} failed on zukira.exe\")
+      endif()
+    endif()")
+endif()
 if(TARGET zukira)
   install(TARGETS zukira RUNTIME DESTINATION "${CMAKE_INSTALL_LIBEXECDIR}/zukira")
 endif()
