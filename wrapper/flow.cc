@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "errors/basic_error.h"
 #include "wrapper/cfg_check.h"
+#include "wrapper/cfg_location.h"
 #include "wrapper/format.h"
 #include "wrapper/i18n.h"
 #include "wrapper/launch_line.h"
@@ -40,6 +42,71 @@ void SayScriptFault(ScriptFault fault) {
       Say(_("the command in the launch script is not valid CP932 text"));
       return;
   }
+}
+
+// What the configuration that was found does with the name, when it can be
+// read; nothing when it cannot.
+std::optional<NameMatch> MatchOfFile(WrapperHost& host, const std::string& host_path,
+                                     const std::string& target_name) {
+  std::optional<std::string> bytes = host.ReadConfiguration(host_path);
+  if (!bytes) return std::nullopt;
+  try {
+    return MatchName(*bytes, target_name);
+  } catch (const zukira::BasicError&) {
+    return std::nullopt;
+  }
+}
+
+// Why this run's program wrote no launch script, as far as the files tell.
+void SayWhyNoScript(WrapperHost& host, const std::string& target_name) {
+  const platform::HostCharset& charset = host.charset();
+  CfgLocation where = host.LocateConfiguration();
+  // The drive of the directory, as the program reads CfgDir.
+  const std::string& dir = where.cfg_dir;
+  char drive = dir.size() >= 2 && dir[1] == ':' ? dir[0] : 'C';
+  std::string host_dir = VisibleHostText(
+      where.host_dir.value_or(where.from_variable ? where.variable : dir), charset);
+  std::string variable = VisibleHostText(where.variable, charset);
+  if (!where.file.ok()) {
+    switch (where.file.error) {
+      case zukira::platform::DosError::kFileNotFound:
+        if (drive == 'A') {
+          Say(Format(_("no ZUKIRA.CFG in %s (drive A:); `zukira --init` puts the example there"),
+              host_dir.c_str()));
+        } else {
+          Say(Format(_("no ZUKIRA.CFG in %s (ZUKIRA=%s)"), host_dir.c_str(), variable.c_str()));
+        }
+        return;
+      case zukira::platform::DosError::kPathNotFound:
+      case zukira::platform::DosError::kNotReady:
+      case zukira::platform::DosError::kInvalidDrive:
+      case zukira::platform::DosError::kUnknownMedium:
+        if (where.from_variable) {
+          Say(Format(_("the directory for ZUKIRA.CFG does not exist (ZUKIRA=%s)"),
+                     variable.c_str()));
+        } else {
+          Say(Format(_("the directory of drive A: for ZUKIRA.CFG does not exist: %s"),
+                     host_dir.c_str()));
+        }
+        return;
+      default:
+        break;
+    }
+  } else if (auto match = MatchOfFile(host, *where.file.value, target_name)) {
+    if (*match == NameMatch::kNoSlot) {
+      // The name as the screen shows it, without the blank before /BAT.
+      std::string shown = charset.FromCp932(target_name);
+      while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+      Say(Format(_("no entry of ZUKIRA.CFG takes %s"),
+                 VisibleHostText(shown, charset).c_str()));
+      return;
+    }
+    if (*match == NameMatch::kNoEntry) {
+      Say(_("ZUKIRA.CFG holds no entry; `zukira --check` tells why"));
+      return;
+    }
+  }
+  Say(_("no command was run; see the report above"));
 }
 
 // The program with the help switch: its help screen.
@@ -108,7 +175,7 @@ int RunOnName(WrapperHost& host, const Invocation& invocation, const std::string
     return Interrupted(host);
   }
   if (!written) {
-    host.SayWhyNoScript(*target);
+    SayWhyNoScript(host, *target);
     return kNothingRun;
   }
 

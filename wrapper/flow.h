@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/charset.h"
+#include "wrapper/cfg_location.h"
 #include "wrapper/options.h"
 
 namespace zukira::wrapper {
@@ -47,8 +48,11 @@ class WrapperHost {
   // The host path of the launch script in the current directory; empty when
   // it cannot be told.
   virtual std::string LaunchScriptPath() = 0;
-  // Why the program wrote no launch script, as far as the files tell.
-  virtual void SayWhyNoScript(const std::string& target_name) = 0;
+  // Where the program looks for its configuration, and the bytes of a
+  // configuration file: why the program wrote no launch script is told
+  // from them.
+  virtual CfgLocation LocateConfiguration() = 0;
+  virtual std::optional<std::string> ReadConfiguration(const std::string& host_path) = 0;
   virtual int RunCheck(const std::optional<std::string>& file) = 0;
   virtual int RunInit() = 0;
   // The command that the script chose (host text) on the name as typed, or

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/charset.h"
+#include "wrapper/cfg_location.h"
 
 namespace zukira::wrapper {
 
@@ -42,6 +43,11 @@ struct ChildEnd {
 // whose bytes go through the converter to the wrapper's standard output.
 ChildEnd RunChild(const std::string& application, const std::string& command_line,
                   OutputConverter* converter);
+
+// Where the program looks for ZUKIRA.CFG, with the drives of Windows, and
+// a file's bytes (nothing when it cannot be read).
+CfgLocation LocateCfgOnWindows(const platform::HostCharset& charset);
+std::optional<std::string> ReadWholeFile(const std::string& host_path);
 
 // zukira --check [FILE] and zukira --init with the drives of Windows: A: is
 // ZUKIRA_DRIVE_A, else %APPDATA%\zukira.

@@ -280,41 +280,55 @@ ChildEnd RunChild(const std::string& application, const std::string& command_lin
   return end;
 }
 
+CfgLocation LocateCfgOnWindows(const platform::HostCharset& charset) {
+  // CfgDir from ZUKIRA, as the program forms it, on the drives of Windows.
+  CfgLocation where;
+  where.variable = Setting(std::string(kConfigVariable).c_str()).value_or("");
+  where.from_variable = !where.variable.empty();
+  where.cfg_dir = CfgDirFor(charset.ToCp932(where.variable));
+  where.dos_path = where.cfg_dir + std::string(kConfigFileName);
+  std::string path = charset.FromCp932(where.dos_path);
+  bool a_by_default = false;
+  std::optional<std::string> root;
+  if (path.size() >= 2 && path[1] == ':') {
+    char letter = static_cast<char>(path[0] & ~0x20);
+    if (letter == 'A') {
+      root = DriveA(a_by_default);
+    } else if (letter != 'C') {
+      std::string variable = std::string("ZUKIRA_DRIVE_") + letter;
+      if (auto mapped = Setting(variable.c_str()); mapped && !mapped->empty()) root = mapped;
+    }
+    if (root) {
+      std::size_t rest = path.size() > 2 && (path[2] == '\\' || path[2] == '/') ? 3 : 2;
+      path = *root + "\\" + path.substr(rest);
+    }
+  }
+  std::size_t slash = path.find_last_of("\\/");
+  std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+  where.host_dir = dir;
+  if (IsFile(path)) {
+    where.file = {path, platform::DosError::kFileNotFound};
+  } else if (IsDirectory(dir) || (a_by_default && !(root && Exists(*root)))) {
+    where.file = {std::nullopt, platform::DosError::kFileNotFound};
+  } else {
+    where.file = {std::nullopt,
+                  root ? platform::DosError::kNotReady : platform::DosError::kPathNotFound};
+  }
+  return where;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& host_path) {
+  DWORD error = 0;
+  return ReadWhole(host_path, error);
+}
+
 int RunCheckOnWindows(const std::optional<std::string>& file,
                       const platform::HostCharset& charset) {
   std::string host_path;
   if (file) {
     host_path = *file;
   } else {
-    // Where the program looks: CfgDir from ZUKIRA, on the drives of Windows.
-    CfgLocation where;
-    where.variable = Setting(std::string(kConfigVariable).c_str()).value_or("");
-    where.from_variable = !where.variable.empty();
-    where.cfg_dir = CfgDirFor(charset.ToCp932(where.variable));
-    where.dos_path = where.cfg_dir + std::string(kConfigFileName);
-    std::string path = charset.FromCp932(where.dos_path);
-    bool a_by_default = false;
-    std::optional<std::string> root;
-    if (path.size() >= 2 && path[1] == ':') {
-      char letter = static_cast<char>(path[0] & ~0x20);
-      if (letter == 'A') {
-        root = DriveA(a_by_default);
-      } else if (letter != 'C') {
-        std::string variable = std::string("ZUKIRA_DRIVE_") + letter;
-        if (auto mapped = Setting(variable.c_str()); mapped && !mapped->empty()) root = mapped;
-      }
-      if (root) path = *root + "\\" + path.substr(path[2] == '\\' || path[2] == '/' ? 3 : 2);
-    }
-    std::string dir = path.substr(0, path.find_last_of("\\/"));
-    where.host_dir = dir;
-    if (IsFile(path)) {
-      where.file = {path, platform::DosError::kFileNotFound};
-    } else if (IsDirectory(dir) || (a_by_default && !(root && Exists(*root)))) {
-      where.file = {std::nullopt, platform::DosError::kFileNotFound};
-    } else {
-      where.file = {std::nullopt, root ? platform::DosError::kNotReady
-                                       : platform::DosError::kPathNotFound};
-    }
+    CfgLocation where = LocateCfgOnWindows(charset);
     if (!where.file.ok()) {
       Complain(WhyNotOpened(where, charset));
       return 2;

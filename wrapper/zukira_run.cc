@@ -237,70 +237,13 @@ bool ProgramRan(const WrapperRun& run, const ProgramEnd& end) {
   return true;
 }
 
-// What the configuration that was found does with the name, when it can be
-// read; nothing when it cannot.
-std::optional<NameMatch> MatchOfFile(const std::string& host_path,
-                                     const std::string& target_name) {
+// A file's bytes; nothing when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& host_path) {
   std::ifstream file(host_path, std::ios::binary);
   std::ostringstream bytes;
   bytes << file.rdbuf();
   if (!file) return std::nullopt;
-  try {
-    return MatchName(bytes.str(), target_name);
-  } catch (const zukira::BasicError&) {
-    return std::nullopt;
-  }
-}
-
-// Why this run's program wrote no launch script, as far as the files tell.
-void SayWhyNoScript(const WrapperRun& run, const std::string& target_name) {
-  CfgLocation where = LocateCfg(run.charset);
-  // The drive of the directory, as the program reads CfgDir.
-  const std::string& dir = where.cfg_dir;
-  char drive = dir.size() >= 2 && dir[1] == ':' ? dir[0] : 'C';
-  std::string host_dir = VisibleHostText(
-      where.host_dir.value_or(where.from_variable ? where.variable : dir), run.charset);
-  std::string variable = VisibleHostText(where.variable, run.charset);
-  if (!where.file.ok()) {
-    switch (where.file.error) {
-      case zukira::platform::DosError::kFileNotFound:
-        if (drive == 'A') {
-          Say(Format(_("no ZUKIRA.CFG in %s (drive A:); `zukira --init` puts the example there"),
-              host_dir.c_str()));
-        } else {
-          Say(Format(_("no ZUKIRA.CFG in %s (ZUKIRA=%s)"), host_dir.c_str(), variable.c_str()));
-        }
-        return;
-      case zukira::platform::DosError::kPathNotFound:
-      case zukira::platform::DosError::kNotReady:
-      case zukira::platform::DosError::kInvalidDrive:
-      case zukira::platform::DosError::kUnknownMedium:
-        if (where.from_variable) {
-          Say(Format(_("the directory for ZUKIRA.CFG does not exist (ZUKIRA=%s)"),
-                     variable.c_str()));
-        } else {
-          Say(Format(_("the directory of drive A: for ZUKIRA.CFG does not exist: %s"),
-                     host_dir.c_str()));
-        }
-        return;
-      default:
-        break;
-    }
-  } else if (auto match = MatchOfFile(*where.file.value, target_name)) {
-    if (*match == NameMatch::kNoSlot) {
-      // The name as the screen shows it, without the blank before /BAT.
-      std::string shown = run.charset.FromCp932(target_name);
-      while (!shown.empty() && shown.back() == ' ') shown.pop_back();
-      Say(Format(_("no entry of ZUKIRA.CFG takes %s"),
-                 VisibleHostText(shown, run.charset).c_str()));
-      return;
-    }
-    if (*match == NameMatch::kNoEntry) {
-      Say(_("ZUKIRA.CFG holds no entry; `zukira --check` tells why"));
-      return;
-    }
-  }
-  Say(_("no command was run; see the report above"));
+  return bytes.str();
 }
 
 // What a dry run prints: the command line as a shell would need it.
@@ -345,8 +288,9 @@ class PosixHost final : public WrapperHost {
         strsignal(signals::Received())));
   }
   std::string LaunchScriptPath() override { return ::LaunchScriptPath(run_.charset); }
-  void SayWhyNoScript(const std::string& target_name) override {
-    ::SayWhyNoScript(run_, target_name);
+  CfgLocation LocateConfiguration() override { return LocateCfg(run_.charset); }
+  std::optional<std::string> ReadConfiguration(const std::string& host_path) override {
+    return ReadWholeFile(host_path);
   }
   int RunCheck(const std::optional<std::string>& file) override {
     return zukira::wrapper::RunCheck(file);

@@ -188,8 +188,9 @@ class WindowsHost final : public WrapperHost {
     // regard to case, as the program's.
     return "ZUKIRAEX.BAT";
   }
-  void SayWhyNoScript(const std::string&) override {
-    Say(_("no command was run; see the report above"));
+  CfgLocation LocateConfiguration() override { return LocateCfgOnWindows(run_.charset); }
+  std::optional<std::string> ReadConfiguration(const std::string& host_path) override {
+    return ReadWholeFile(host_path);
   }
   int RunCheck(const std::optional<std::string>& file) override {
     return RunCheckOnWindows(file, run_.charset);

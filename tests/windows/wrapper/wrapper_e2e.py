@@ -20,7 +20,6 @@ USAGE = (b"usage: zukira [-n | --dry-run] [--raw] [--] NAME...\n"
          b"       zukira -h | --help\n"
          b"       zukira --check [FILE]\n"
          b"       zukira --init\n")
-SEE_REPORT = b"zukira: no command was run; see the report above\n"
 
 failures = []
 
@@ -261,14 +260,32 @@ def group_script(opts):
             if left:
                 os.remove(tree.path("work/ZUKIRAEX.BAT"))
         os.remove(tree.path("work/STANDIN.RAW"))
+        drive_a = windows_path(tree.path("drive-a"))
         rc, out, err = tree.run(["memo.txt"])
-        check("no script: nothing runs", (rc, out, err),
-              (125, standin_line("memo.txt /BAT"), SEE_REPORT))
+        check("no script, no ZUKIRA.CFG: nothing runs, and why", (rc, out, err),
+              (125, standin_line("memo.txt /BAT"),
+               f"zukira: no ZUKIRA.CFG in {drive_a} (drive A:); `zukira --init` puts the "
+               f"example there\n".encode()))
+        missing = windows_path(tree.path("missing"))
+        rc, out, err = tree.run(["memo.txt"], env={"ZUKIRA": missing})
+        check("no script, ZUKIRA names no directory", (rc, err),
+              (125, f"zukira: the directory for ZUKIRA.CFG does not exist (ZUKIRA={missing})\n"
+                    .encode()))
+        tree.put("drive-a/ZUKIRA.CFG", b"README,type\r\n")
+        no_slot = b"zukira: no entry of ZUKIRA.CFG takes MEMO.TXT\n"
+        rc, out, err = tree.run(["memo.txt"])
+        check("no script, no entry takes the name", (rc, out, err),
+              (125, standin_line("memo.txt /BAT"), no_slot))
+        tree.put("drive-a/ZUKIRA.CFG", b"' a comment alone\r\n")
+        rc, out, err = tree.run(["memo.txt"])
+        check("no script, no entry at all", (rc, err),
+              (125, b"zukira: ZUKIRA.CFG holds no entry; `zukira --check` tells why\n"))
+        tree.put("drive-a/ZUKIRA.CFG", b"README,type\r\n")
         tree.put("work/ZUKIRAEX.BAT", b"showargs MEMO.TXT \r\n")
         rc, out, err = tree.run(["memo.txt"])
         check("a script this run did not write: nothing runs, left alone",
               (rc, out, err, tree.read("work/ZUKIRAEX.BAT")),
-              (125, standin_line("memo.txt /BAT"), SEE_REPORT, b"showargs MEMO.TXT \r\n"))
+              (125, standin_line("memo.txt /BAT"), no_slot, b"showargs MEMO.TXT \r\n"))
         os.remove(tree.path("work/ZUKIRAEX.BAT"))
         tree.put("work/STANDIN.END", "C0000005")
         rc, out, err = tree.run(["memo.txt"], command="showargs")
