@@ -338,15 +338,20 @@ def group_options(opts):
 
 
 def group_messages(opts):
+    """The wrapper's messages come from the compiled catalog of the locale's
+    language (LANGUAGE first, as gettext has it)."""
     tree = Tree(opts)
     try:
-        rc, out, err = tree.run([], env={"LANGUAGE": "ja", "LANG": "ja_JP.UTF-8"})
-        check("Japanese messages from the catalog", (rc, err.splitlines()[0]),
-              (2, "zukira: ファイル名が指定されていません".encode("utf-8")))
-        rc, out, err = tree.run(["100%.txt"], command="type", env={"LANG": "ja_JP.UTF-8"})
-        check("a refusal in Japanese", (rc, b"cmd.exe" in err, b"100%.txt" in err,
-                                        err.startswith("zukira: ".encode())),
-              (125, True, True, True))
+        for env in ({"LC_ALL": "ja_JP.UTF-8"}, {"LANGUAGE": "ja"}):
+            rc, out, err = tree.run([], env=env)
+            check(f"Japanese messages with {env}", (rc, err.splitlines()[0]),
+                  (2, "zukira: ファイル名が指定されていません".encode("utf-8")))
+        rc, out, err = tree.run(["100%.txt"], command="type", env={"LC_ALL": "ja_JP.UTF-8"})
+        check("a refusal in Japanese", (rc, err),
+              (125, "zukira: 名前 100%.txt には % があり、cmd.exe は引用符の中でも展開します。"
+                    "コマンドは実行していません\n".encode("utf-8")))
+        rc, out, err = tree.run([], env={"LC_ALL": "C.UTF-8", "LANG": "ja_JP.UTF-8"})
+        check("English where LC_ALL says C", err.splitlines()[0], b"zukira: no file name given")
     finally:
         tree.close()
 
