@@ -158,11 +158,16 @@ std::optional<std::string> WindowsBaseName(std::string_view path) {
 }
 
 std::string WindowsNameForCommand(std::string_view name) {
-  if (name.starts_with('-')) return ".\\" + std::string(name);
-  if (name.starts_with('/') && !(name.size() >= 2 && IsSeparator(name[1]))) {
-    return "\\" + std::string(name.substr(1));
+  std::string argument;
+  if (name.starts_with('-')) {
+    argument.push_back('.');
+    argument.push_back('\\');
+  } else if (name.starts_with('/') && !(name.size() >= 2 && IsSeparator(name[1]))) {
+    argument.push_back('\\');
+    name.remove_prefix(1);
   }
-  return std::string(name);
+  argument += name;
+  return argument;
 }
 
 }  // namespace zukira::wrapper

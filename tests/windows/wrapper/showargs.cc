@@ -13,7 +13,11 @@ int main() {
   int count = 0;
   LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count);
   std::string out;
-  for (int i = 1; i < count; ++i) out += "[" + zukira::wrapper::Narrow(args[i]) + "]\n";
+  for (int i = 1; i < count; ++i) {
+    out += '[';
+    out += zukira::wrapper::Narrow(args[i]);
+    out += "]\n";
+  }
   DWORD done = 0;
   WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), out.data(), static_cast<DWORD>(out.size()), &done,
             nullptr);
