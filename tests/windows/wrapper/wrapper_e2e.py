@@ -70,7 +70,11 @@ class Tree:
         full_env["ZUKIRA_DRIVE_A"] = windows_path(self.path("drive-a"))
         for name in ("LANGUAGE", "LANG", "LC_MESSAGES", "ZUKIRA"):
             full_env.pop(name, None)
-        full_env.update(env or {})
+        for name, value in (env or {}).items():
+            if value is None:
+                full_env.pop(name, None)
+            else:
+                full_env[name] = value
         done = subprocess.run([self.opts.wine, self.path("bin/zukira.exe")] + args,
                               cwd=self.path("work"), env=full_env, stdin=subprocess.DEVNULL,
                               capture_output=True, timeout=300)
@@ -325,6 +329,23 @@ def group_options(opts):
         rc, out, err = tree.run(["--check"])
         check("--check reads drive A:'s file", (rc, out),
               (0, f"{target}: no findings\n".encode()))
+        # Without ZUKIRA_DRIVE_A, drive A: is %APPDATA%\zukira (wine sets
+        # APPDATA in its prefix).
+        appdata = subprocess.run([opts.wine, "cmd.exe", "/c", "echo %APPDATA%"],
+                                 capture_output=True, text=True, timeout=300,
+                                 stdin=subprocess.DEVNULL).stdout.strip()
+        unix = subprocess.run(["winepath", "-u", appdata + "\\zukira"], capture_output=True,
+                              text=True, timeout=300).stdout.strip()
+        if appdata and unix and not os.path.exists(unix):
+            try:
+                rc, out, err = tree.run(["--init"], env={"ZUKIRA_DRIVE_A": None})
+                check("--init without ZUKIRA_DRIVE_A: %APPDATA%\\zukira", (rc, out, err),
+                      (0, f"zukira: put the example configuration in {appdata}\\zukira\\"
+                          f"ZUKIRA.CFG (drive A:)\n".encode(), b""))
+            finally:
+                shutil.rmtree(unix, ignore_errors=True)
+        else:
+            print(f"skip: {appdata}\\zukira exists or cannot be told")
         tree.put("work/LF.CFG", b"MEMO,type\nREAD,type\n")
         rc, out, err = tree.run(["--check", "LF.CFG"])
         check("--check FILE: findings, 1", (rc, out.splitlines()[0] if out else b""),
