@@ -378,7 +378,8 @@ def group_messages(opts):
 
 
 def group_real(opts):
-    """With the real program: the example configuration's dispatch."""
+    """With the real program: its launch line for the configuration's entry,
+    run on the name as typed, or refused."""
     if not opts.program or not os.path.exists(opts.program):
         print("skip: the program is not built")
         return 77
@@ -386,10 +387,24 @@ def group_real(opts):
     try:
         tree.put("cfg/ZUKIRA.CFG", "MEMO,showargs\r\n!OTHER!,type\r\n".encode("cp932"))
         env = {"ZUKIRA": windows_path(tree.path("cfg"))}
-        rc, out, err = tree.run(["--raw", "MEMO.TXT"], env=env)
-        check("the program's launch line runs showargs", (rc, err, out.endswith(showargs("MEMO.TXT"))),
-              (0, b"", True))
+        rc, out, err = tree.run(["memo book.txt"], env=env)
+        check("the program's launch line runs showargs on the name as typed",
+              (rc, err, out.endswith(showargs("memo book.txt"))), (0, b"", True))
         check("... and the script is gone", tree.exists("work/ZUKIRAEX.BAT"), False)
+        for name in ["a&b.txt", "メモ 帳.txt", "x^y.txt"]:
+            tree.put("work/" + name, b"the file\r\n")
+            rc, out, err = tree.run([name], env=env)
+            check(f"!OTHER! runs type on {name!r}", (rc, err, out.endswith(b"the file\r\n")),
+                  (0, b"", True))
+        rc, out, err = tree.run(["100%.txt"], env=env)
+        check("type on a name with %: refused, the script removed",
+              (rc, err, tree.exists("work/ZUKIRAEX.BAT")),
+              (125, b"zukira: the name 100%.txt holds %, which cmd.exe expands even inside "
+                    b"quotes; no command was run\n", False))
+        tree.put("cfg/ZUKIRA.CFG", "README,type\r\n".encode("cp932"))
+        rc, out, err = tree.run(["memo.txt"], env=env)
+        check("no entry takes the name", (rc, err),
+              (125, b"zukira: no entry of ZUKIRA.CFG takes MEMO.TXT\n"))
     finally:
         tree.close()
 
