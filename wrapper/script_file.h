@@ -43,8 +43,9 @@ std::optional<ScriptBytes> ReadScript(const std::string& path, std::size_t limit
 // Removes the file when its entry is still the file with this identity.
 void RemoveIfSame(const std::string& path, const FileIdentity& identity);
 
-// An exclusive lock on the current directory, held by one wrapper run from
-// before its program starts until the script is read and removed. A run
+// An exclusive lock on the current directory (on Windows a mutex named after
+// the directory), held by one wrapper run from before its program starts
+// until the script is read and removed. A run
 // that finds it taken waits; after a second it says so once on standard
 // error. Where the directory cannot be locked (not readable, a file system
 // without locks) the run goes on without it: a script of another run is

@@ -14,7 +14,6 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
-#include <shellapi.h>
 
 #include <atomic>
 #include <cstdio>
