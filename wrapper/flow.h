@@ -1,7 +1,7 @@
 // What the wrapper does, on every host: its command line, the program on the
 // base name, the launch script it accepts, and why it runs nothing. How the
 // program is started, how the command runs and where files are is the host's
-// part (WrapperHost): zukira_run.cc on a Unix host, zukira_win.cc on Windows.
+// side (WrapperHost): zukira_run.cc on a Unix host, zukira_win.cc on Windows.
 #pragma once
 
 #include <optional>

@@ -13,7 +13,7 @@
 // so that the name reaches it as one argument that no shell reads. No other
 // text of the script is ever handed to a shell. In every other case nothing
 // runs, one line on standard error says why, and the status is 125.
-// (wrapper/flow.cc holds these rules; this file is the Unix host's part.)
+// (wrapper/flow.cc holds these rules; this file is the Unix host's side.)
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -258,7 +258,7 @@ std::string DryRunLine(const WrapperRun& run, const std::string& command,
 }
 
 
-// The Unix host's part of a run.
+// The Unix host's side of a run.
 class PosixHost final : public WrapperHost {
  public:
   explicit PosixHost(WrapperRun& run) : run_(run) {}

@@ -135,7 +135,7 @@ void FindTheTree(WrapperRun& run) {
   }
 }
 
-// The Windows host's part of a run.
+// The Windows host's side of a run.
 class WindowsHost final : public WrapperHost {
  public:
   WindowsHost(WrapperRun& run, ConsoleCodePage& console) : run_(run), console_(console) {}
