@@ -19,6 +19,7 @@ add_library(zukira_cfg_check STATIC wrapper/cfg_check.cc)
 target_include_directories(zukira_cfg_check PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(zukira_cfg_check PUBLIC zukira_core)
 add_library(zukira_wrapper_logic STATIC
+  wrapper/cfg_location.cc
   wrapper/check_report.cc
   wrapper/launch_line.cc
   wrapper/mo_catalog.cc
@@ -34,15 +35,17 @@ target_link_libraries(zukira_wrapper_logic PUBLIC zukira_cfg_check)
 # The message catalogs, compiled with the build machine's msgfmt.
 include(cmake/catalogs.cmake)
 
+# The program's host: the wrapper finds the configuration with its drives,
+# file system and resolver, and converts texts with its helpers.
 add_executable(zukira-run
+  wrapper/cfg_location_win.cc
   wrapper/flow.cc
   wrapper/i18n_win.cc
   wrapper/script_file_win.cc
-  wrapper/wide_win.cc
   wrapper/win_tools_win.cc
   wrapper/zukira_win.cc
 )
-target_link_libraries(zukira-run PRIVATE zukira_wrapper_logic shell32)
+target_link_libraries(zukira-run PRIVATE zukira_wrapper_logic zukira_host shell32)
 set_target_properties(zukira-run PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 add_dependencies(zukira-run zukira-catalogs)
 # --init in the build tree takes the example from beside the wrapper.

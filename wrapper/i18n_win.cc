@@ -9,10 +9,13 @@
 
 #include "wrapper/i18n.h"
 #include "wrapper/mo_catalog.h"
-#include "wrapper/wide.h"
+#include "platform/host_win_host.h"
 
 namespace zukira::wrapper {
 namespace {
+
+using platform::win::Utf8FromWide;
+using platform::win::WideFromUtf8Shown;
 
 // The catalog belongs to the process, as gettext's bindings do: the
 // translation calls reach it from everywhere, and nothing changes it after
@@ -26,7 +29,7 @@ std::optional<std::string> Setting(const wchar_t* name) {
   wchar_t value[512];
   DWORD n = GetEnvironmentVariableW(name, value, 512);
   if (n == 0 || n >= 512) return std::nullopt;
-  return Narrow(std::wstring_view(value, n));
+  return Utf8FromWide(std::wstring_view(value, n));
 }
 
 // "ja_JP.UTF-8@x" gives "ja_JP" and "ja"; "C" and "POSIX" give nothing.
@@ -66,14 +69,14 @@ std::vector<std::string> Languages() {
   } else {
     wchar_t name[LOCALE_NAME_MAX_LENGTH];
     int n = GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH);
-    if (n > 1) AddLanguage(Narrow(std::wstring_view(name, static_cast<std::size_t>(n - 1))),
+    if (n > 1) AddLanguage(Utf8FromWide(std::wstring_view(name, static_cast<std::size_t>(n - 1))),
                            languages);
   }
   return languages;
 }
 
 std::optional<std::string> ReadFile(const std::string& path) {
-  HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+  HANDLE file = CreateFileW(WideFromUtf8Shown(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
   std::string bytes;

@@ -9,10 +9,13 @@
 #include "wrapper/format.h"
 #include "wrapper/i18n.h"
 #include "wrapper/script_file.h"
-#include "wrapper/wide.h"
+#include "platform/host_win_host.h"
 
 namespace zukira::wrapper {
 namespace {
+
+using platform::win::Utf8FromWide;
+using platform::win::WideFromUtf8Shown;
 
 timespec FromFileTime(LARGE_INTEGER time) {
   timespec t{};
@@ -50,7 +53,7 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 
 HANDLE OpenEntry(const std::string& path, DWORD access) {
   if (path.empty()) return INVALID_HANDLE_VALUE;
-  return CreateFileW(Wide(path).c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
+  return CreateFileW(WideFromUtf8Shown(path).c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
                      FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 

@@ -44,9 +44,7 @@ struct ChildEnd {
 ChildEnd RunChild(const std::string& application, const std::string& command_line,
                   OutputConverter* converter);
 
-// Where the program looks for ZUKIRA.CFG, with the drives of Windows, and
-// a file's bytes (nothing when it cannot be read).
-CfgLocation LocateCfgOnWindows(const platform::HostCharset& charset);
+// A file's bytes; nothing when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& host_path);
 
 // zukira --check [FILE] and zukira --init with the drives of Windows: A: is

@@ -5,6 +5,8 @@
 
 #include "config/cfg_dir.h"
 #include "config/cfg_file.h"
+#include "platform/host_win_drives.h"
+#include "platform/host_win_host.h"
 #include "wrapper/cfg_check.h"
 #include "wrapper/cfg_location.h"
 #include "wrapper/check_report.h"
@@ -12,12 +14,15 @@
 #include "wrapper/i18n.h"
 #include "wrapper/output.h"
 #include "wrapper/visible.h"
-#include "wrapper/wide.h"
 #include "wrapper/win_command.h"
 #include "wrapper/win_tools.h"
 
 namespace zukira::wrapper {
 namespace {
+
+using platform::win::Utf8FromWide;
+
+std::wstring Wide(std::string_view utf8) { return platform::win::WideFromUtf8Shown(utf8); }
 
 constexpr DWORD kLongPath = 32768;
 
@@ -76,15 +81,10 @@ std::optional<std::string> ReadWhole(const std::string& path, DWORD& error) {
   return bytes;
 }
 
-// The host directory of drive A: and whether it is the default one.
-std::optional<std::string> DriveA(bool& by_default) {
-  by_default = false;
-  if (auto mapped = Setting("ZUKIRA_DRIVE_A"); mapped && !mapped->empty()) return mapped;
-  by_default = true;
-  if (auto appdata = Setting("APPDATA"); appdata && !appdata->empty()) {
-    return *appdata + "\\zukira";
-  }
-  return std::nullopt;
+// The host directory of drive A:, as the program maps it.
+std::optional<std::string> DriveA() {
+  platform::WindowsDrives model(platform::WindowsDrives::HostLetters());
+  return model.Map(HostSetting).roots[0];
 }
 
 }  // namespace
@@ -93,7 +93,7 @@ std::vector<std::string> CommandLineArguments() {
   int count = 0;
   LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count);
   std::vector<std::string> out;
-  for (int i = 1; args != nullptr && i < count; ++i) out.push_back(Narrow(args[i]));
+  for (int i = 1; args != nullptr && i < count; ++i) out.push_back(Utf8FromWide(args[i]));
   if (args != nullptr) LocalFree(args);
   return out;
 }
@@ -114,7 +114,7 @@ std::string ModulePath() {
   std::wstring path(kLongPath, L'\0');
   DWORD n = GetModuleFileNameW(nullptr, path.data(), kLongPath);
   path.resize(n < kLongPath ? n : 0);
-  return Narrow(path);
+  return Utf8FromWide(path);
 }
 
 std::string FullPath(const std::string& path) {
@@ -122,14 +122,14 @@ std::string FullPath(const std::string& path) {
   DWORD n = GetFullPathNameW(Wide(path).c_str(), kLongPath, full.data(), nullptr);
   if (n == 0 || n >= kLongPath) return path;
   full.resize(n);
-  return Narrow(full);
+  return Utf8FromWide(full);
 }
 
 std::string SystemDirectory() {
   wchar_t dir[MAX_PATH];
   UINT n = GetSystemDirectoryW(dir, MAX_PATH);
   if (n == 0 || n >= MAX_PATH) return "C:\\Windows\\System32";
-  return Narrow(std::wstring_view(dir, n));
+  return Utf8FromWide(std::wstring_view(dir, n));
 }
 
 bool IsFile(const std::string& path) {
@@ -159,22 +159,14 @@ bool IsConsole(void* handle) {
   return GetConsoleMode(static_cast<HANDLE>(handle), &mode) != 0;
 }
 
-std::optional<std::string> Setting(const char* name) {
-  std::wstring wide_name = Wide(name);
-  DWORD n = GetEnvironmentVariableW(wide_name.c_str(), nullptr, 0);
-  if (n == 0) return std::nullopt;
-  std::wstring value(n, L'\0');
-  n = GetEnvironmentVariableW(wide_name.c_str(), value.data(), n);
-  value.resize(n);
-  return Narrow(value);
-}
+std::optional<std::string> Setting(const char* name) { return HostSetting(name); }
 
 std::string ErrorText(unsigned long error) {
   wchar_t* text = nullptr;
   DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                FORMAT_MESSAGE_IGNORE_INSERTS,
                            nullptr, error, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
-  std::string out = n > 0 ? Narrow(std::wstring_view(text, n)) : std::string();
+  std::string out = n > 0 ? Utf8FromWide(std::wstring_view(text, n)) : std::string();
   if (text != nullptr) LocalFree(text);
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ' ||
                           out.back() == '.')) {
@@ -213,7 +205,7 @@ std::optional<std::string> FindCommand(const std::string& word) {
                             found.data(), nullptr);
       if (n == 0 || n >= kLongPath) continue;
       found.resize(n);
-      std::string hit = Narrow(found);
+      std::string hit = Utf8FromWide(found);
       if (IsFile(hit)) return hit;
     }
   }
@@ -280,43 +272,6 @@ ChildEnd RunChild(const std::string& application, const std::string& command_lin
   return end;
 }
 
-CfgLocation LocateCfgOnWindows(const platform::HostCharset& charset) {
-  // CfgDir from ZUKIRA, as the program forms it, on the drives of Windows.
-  CfgLocation where;
-  where.variable = Setting(std::string(kConfigVariable).c_str()).value_or("");
-  where.from_variable = !where.variable.empty();
-  where.cfg_dir = CfgDirFor(charset.ToCp932(where.variable));
-  where.dos_path = where.cfg_dir + std::string(kConfigFileName);
-  std::string path = charset.FromCp932(where.dos_path);
-  bool a_by_default = false;
-  std::optional<std::string> root;
-  if (path.size() >= 2 && path[1] == ':') {
-    char letter = static_cast<char>(path[0] & ~0x20);
-    if (letter == 'A') {
-      root = DriveA(a_by_default);
-    } else if (letter != 'C') {
-      std::string variable = std::string("ZUKIRA_DRIVE_") + letter;
-      if (auto mapped = Setting(variable.c_str()); mapped && !mapped->empty()) root = mapped;
-    }
-    if (root) {
-      std::size_t rest = path.size() > 2 && (path[2] == '\\' || path[2] == '/') ? 3 : 2;
-      path = *root + "\\" + path.substr(rest);
-    }
-  }
-  std::size_t slash = path.find_last_of("\\/");
-  std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-  where.host_dir = dir;
-  if (IsFile(path)) {
-    where.file = {path, platform::DosError::kFileNotFound};
-  } else if (IsDirectory(dir) || (a_by_default && !(root && Exists(*root)))) {
-    where.file = {std::nullopt, platform::DosError::kFileNotFound};
-  } else {
-    where.file = {std::nullopt,
-                  root ? platform::DosError::kNotReady : platform::DosError::kPathNotFound};
-  }
-  return where;
-}
-
 std::optional<std::string> ReadWholeFile(const std::string& host_path) {
   DWORD error = 0;
   return ReadWhole(host_path, error);
@@ -328,7 +283,7 @@ int RunCheckOnWindows(const std::optional<std::string>& file,
   if (file) {
     host_path = *file;
   } else {
-    CfgLocation where = LocateCfgOnWindows(charset);
+    CfgLocation where = LocateCfg(charset);
     if (!where.file.ok()) {
       Complain(WhyNotOpened(where, charset));
       return 2;
@@ -370,8 +325,7 @@ int RunInitOnWindows(const std::string& wrapper_dir, const platform::HostCharset
                     shown(installed).c_str()));
     return 1;
   }
-  bool by_default = false;
-  std::optional<std::string> dir = DriveA(by_default);
+  std::optional<std::string> dir = DriveA();
   if (!dir) {
     Complain(_("drive A: has no directory: set ZUKIRA_DRIVE_A or APPDATA"));
     return 1;

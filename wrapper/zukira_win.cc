@@ -30,7 +30,6 @@
 #include "wrapper/output.h"
 #include "wrapper/quote.h"
 #include "wrapper/visible.h"
-#include "wrapper/wide.h"
 #include "wrapper/win_command.h"
 #include "wrapper/win_tools.h"
 
@@ -187,7 +186,7 @@ class WindowsHost final : public WrapperHost {
     // regard to case, as the program's.
     return "ZUKIRAEX.BAT";
   }
-  CfgLocation LocateConfiguration() override { return LocateCfgOnWindows(run_.charset); }
+  CfgLocation LocateConfiguration() override { return LocateCfg(run_.charset); }
   std::optional<std::string> ReadConfiguration(const std::string& host_path) override {
     return ReadWholeFile(host_path);
   }

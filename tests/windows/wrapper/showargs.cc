@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "wrapper/wide.h"
+#include "platform/host_win_host.h"
 
 int main() {
   int count = 0;
@@ -15,7 +15,7 @@ int main() {
   std::string out;
   for (int i = 1; i < count; ++i) {
     out += '[';
-    out += zukira::wrapper::Narrow(args[i]);
+    out += zukira::platform::win::Utf8FromWide(args[i]);
     out += "]\n";
   }
   DWORD done = 0;

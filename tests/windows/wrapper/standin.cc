@@ -17,7 +17,7 @@
 
 #include "platform/charset.h"
 #include "wrapper/launch_line.h"
-#include "wrapper/wide.h"
+#include "platform/host_win_host.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ int main() {
   std::string argument;
   for (int i = 1; i < count; ++i) {
     if (i > 1) argument += ' ';
-    argument += wrapper::Narrow(args[i]);
+    argument += platform::win::Utf8FromWide(args[i]);
   }
   Write("STANDIN.ARG", argument);
   const platform::HostCharset charset = platform::HostCharset::Utf8();
