@@ -4,7 +4,9 @@
 # looks (found from its own directory, so the tree may be moved).
 include(GNUInstallDirs)
 find_package(Gettext REQUIRED)  # msgfmt; tools/install-deps installs gettext
-find_package(Intl REQUIRED)     # gettext(3): in the C library on glibc
+if(NOT WIN32)
+  find_package(Intl REQUIRED)   # gettext(3): in the C library on glibc
+endif()                         # (Windows: the wrapper reads the catalogs itself)
 
 set(ZUKIRA_CATALOG_LANGUAGES ja)
 set(zukira_catalogs "")

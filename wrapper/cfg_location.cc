@@ -8,22 +8,25 @@
 #include "config/environment.h"
 #include "errors/basic_error.h"
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace zukira::wrapper {
 
+#ifndef _WIN32
 std::optional<std::string> HostSetting(const std::string& name) {
   const char* value = std::getenv(name.c_str());
   if (value == nullptr) return std::nullopt;
   return std::string(value);
 }
+#endif
 
-CfgLocation LocateCfg(const platform::HostCharset& charset) {
+CfgLocation LocateCfgWith(const std::vector<std::string>& environment,
+                          const std::optional<std::string>& variable,
+                          platform::PathResolver& resolver, const platform::DriveMap& drives,
+                          std::string_view separators) {
   CfgLocation where;
-  std::vector<std::string> environment;
-  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-    environment.push_back(charset.ToCp932(*entry));
-  }
   std::string value;
   try {
     value = LookupEnvironment(environment, kConfigVariable);
@@ -33,24 +36,34 @@ CfgLocation LocateCfg(const platform::HostCharset& charset) {
     return where;
   }
   where.from_variable = !value.empty();
-  where.variable = HostSetting(std::string(kConfigVariable)).value_or("");
+  where.variable = variable.value_or("");
   where.cfg_dir = CfgDirFor(value);
   where.dos_path = where.cfg_dir + std::string(kConfigFileName);
 
-  HostPaths host(charset);
-  where.file = host.resolver.ResolveExisting(where.dos_path);
-  auto target =
-      where.file.ok() ? where.file : host.resolver.ResolveForWrite(where.dos_path);
+  where.file = resolver.ResolveExisting(where.dos_path);
+  auto target = where.file.ok() ? where.file : resolver.ResolveForWrite(where.dos_path);
   if (target.ok()) {
     const std::string& path = *target.value;
-    std::size_t slash = path.rfind('/');
+    std::size_t slash = path.find_last_of(separators);
     where.host_dir = slash == std::string::npos ? std::string(".")
-                     : slash == 0               ? std::string("/")
+                     : slash == 0               ? path.substr(0, 1)
                                                 : path.substr(0, slash);
   } else if (where.cfg_dir == kDefaultCfgDir) {
-    where.host_dir = host.drives.roots[0];
+    where.host_dir = drives.roots[0];
   }
   return where;
 }
+
+#ifndef _WIN32
+CfgLocation LocateCfg(const platform::HostCharset& charset) {
+  std::vector<std::string> environment;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    environment.push_back(charset.ToCp932(*entry));
+  }
+  HostPaths host(charset);
+  return LocateCfgWith(environment, HostSetting(std::string(kConfigVariable)),
+                       host.resolver, host.drives, "/");
+}
+#endif
 
 }  // namespace zukira::wrapper

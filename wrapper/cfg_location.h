@@ -4,6 +4,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/charset.h"
 #include "platform/dos.h"
@@ -41,7 +43,16 @@ struct HostPaths {
   platform::PathResolver resolver;
 };
 
-// From this process's environment and working directory.
+// From this process's environment and working directory (on Windows with
+// Windows' drives: cfg_location_win.cc).
 CfgLocation LocateCfg(const platform::HostCharset& charset);
+
+// The same from the environment (CP932 entries, as the program reads them),
+// the host value of ZUKIRA, and a host's resolver and drives; separators
+// are those that end a directory of the host's paths.
+CfgLocation LocateCfgWith(const std::vector<std::string>& environment,
+                          const std::optional<std::string>& variable,
+                          platform::PathResolver& resolver, const platform::DriveMap& drives,
+                          std::string_view separators);
 
 }  // namespace zukira::wrapper

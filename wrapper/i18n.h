@@ -1,13 +1,24 @@
 // The wrapper's own messages go through gettext: written in English in the
 // source, translated by the catalogs of po/, chosen by LANGUAGE, LC_ALL and
 // LC_MESSAGES as usual. The program itself never uses this.
+//
+// Windows has no gettext: there the same compiled catalogs are read by the
+// wrapper itself (mo_catalog.h, i18n_win.cc) behind the same two names.
 #pragma once
-
-#include <libintl.h>
 
 #include <string>
 
+#ifdef _WIN32
+namespace zukira::wrapper {
+const char* Translate(const char* message);
+const char* TranslatePlural(const char* one, const char* many, unsigned long n);
+}  // namespace zukira::wrapper
+#define _(text) ::zukira::wrapper::Translate(text)
+#define ngettext(one, many, n) ::zukira::wrapper::TranslatePlural(one, many, n)
+#else
+#include <libintl.h>
 #define _(text) gettext(text)
+#endif
 // A message marked for the catalog where it is written, translated where it
 // is shown.
 #define N_(text) text

@@ -3,8 +3,7 @@
 // from reading each other's scripts.
 #pragma once
 
-#include <sys/types.h>
-
+#include <cstdint>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -12,15 +11,16 @@
 namespace zukira::wrapper {
 
 // What tells one file from another, and a file from itself rewritten: the
-// device and inode, the size, and the modification and change times with
-// their nanoseconds. A script rewritten in place within the same second, or
-// replaced by a new file of the same size, still differs.
+// device and inode (on Windows the volume and the file index), the size, and
+// the modification and change times with their nanoseconds (on Windows the
+// last write and change times, in 100 ns). A script rewritten in place within
+// the same second, or replaced by a new file of the same size, still differs.
 struct FileIdentity {
   bool present = false;
   bool regular = false;
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
   timespec modified{};
   timespec changed{};
 
@@ -43,8 +43,9 @@ std::optional<ScriptBytes> ReadScript(const std::string& path, std::size_t limit
 // Removes the file when its entry is still the file with this identity.
 void RemoveIfSame(const std::string& path, const FileIdentity& identity);
 
-// An exclusive lock on the current directory, held by one wrapper run from
-// before its program starts until the script is read and removed. A run
+// An exclusive lock on the current directory (on Windows a mutex named after
+// the directory), held by one wrapper run from before its program starts
+// until the script is read and removed. A run
 // that finds it taken waits; after a second it says so once on standard
 // error. Where the directory cannot be locked (not readable, a file system
 // without locks) the run goes on without it: a script of another run is
@@ -63,6 +64,7 @@ class DirectoryLock {
 
  private:
   int fd_ = -1;
+  void* handle_ = nullptr;  // Windows: the mutex that plays the lock
   bool held_ = false;
 };
 

@@ -13,6 +13,7 @@
 // so that the name reaches it as one argument that no shell reads. No other
 // text of the script is ever handed to a shell. In every other case nothing
 // runs, one line on standard error says why, and the status is 125.
+// (wrapper/flow.cc holds these rules; this file is the Unix host's side.)
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -37,6 +38,7 @@
 #include "wrapper/cfg_check.h"
 #include "wrapper/cfg_location.h"
 #include "wrapper/check.h"
+#include "wrapper/flow.h"
 #include "wrapper/format.h"
 #include "wrapper/i18n.h"
 #include "wrapper/init.h"
@@ -54,16 +56,10 @@
 
 namespace {
 
-using zukira::platform::HostCharset;
-using namespace zukira::wrapper;
-
 constexpr const char* kProgramName = "zukira";
 
-// The wrapper's own exit statuses, as env, nohup and timeout have them.
-constexpr int kWrongUse = 2;
-constexpr int kNothingRun = 125;
-constexpr int kCannotRun = 126;
-constexpr int kNotFound = 127;
+using zukira::platform::HostCharset;
+using namespace zukira::wrapper;
 
 // Everything one run of the wrapper knows.
 struct WrapperRun {
@@ -75,20 +71,6 @@ struct WrapperRun {
   bool convert_output = false;          // the program's output converted
   signals::Found signals_found{};       // restored in every child
 };
-
-// One line on standard error, after what the program has shown.
-void Say(const std::string& message) {
-  std::fflush(stdout);
-  Complain(message);
-}
-
-void ShowUsage() {
-  std::fputs(_("usage: zukira [-n | --dry-run] [--raw] [--] NAME...\n"
-               "       zukira -h | --help\n"
-               "       zukira --check [FILE]\n"
-               "       zukira --init\n"),
-             stderr);
-}
 
 std::string SelfPath(const char* argv0) {
   char buffer[PATH_MAX];
@@ -255,135 +237,13 @@ bool ProgramRan(const WrapperRun& run, const ProgramEnd& end) {
   return true;
 }
 
-int ProgramNotFound(const WrapperRun& run) {
-  Say(Format(_("cannot find the program: neither %s nor %s is there"),
-      VisibleHostText(run.self_dir + "/../libexec/zukira/" + kProgramName, run.charset).c_str(),
-      VisibleHostText(run.self_dir + "/" + kProgramName, run.charset).c_str()));
-  return kNothingRun;
-}
-
-int Interrupted() {
-  Say(Format(_("interrupted by signal %d (%s); no command was run"), signals::Received(),
-      strsignal(signals::Received())));
-  return kNothingRun;
-}
-
-// The program with the help switch: its help screen.
-int ShowHelp(const WrapperRun& run) {
-  if (!run.program) return ProgramNotFound(run);
-  if (!ProgramRan(run, RunTheProgram(run, ProgramArgument("/H")))) return kNothingRun;
-  return 0;
-}
-
-// The program without a name: its missing-name refusal, then why and the
-// usage.
-int NoName(const WrapperRun& run, const std::optional<std::string>& name) {
-  if (run.program) {
-    if (!ProgramRan(run, RunTheProgram(run, ProgramArgument("")))) return kNothingRun;
-  }
-  if (name) {
-    Say(Format(_("%s holds no file name"), VisibleHostText(*name, run.charset).c_str()));
-  } else {
-    Say(_("no file name given"));
-  }
-  ShowUsage();
-  return kWrongUse;
-}
-
-// What the configuration that was found does with the name, when it can be
-// read; nothing when it cannot.
-std::optional<NameMatch> MatchOfFile(const std::string& host_path,
-                                     const std::string& target_name) {
+// A file's bytes; nothing when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& host_path) {
   std::ifstream file(host_path, std::ios::binary);
   std::ostringstream bytes;
   bytes << file.rdbuf();
   if (!file) return std::nullopt;
-  try {
-    return MatchName(bytes.str(), target_name);
-  } catch (const zukira::BasicError&) {
-    return std::nullopt;
-  }
-}
-
-// Why this run's program wrote no launch script, as far as the files tell.
-void SayWhyNoScript(const WrapperRun& run, const std::string& target_name) {
-  CfgLocation where = LocateCfg(run.charset);
-  // The drive of the directory, as the program reads CfgDir.
-  const std::string& dir = where.cfg_dir;
-  char drive = dir.size() >= 2 && dir[1] == ':' ? dir[0] : 'C';
-  std::string host_dir = VisibleHostText(
-      where.host_dir.value_or(where.from_variable ? where.variable : dir), run.charset);
-  std::string variable = VisibleHostText(where.variable, run.charset);
-  if (!where.file.ok()) {
-    switch (where.file.error) {
-      case zukira::platform::DosError::kFileNotFound:
-        if (drive == 'A') {
-          Say(Format(_("no ZUKIRA.CFG in %s (drive A:); `zukira --init` puts the example there"),
-              host_dir.c_str()));
-        } else {
-          Say(Format(_("no ZUKIRA.CFG in %s (ZUKIRA=%s)"), host_dir.c_str(), variable.c_str()));
-        }
-        return;
-      case zukira::platform::DosError::kPathNotFound:
-      case zukira::platform::DosError::kNotReady:
-      case zukira::platform::DosError::kInvalidDrive:
-      case zukira::platform::DosError::kUnknownMedium:
-        if (where.from_variable) {
-          Say(Format(_("the directory for ZUKIRA.CFG does not exist (ZUKIRA=%s)"),
-                     variable.c_str()));
-        } else {
-          Say(Format(_("the directory of drive A: for ZUKIRA.CFG does not exist: %s"),
-                     host_dir.c_str()));
-        }
-        return;
-      default:
-        break;
-    }
-  } else if (auto match = MatchOfFile(*where.file.value, target_name)) {
-    if (*match == NameMatch::kNoSlot) {
-      // The name as the screen shows it, without the blank before /BAT.
-      std::string shown = run.charset.FromCp932(target_name);
-      while (!shown.empty() && shown.back() == ' ') shown.pop_back();
-      Say(Format(_("no entry of ZUKIRA.CFG takes %s"),
-                 VisibleHostText(shown, run.charset).c_str()));
-      return;
-    }
-    if (*match == NameMatch::kNoEntry) {
-      Say(_("ZUKIRA.CFG holds no entry; `zukira --check` tells why"));
-      return;
-    }
-  }
-  Say(_("no command was run; see the report above"));
-}
-
-void SayScriptFault(ScriptFault fault) {
-  switch (fault) {
-    case ScriptFault::kNone:
-      return;
-    case ScriptFault::kTooLong:
-      Say(_("the launch script is longer than a launch line can be"));
-      return;
-    case ScriptFault::kNoLineEnd:
-      Say(_("the launch script does not end its line in CR LF"));
-      return;
-    case ScriptFault::kNameHoldsLineEnd:
-      Say(_("the name holds a line feed, which a one-line launch script cannot carry"));
-      return;
-    case ScriptFault::kMoreLines:
-      Say(_("the launch script holds more than one line: "
-                  "ZUKIRA.CFG probably ends its lines in LF alone"));
-      return;
-    case ScriptFault::kOtherName:
-      Say(_("the launch script was not written for this name "
-                  "(another run in this directory?)"));
-      return;
-    case ScriptFault::kNoCommand:
-      Say(_("the entry for this name has an empty command"));
-      return;
-    case ScriptFault::kNotCp932:
-      Say(_("the command in the launch script is not valid CP932 text"));
-      return;
-  }
+  return bytes.str();
 }
 
 // What a dry run prints: the command line as a shell would need it.
@@ -397,77 +257,70 @@ std::string DryRunLine(const WrapperRun& run, const std::string& command,
          word + "\n";
 }
 
-int RunOnName(const WrapperRun& run, const std::string& name) {
-  std::optional<std::string> base = BaseName(name);
-  if (!base) return NoName(run, name);
-  if (!run.program) return ProgramNotFound(run);
-  // A DOS command line ends at its first CR: the program would see a
-  // different name, or none.
-  if (name.find('\r') != std::string::npos) {
-    Say(Format(_("the name %s holds a carriage return, which ends the program's command line; "
-          "no command was run"),
-        VisibleHostText(name, run.charset).c_str()));
-    return kNothingRun;
-  }
-  const std::string argument = ProgramArgument(*base);
-  std::optional<std::string> target = TargetNameFor(argument, run.charset);
-  if (!target) return NoName(run, name);
 
-  DirectoryLock lock(signals::Interrupted);
-  if (signals::Interrupted()) return Interrupted();
-  const FileIdentity before = IdentityOf(LaunchScriptPath(run.charset));
-  ProgramEnd end = RunTheProgram(run, argument);
-  const std::string path = LaunchScriptPath(run.charset);
-  const FileIdentity after = IdentityOf(path);
-  const bool written = after.present && !(after == before);
-  if (!ProgramRan(run, end)) {
-    if (written && lock.held()) RemoveIfSame(path, after);
-    return kNothingRun;
-  }
-  if (signals::Interrupted()) {
-    if (written && lock.held()) RemoveIfSame(path, after);
-    return Interrupted();
-  }
-  if (!written) {
-    SayWhyNoScript(run, *target);
-    return kNothingRun;
-  }
+// The Unix host's side of a run.
+class PosixHost final : public WrapperHost {
+ public:
+  explicit PosixHost(WrapperRun& run) : run_(run) {}
 
-  const std::size_t limit = MaxLaunchLine() + 2;
-  std::optional<ScriptBytes> script = ReadScript(path, limit);
-  if (!script || !(script->identity == after)) {
-    Say(_("the launch script changed or could not be read; no command was run"));
-    return kNothingRun;
+  void Prepare(const Invocation& invocation) override {
+    run_.invocation = invocation;
+    run_.convert_output =
+        !invocation.raw && isatty(1) == 0 && !run_.charset.is_shift_jis();
   }
-  ScriptCheck check = CheckLaunchScript(script->bytes, *target);
-  // A script that this run did not write is left alone.
-  if (check.fault != ScriptFault::kOtherName) RemoveIfSame(path, script->identity);
-  lock.Release();
-  if (check.fault != ScriptFault::kNone) {
-    SayScriptFault(check.fault);
-    return kNothingRun;
+  const HostCharset& charset() const override { return run_.charset; }
+  std::optional<std::string> BaseNameOf(const std::string& name) const override {
+    return BaseName(name);
   }
+  bool has_program() const override { return run_.program.has_value(); }
+  void SayProgramNotFound() override {
+    Say(Format(_("cannot find the program: neither %s nor %s is there"),
+        VisibleHostText(run_.self_dir + "/../libexec/zukira/" + kProgramName,
+                        run_.charset).c_str(),
+        VisibleHostText(run_.self_dir + "/" + kProgramName, run_.charset).c_str()));
+  }
+  bool RunProgram(const std::string& argument) override {
+    return ProgramRan(run_, RunTheProgram(run_, argument));
+  }
+  Poll interrupted() const override { return signals::Interrupted; }
+  void SayInterrupted() override {
+    Say(Format(_("interrupted by signal %d (%s); no command was run"), signals::Received(),
+        strsignal(signals::Received())));
+  }
+  std::string LaunchScriptPath() override { return ::LaunchScriptPath(run_.charset); }
+  CfgLocation LocateConfiguration() override { return LocateCfg(run_.charset); }
+  std::optional<std::string> ReadConfiguration(const std::string& host_path) override {
+    return ReadWholeFile(host_path);
+  }
+  int RunCheck(const std::optional<std::string>& file) override {
+    return zukira::wrapper::RunCheck(file);
+  }
+  int RunInit() override { return zukira::wrapper::RunInit(run_.self_dir); }
 
-  const std::string command = run.charset.FromCp932(check.command);
-  const std::string argument_for_command = NameForCommand(name);
-  if (run.invocation.dry_run) {
-    std::string line = DryRunLine(run, command, argument_for_command);
-    std::fputs(line.c_str(), stdout);
+  int RunCommand(const std::string& command, const std::string& name, bool dry_run) override {
+    const std::string argument_for_command = NameForCommand(name);
+    if (dry_run) {
+      std::string line = DryRunLine(run_, command, argument_for_command);
+      std::fputs(line.c_str(), stdout);
+      std::fflush(stdout);
+      return 0;
+    }
+    std::string shell_command = command + " \"$1\"";
+    std::string shell = "/bin/sh";
+    char* args[] = {shell.data(), const_cast<char*>("-c"), shell_command.data(),
+                    const_cast<char*>(kProgramName),
+                    const_cast<char*>(argument_for_command.c_str()), nullptr};
     std::fflush(stdout);
-    return 0;
+    signals::RestoreAsFound(run_.signals_found);
+    execv(args[0], args);
+    int error = errno;
+    Say(Format(_("cannot run %s: %s"), shell.c_str(), std::strerror(error)));
+    return error == ENOENT ? kNotFound : kCannotRun;
   }
-  std::string shell_command = command + " \"$1\"";
-  std::string shell = "/bin/sh";
-  char* args[] = {shell.data(), const_cast<char*>("-c"), shell_command.data(),
-                  const_cast<char*>(kProgramName),
-                  const_cast<char*>(argument_for_command.c_str()), nullptr};
-  std::fflush(stdout);
-  signals::RestoreAsFound(run.signals_found);
-  execv(args[0], args);
-  int error = errno;
-  Say(Format(_("cannot run %s: %s"), shell.c_str(), std::strerror(error)));
-  return error == ENOENT ? kNotFound : kCannotRun;
-}
+
+ private:
+  WrapperRun& run_;
+};
 
 }  // namespace
 
@@ -484,29 +337,6 @@ int main(int argc, char** argv) {
   FindTheTree(run, argv[0]);
   BindCatalogs(run.locale_dir);
 
-  std::vector<std::string> args(argv + 1, argv + argc);
-  ParsedArguments parsed = ParseArguments(args);
-  if (!parsed.invocation) {
-    Say(Format(_(parsed.error.message.c_str()),
-               VisibleHostText(parsed.error.detail, run.charset).c_str()));
-    ShowUsage();
-    return kWrongUse;
-  }
-  run.invocation = *parsed.invocation;
-  run.convert_output = !run.invocation.raw && isatty(1) == 0 && !run.charset.is_shift_jis();
-
-  switch (run.invocation.mode) {
-    case Mode::kCheck:
-      return RunCheck(run.invocation.check_file);
-    case Mode::kInit:
-      return RunInit(run.self_dir);
-    case Mode::kHelp:
-      return ShowHelp(run);
-    case Mode::kRun:
-      break;
-  }
-  if (!run.invocation.name) {
-    return NoName(run, std::nullopt);
-  }
-  return RunOnName(run, *run.invocation.name);
+  PosixHost host(run);
+  return RunWrapper(host, std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -204,7 +204,9 @@ TEST(WrapperQuoting, ShellWordsStandForTheBytesAndArePrintable) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(ShellWord(c.bytes, c.charset), c.word);
     EXPECT_TRUE(IsPrintable(c.word, c.charset));
-    // sh reads the word back into exactly the bytes.
+#ifndef _WIN32
+    // sh reads the word back into exactly the bytes (where there is an sh:
+    // the shell words are the Unix wrapper's).
     std::string line = "printf %s " + c.word;
     FILE* shell = popen(line.c_str(), "r");
     ASSERT_NE(shell, nullptr);
@@ -213,6 +215,7 @@ TEST(WrapperQuoting, ShellWordsStandForTheBytesAndArePrintable) {
     for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, shell)) > 0;) got.append(buffer, n);
     EXPECT_EQ(pclose(shell), 0);
     EXPECT_EQ(Hex(got), Hex(c.bytes));
+#endif
   }
 }
 

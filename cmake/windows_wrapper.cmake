@@ -1,0 +1,84 @@
+# The wrapper zukira.exe for the Windows console, and the ZIP package.
+#
+# In the build tree it is zukira-run.exe beside the program zukira.exe;
+# installed (and in the ZIP) it is bin\zukira.exe, and the program is
+# libexec\zukira\zukira.exe, where the wrapper finds it:
+#   bin\zukira.exe                            the wrapper that users type
+#   libexec\zukira\zukira.exe                 the program
+#   share\zukira\ZUKIRA.BAT                   the wrapper batch file for MS-DOS
+#   share\zukira\ZUKIRA.CFG                   the example configuration
+#   share\locale\ja\LC_MESSAGES\zukira.mo     the wrapper's Japanese messages
+#   README.md
+#
+#   cd build-win && cpack -G ZIP              zukira-<version>-win64.zip
+include(GNUInstallDirs)
+
+# The wrapper's logic, the same sources as on a Unix host, and the
+# configuration check; the unit tests link both.
+add_library(zukira_cfg_check STATIC wrapper/cfg_check.cc)
+target_include_directories(zukira_cfg_check PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(zukira_cfg_check PUBLIC zukira_core)
+add_library(zukira_wrapper_logic STATIC
+  wrapper/cfg_location.cc
+  wrapper/check_report.cc
+  wrapper/launch_line.cc
+  wrapper/mo_catalog.cc
+  wrapper/options.cc
+  wrapper/output.cc
+  wrapper/quote.cc
+  wrapper/visible.cc
+  wrapper/win_command.cc
+)
+target_include_directories(zukira_wrapper_logic PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(zukira_wrapper_logic PUBLIC zukira_cfg_check)
+
+# The message catalogs, compiled with the build machine's msgfmt.
+include(cmake/catalogs.cmake)
+
+# The program's host: the wrapper finds the configuration with its drives,
+# file system and resolver, and converts texts with its helpers.
+add_executable(zukira-run
+  wrapper/cfg_location_win.cc
+  wrapper/flow.cc
+  wrapper/i18n_win.cc
+  wrapper/script_file_win.cc
+  wrapper/win_tools_win.cc
+  wrapper/zukira_win.cc
+)
+target_link_libraries(zukira-run PRIVATE zukira_wrapper_logic zukira_host shell32)
+set_target_properties(zukira-run PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+add_dependencies(zukira-run zukira-catalogs)
+# --init in the build tree takes the example from beside the wrapper.
+configure_file(${PROJECT_SOURCE_DIR}/examples/ZUKIRA.CFG
+               ${PROJECT_BINARY_DIR}/examples/ZUKIRA.CFG COPYONLY)
+
+install(PROGRAMS "$<TARGET_FILE:zukira-run>" DESTINATION "${CMAKE_INSTALL_BINDIR}"
+        RENAME zukira.exe)
+# install(PROGRAMS) leaves stripping to us: cmake --install --strip and cpack
+# strip the wrapper as install(TARGETS) strips the program.
+if(CMAKE_STRIP)
+  install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\"
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/zukira.exe\"
+        RESULT_VARIABLE zukira_result)
+      if(zukira_result)
+        message(FATAL_ERROR \"${CMAKE_STRIP} failed on zukira.exe\")
+      endif()
+    endif()")
+endif()
+if(TARGET zukira)
+  install(TARGETS zukira RUNTIME DESTINATION "${CMAKE_INSTALL_LIBEXECDIR}/zukira")
+endif()
+install(FILES "${PROJECT_SOURCE_DIR}/examples/ZUKIRA.BAT" "${PROJECT_SOURCE_DIR}/examples/ZUKIRA.CFG"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/zukira")
+install(FILES "${PROJECT_SOURCE_DIR}/README.md" DESTINATION .)
+
+set(CPACK_PACKAGE_NAME "zukira")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_VENDOR "ZUKIRA Developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "choose the command for a file by the head of its name")
+set(CPACK_SYSTEM_NAME "win64")
+set(CPACK_GENERATOR "ZIP")
+set(CPACK_STRIP_FILES ON)
+include(CPack)

@@ -1,0 +1,435 @@
+#!/usr/bin/env python3
+"""The wrapper zukira.exe end to end under wine, through pipes.
+
+Each case lays out an installed tree in a scratch directory (bin\\zukira.exe,
+libexec\\zukira\\zukira.exe, share\\locale), runs the wrapper in work\\ and
+checks its exit status, its standard output and error byte for byte, what
+the program got, what the command got (showargs prints each argument in
+brackets) and which files are left. The stand-in program writes the launch
+script that the case puts in STANDIN.CMD or STANDIN.RAW.
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+CP932_STANDIN = "スタンド".encode("cp932")
+USAGE = (b"usage: zukira [-n | --dry-run] [--raw] [--] NAME...\n"
+         b"       zukira -h | --help\n"
+         b"       zukira --check [FILE]\n"
+         b"       zukira --init\n")
+
+failures = []
+
+
+def windows_path(path):
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+class Tree:
+    def __init__(self, opts, program=None):
+        self.opts = opts
+        self.root = tempfile.mkdtemp(prefix="zukira-win-")
+        for sub in ("bin", "libexec/zukira", "share/locale/ja/LC_MESSAGES", "tools", "work",
+                    "drive-a"):
+            os.makedirs(os.path.join(self.root, sub))
+        shutil.copy(opts.wrapper, self.path("bin/zukira.exe"))
+        shutil.copy(program or opts.standin, self.path("libexec/zukira/zukira.exe"))
+        shutil.copy(opts.catalog, self.path("share/locale/ja/LC_MESSAGES/zukira.mo"))
+        shutil.copy(opts.showargs, self.path("tools/showargs.exe"))
+        os.makedirs(self.path("share/zukira"))
+        shutil.copy(opts.example, self.path("share/zukira/ZUKIRA.CFG"))
+
+    def path(self, rel):
+        return os.path.join(self.root, rel)
+
+    def put(self, rel, data):
+        full = self.path(rel)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "wb") as f:
+            f.write(data if isinstance(data, bytes) else data.encode("utf-8"))
+
+    def read(self, rel):
+        with open(self.path(rel), "rb") as f:
+            return f.read()
+
+    def exists(self, rel):
+        return os.path.exists(self.path(rel))
+
+    def run(self, args, env=None, command=None, raw=None):
+        if command is not None:
+            self.put("work/STANDIN.CMD", command.encode("cp932"))
+        if raw is not None:
+            self.put("work/STANDIN.RAW", raw)
+        full_env = dict(os.environ)
+        full_env.setdefault("WINEDEBUG", "-all")
+        full_env["LC_ALL"] = "C.UTF-8"
+        full_env["WINEPATH"] = windows_path(self.path("tools"))
+        full_env["ZUKIRA_DRIVE_A"] = windows_path(self.path("drive-a"))
+        for name in ("LANGUAGE", "LANG", "LC_MESSAGES", "ZUKIRA"):
+            full_env.pop(name, None)
+        for name, value in (env or {}).items():
+            if value is None:
+                full_env.pop(name, None)
+            else:
+                full_env[name] = value
+        done = subprocess.run([self.opts.wine, self.path("bin/zukira.exe")] + args,
+                              cwd=self.path("work"), env=full_env, stdin=subprocess.DEVNULL,
+                              capture_output=True, timeout=300)
+        return done.returncode, done.stdout, done.stderr
+
+    def program_got(self):
+        return self.read("work/STANDIN.ARG").decode("utf-8") if self.exists(
+            "work/STANDIN.ARG") else None
+
+    def close(self):
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+def check(name, got, want):
+    if got != want:
+        failures.append(name)
+        print(f"FAIL {name}\n  got:  {got!r}\n  want: {want!r}")
+    else:
+        print(f"ok   {name}")
+
+
+def standin_line(argument):
+    """The stand-in's line as the wrapper converts it: UTF-8, LF."""
+    return ("スタンド " + argument + "\n").encode("utf-8")
+
+
+def showargs(*args):
+    return b"".join(b"[" + a.encode("utf-8") + b"]\n" for a in args)
+
+
+# ---------------------------------------------------------------------------
+
+def group_program(opts):
+    """The program gets the base name, one blank and /BAT; its CP932 output is
+    converted unless --raw; the launch script is removed after reading."""
+    cases = [
+        ("memo.txt", "memo.txt /BAT"),
+        ("docs\\memo.txt", "memo.txt /BAT"),
+        ("docs/sub/memo.txt", "memo.txt /BAT"),
+        ("C:memo.txt", "memo.txt /BAT"),
+        ("my memo.txt", "my memo.txt /BAT"),
+        ("メモ帳.txt", "メモ帳.txt /BAT"),
+        ("dir\\", "dir /BAT"),
+    ]
+    tree = Tree(opts)
+    try:
+        for name, argument in cases:
+            rc, out, err = tree.run([name], command="showargs")
+            check(f"program gets {name!r}", (rc, tree.program_got(), err),
+                  (0, argument, b""))
+            check(f"program {name!r}: output converted, command ran",
+                  out, standin_line(argument) + showargs(name))
+            check(f"program {name!r}: script removed", tree.exists("work/ZUKIRAEX.BAT"), False)
+        rc, out, err = tree.run(["--raw", "memo.txt"], command="showargs")
+        check("--raw keeps the program's CP932 and CR LF",
+              (rc, out, err), (0, CP932_STANDIN + b" memo.txt /BAT\r\n" + showargs("memo.txt"), b""))
+    finally:
+        tree.close()
+
+
+def group_command(opts):
+    """A program (.exe) found along PATH gets the name as one argument, byte
+    for byte, whatever it holds."""
+    names = ["memo.txt", "my  memo.txt", "a&b.txt", "a^b.txt", "100%.txt", "%OS%.txt",
+             'say "hi".txt', "日本語 ファイル.txt", "(x) [y] {z} ;,=!'`~.txt",
+             "trail\\", 'a\\"b', "a|b<c>d"]
+    tree = Tree(opts)
+    try:
+        for name in names:
+            rc, out, err = tree.run([name], command="showargs")
+            base = name.replace("/", "\\").rstrip("\\").split("\\")[-1]
+            check(f"exe gets {name!r}", (rc, out, err),
+                  (0, standin_line(base + " /BAT") + showargs(name), b""))
+        rc, out, err = tree.run(["--", "-dash.txt"], command="showargs")
+        check("exe gets a leading '-' as .\\-dash.txt", (rc, out, err),
+              (0, standin_line("-dash.txt /BAT") + showargs(".\\-dash.txt"), b""))
+        rc, out, err = tree.run(["memo.txt"], command="showargs -x  \"two words\"")
+        check("the command's own arguments stand before the name", (rc, out, err),
+              (0, standin_line("memo.txt /BAT") + showargs("-x", "two words", "memo.txt"), b""))
+        tools = windows_path(tree.path("tools"))
+        rc, out, err = tree.run(["memo.txt"], command=tools + "\\showargs.exe")
+        check("a command with its directory runs from there", (rc, out, err),
+              (0, standin_line("memo.txt /BAT") + showargs("memo.txt"), b""))
+        tree.put("work/SHOWARGS.END", "7")
+        rc, out, err = tree.run(["memo.txt"], command="showargs")
+        check("the command's exit status is the wrapper's", rc, 7)
+        os.remove(tree.path("work/SHOWARGS.END"))
+        rc, out, err = tree.run(["-n", "a&b.txt"], command="showargs")
+        check("a dry run shows the command line and runs nothing", (rc, out, err),
+              (0, standin_line("a&b.txt /BAT") +
+               ('"' + tools + '\\showargs.exe" "a&b.txt"\n').encode("utf-8"), b""))
+        rc, out, err = tree.run(["memo.txt"], command="nosuchcommand")
+        check("a command that is not found: 127", (rc, err),
+              (127, b"zukira: cannot find the command nosuchcommand\n"))
+        tree.put("tools/notes.vbs", "x")
+        rc, out, err = tree.run(["memo.txt"], command="notes.vbs")
+        check("a file that is no program: 126", (rc, err),
+              (126, ("zukira: cannot run " + tools + "\\notes.vbs: it is not a program "
+                     "(.exe, .com, .bat or .cmd)\n").encode("utf-8")))
+    finally:
+        tree.close()
+
+
+def group_cmd(opts):
+    """A built-in of cmd.exe and a batch file get the name in double quotes."""
+    names = ["memo.txt", "my memo.txt", "a&b.txt", "a^b.txt", "a & echo INJECTED",
+             "日本語.txt", "2", "(x).txt"]
+    tree = Tree(opts)
+    try:
+        for name in names:
+            tree.put("work/" + name, b"contents of the file\r\n")
+            rc, out, err = tree.run([name], command="type")
+            check(f"type shows {name!r}", (rc, out, err),
+                  (0, standin_line(name + " /BAT") + b"contents of the file\r\n", b""))
+        tree.put("work/-dash.txt", b"dash\r\n")
+        rc, out, err = tree.run(["--", "-dash.txt"], command="TYPE")
+        check("type gets a leading '-' as .\\-dash.txt", (rc, out, err),
+              (0, standin_line("-dash.txt /BAT") + b"dash\r\n", b""))
+        tree.put("tools/showarg.bat", b"@echo [%1]\r\n")
+        for name in ["my memo.txt", "a&b.txt", "a^b.txt"]:
+            rc, out, err = tree.run([name], command="showarg")
+            check(f"a batch file gets {name!r} quoted", (rc, out, err),
+                  (0, standin_line(name + " /BAT") + b'["' + name.encode() + b'"]\r\n', b""))
+        rc, out, err = tree.run(["-n", "a&b.txt"], command="type")
+        system = b"C:\\windows\\system32\\cmd.exe"
+        check("a dry run shows cmd.exe's command line", (rc, err), (0, b""))
+        check("  ... which is", out.lower(),
+              (standin_line("a&b.txt /BAT") + b'"' + system + b'" /d /s /c "type "a&b.txt""\n').lower())
+    finally:
+        tree.close()
+
+
+def group_refusal(opts):
+    """Through cmd.exe a name with '"', '%', a line end or a control byte runs
+    nothing; the script is still removed."""
+    cases = [
+        ('say "hi".txt', "holds a double quote, which ends the quoted name for cmd.exe"),
+        ("100%.txt", "holds %, which cmd.exe expands even inside quotes"),
+        ("%OS%.txt", "holds %, which cmd.exe expands even inside quotes"),
+        ("a\x01b.txt", "holds a control character, which cmd.exe cannot be given"),
+        ("a\x1b[31mb.txt", "holds a control character, which cmd.exe cannot be given"),
+    ]
+    tree = Tree(opts)
+    try:
+        tree.put("tools/showarg.bat", b"@echo [%1]\r\n")
+        for command in ("echo", "showarg"):
+            for name, why in cases:
+                rc, out, err = tree.run([name], command=command)
+                shown = name.replace("\x01", "\u2401").replace("\x1b", "\u241b")
+                base = name
+                check(f"{command} refuses {name!r}", (rc, out, err),
+                      (125, standin_line(base + " /BAT"),
+                       f"zukira: the name {shown} {why}; no command was run\n".encode("utf-8")))
+                check(f"{command} {name!r}: script removed", tree.exists("work/ZUKIRAEX.BAT"),
+                      False)
+        rc, out, err = tree.run(["a\rb.txt"], command="echo")
+        check("a CR in the name runs nothing, not even the program", (rc, out, tree.program_got()),
+              (125, b"", tree.program_got()))
+    finally:
+        tree.close()
+
+
+def group_script(opts):
+    """Only a script this run wrote anew, in the exact one-line form, runs.
+    (The TargetName is the name in upper case and the blank before /BAT.)"""
+    tree = Tree(opts)
+    try:
+        faults = [
+            (b"showargs memo.txt\r\nshowargs evil\r\n",
+             b"zukira: the launch script holds more than one line: "
+             b"ZUKIRA.CFG probably ends its lines in LF alone\n"),
+            (b"showargs memo.txt\n", b"zukira: the launch script does not end its line in CR LF\n"),
+            (b"showargs other.txt\r\n",
+             b"zukira: the launch script was not written for this name "
+             b"(another run in this directory?)\n"),
+            (b"   MEMO.TXT \r\n", b"zukira: the entry for this name has an empty command\n"),
+            (b"show\x80 MEMO.TXT \r\n",
+             b"zukira: the command in the launch script is not valid CP932 text\n"),
+        ]
+        for raw, message in faults:
+            rc, out, err = tree.run(["memo.txt"], raw=raw)
+            check(f"script {raw!r} runs nothing", (rc, out, err),
+                  (125, standin_line("memo.txt /BAT"), message))
+            left = tree.exists("work/ZUKIRAEX.BAT")
+            check(f"script {raw!r}: removed unless another run's",
+                  left, raw == b"showargs other.txt\r\n")
+            if left:
+                os.remove(tree.path("work/ZUKIRAEX.BAT"))
+        os.remove(tree.path("work/STANDIN.RAW"))
+        drive_a = windows_path(tree.path("drive-a"))
+        rc, out, err = tree.run(["memo.txt"])
+        check("no script, no ZUKIRA.CFG: nothing runs, and why", (rc, out, err),
+              (125, standin_line("memo.txt /BAT"),
+               f"zukira: no ZUKIRA.CFG in {drive_a} (drive A:); `zukira --init` puts the "
+               f"example there\n".encode()))
+        missing = windows_path(tree.path("missing"))
+        rc, out, err = tree.run(["memo.txt"], env={"ZUKIRA": missing})
+        check("no script, ZUKIRA names no directory", (rc, err),
+              (125, f"zukira: the directory for ZUKIRA.CFG does not exist (ZUKIRA={missing})\n"
+                    .encode()))
+        tree.put("drive-a/ZUKIRA.CFG", b"README,type\r\n")
+        no_slot = b"zukira: no entry of ZUKIRA.CFG takes MEMO.TXT\n"
+        rc, out, err = tree.run(["memo.txt"])
+        check("no script, no entry takes the name", (rc, out, err),
+              (125, standin_line("memo.txt /BAT"), no_slot))
+        tree.put("drive-a/ZUKIRA.CFG", b"' a comment alone\r\n")
+        rc, out, err = tree.run(["memo.txt"])
+        check("no script, no entry at all", (rc, err),
+              (125, b"zukira: ZUKIRA.CFG holds no entry; `zukira --check` tells why\n"))
+        tree.put("drive-a/ZUKIRA.CFG", b"README,type\r\n")
+        tree.put("work/ZUKIRAEX.BAT", b"showargs MEMO.TXT \r\n")
+        rc, out, err = tree.run(["memo.txt"])
+        check("a script this run did not write: nothing runs, left alone",
+              (rc, out, err, tree.read("work/ZUKIRAEX.BAT")),
+              (125, standin_line("memo.txt /BAT"), no_slot, b"showargs MEMO.TXT \r\n"))
+        os.remove(tree.path("work/ZUKIRAEX.BAT"))
+        tree.put("work/STANDIN.END", "C0000005")
+        rc, out, err = tree.run(["memo.txt"], command="showargs")
+        check("a program that crashes: nothing runs, its script removed",
+              (rc, out, err, tree.exists("work/ZUKIRAEX.BAT")),
+              (125, standin_line("memo.txt /BAT"),
+               b"zukira: the program ended with status 0xC0000005; no command was run\n", False))
+    finally:
+        tree.close()
+
+
+def group_options(opts):
+    tree = Tree(opts)
+    try:
+        rc, out, err = tree.run(["-h"])
+        check("-h: the program's help", (rc, tree.program_got(), out, err),
+              (0, "/H /BAT", standin_line("/H /BAT"), b""))
+        rc, out, err = tree.run([])
+        check("no name: the program's refusal, then usage, 2", (rc, tree.program_got(), err),
+              (2, " /BAT", b"zukira: no file name given\n" + USAGE))
+        rc, out, err = tree.run(["\\"])
+        check("a name without a base name", (rc, err),
+              (2, b"zukira: \\ holds no file name\n" + USAGE))
+        rc, out, err = tree.run(["--bogus"])
+        check("an unknown option: 2", (rc, out, err),
+              (2, b"", b"zukira: unknown option --bogus\n" + USAGE))
+        rc, out, err = tree.run(["--init"])
+        target = windows_path(tree.path("drive-a")) + "\\ZUKIRA.CFG"
+        check("--init puts the example on drive A:", (rc, out, err),
+              (0, f"zukira: put the example configuration in {target} (drive A:)\n".encode(),
+               b""))
+        with open(opts.example, "rb") as f:
+            check("--init: the example's bytes", tree.read("drive-a/ZUKIRA.CFG"), f.read())
+        rc, out, err = tree.run(["--init"])
+        check("--init never over a file", (rc, err),
+              (1, f"zukira: {target} exists already; it is left as it is\n".encode()))
+        rc, out, err = tree.run(["--check"])
+        check("--check reads drive A:'s file", (rc, out),
+              (0, f"{target}: no findings\n".encode()))
+        # Without ZUKIRA_DRIVE_A, drive A: is %APPDATA%\zukira (wine sets
+        # APPDATA in its prefix).
+        appdata = subprocess.run([opts.wine, "cmd.exe", "/c", "echo %APPDATA%"],
+                                 capture_output=True, text=True, timeout=300,
+                                 stdin=subprocess.DEVNULL).stdout.strip()
+        unix = subprocess.run(["winepath", "-u", appdata + "\\zukira"], capture_output=True,
+                              text=True, timeout=300).stdout.strip()
+        if appdata and unix and not os.path.exists(unix):
+            try:
+                rc, out, err = tree.run(["--init"], env={"ZUKIRA_DRIVE_A": None})
+                check("--init without ZUKIRA_DRIVE_A: %APPDATA%\\zukira", (rc, out, err),
+                      (0, f"zukira: put the example configuration in {appdata}\\zukira\\"
+                          f"ZUKIRA.CFG (drive A:)\n".encode(), b""))
+            finally:
+                shutil.rmtree(unix, ignore_errors=True)
+        else:
+            print(f"skip: {appdata}\\zukira exists or cannot be told")
+        tree.put("work/LF.CFG", b"MEMO,type\nREAD,type\n")
+        rc, out, err = tree.run(["--check", "LF.CFG"])
+        check("--check FILE: findings, 1", (rc, out.splitlines()[0] if out else b""),
+              (1, b"LF.CFG:1: the lines end in LF alone, without CR: the program reads the "
+                  b"whole file as one line (save it with CR LF line ends)"))
+        shutil.rmtree(tree.path("libexec"))
+        rc, out, err = tree.run(["memo.txt"])
+        check("no program: 125", rc, 125)
+    finally:
+        tree.close()
+
+
+def group_messages(opts):
+    """The wrapper's messages come from the compiled catalog of the locale's
+    language (LANGUAGE first, as gettext has it)."""
+    tree = Tree(opts)
+    try:
+        for env in ({"LC_ALL": "ja_JP.UTF-8"}, {"LANGUAGE": "ja"}):
+            rc, out, err = tree.run([], env=env)
+            check(f"Japanese messages with {env}", (rc, err.splitlines()[0]),
+                  (2, "zukira: ファイル名が指定されていません".encode("utf-8")))
+        rc, out, err = tree.run(["100%.txt"], command="type", env={"LC_ALL": "ja_JP.UTF-8"})
+        check("a refusal in Japanese", (rc, err),
+              (125, "zukira: 名前 100%.txt には % があり、cmd.exe は引用符の中でも展開します。"
+                    "コマンドは実行していません\n".encode("utf-8")))
+        rc, out, err = tree.run([], env={"LC_ALL": "C.UTF-8", "LANG": "ja_JP.UTF-8"})
+        check("English where LC_ALL says C", err.splitlines()[0], b"zukira: no file name given")
+    finally:
+        tree.close()
+
+
+def group_real(opts):
+    """With the real program: its launch line for the configuration's entry,
+    run on the name as typed, or refused."""
+    if not opts.program or not os.path.exists(opts.program):
+        print("skip: the program is not built")
+        return 77
+    tree = Tree(opts, program=opts.program)
+    try:
+        tree.put("cfg/ZUKIRA.CFG", "MEMO,showargs\r\n!OTHER!,type\r\n".encode("cp932"))
+        env = {"ZUKIRA": windows_path(tree.path("cfg"))}
+        rc, out, err = tree.run(["memo book.txt"], env=env)
+        check("the program's launch line runs showargs on the name as typed",
+              (rc, err, out.endswith(showargs("memo book.txt"))), (0, b"", True))
+        check("... and the script is gone", tree.exists("work/ZUKIRAEX.BAT"), False)
+        for name in ["a&b.txt", "メモ 帳.txt", "x^y.txt"]:
+            tree.put("work/" + name, b"the file\r\n")
+            rc, out, err = tree.run([name], env=env)
+            check(f"!OTHER! runs type on {name!r}", (rc, err, out.endswith(b"the file\r\n")),
+                  (0, b"", True))
+        rc, out, err = tree.run(["100%.txt"], env=env)
+        check("type on a name with %: refused, the script removed",
+              (rc, err, tree.exists("work/ZUKIRAEX.BAT")),
+              (125, b"zukira: the name 100%.txt holds %, which cmd.exe expands even inside "
+                    b"quotes; no command was run\n", False))
+        tree.put("cfg/ZUKIRA.CFG", "README,type\r\n".encode("cp932"))
+        rc, out, err = tree.run(["memo.txt"], env=env)
+        check("no entry takes the name", (rc, err),
+              (125, b"zukira: no entry of ZUKIRA.CFG takes MEMO.TXT\n"))
+    finally:
+        tree.close()
+
+
+GROUPS = {
+    "program": group_program, "command": group_command, "cmd": group_cmd,
+    "refusal": group_refusal, "script": group_script, "options": group_options,
+    "messages": group_messages, "real": group_real,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--group", required=True, choices=sorted(GROUPS))
+    for name in ("wine", "wrapper", "standin", "showargs", "catalog", "example", "program"):
+        parser.add_argument("--" + name, default="")
+    opts = parser.parse_args()
+    status = GROUPS[opts.group](opts)
+    if status == 77:
+        return 77
+    if failures:
+        print(f"{len(failures)} failed")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

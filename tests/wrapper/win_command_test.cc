@@ -1,0 +1,194 @@
+// The rules by which the Windows wrapper hands a command and a name to
+// Windows: CommandLineToArgvW's quoting, the names that cmd.exe cannot be
+// given, and how a configured command is found and started.
+#include "wrapper/win_command.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace zukira::wrapper {
+namespace {
+
+// CommandLineToArgvW's reading of one argument (after the program's name),
+// as Windows documents it: 2n backslashes and a quote are n backslashes and
+// a quote that opens or closes; 2n+1 and a quote are n and a literal quote;
+// backslashes before anything else are themselves.
+std::vector<std::string> SplitLikeWindows(const std::string& line) {
+  std::vector<std::string> args;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    if (i == line.size()) break;
+    std::string arg;
+    bool quoted = false;
+    while (i < line.size() && (quoted || (line[i] != ' ' && line[i] != '\t'))) {
+      std::size_t backslashes = 0;
+      while (i < line.size() && line[i] == '\\') {
+        ++backslashes;
+        ++i;
+      }
+      if (i < line.size() && line[i] == '"') {
+        arg.append(backslashes / 2, '\\');
+        if (backslashes % 2 == 1) {
+          arg += '"';
+        } else if (quoted && i + 1 < line.size() && line[i + 1] == '"') {
+          arg += '"';  // "" inside quotes is a quote
+          ++i;
+        } else {
+          quoted = !quoted;
+        }
+        ++i;
+      } else {
+        arg.append(backslashes, '\\');
+        if (i < line.size() && (quoted || (line[i] != ' ' && line[i] != '\t'))) arg += line[i++];
+      }
+    }
+    args.push_back(arg);
+  }
+  return args;
+}
+
+TEST(QuoteArgumentTest, TheSplitGivesBackEveryName) {
+  struct Case {
+    std::string name;
+    std::string quoted;
+  };
+  const Case cases[] = {
+      {"memo.txt", R"("memo.txt")"},
+      {"", R"("")"},
+      {"my memo.txt", R"("my memo.txt")"},
+      {"a\tb", "\"a\tb\""},
+      {R"(say "hi".txt)", R"("say \"hi\".txt")"},
+      {R"(dir\memo.txt)", R"("dir\memo.txt")"},
+      {R"(dir\)", R"("dir\\")"},
+      {R"(a\"b)", R"("a\\\"b")"},
+      {R"(a\\"b)", R"("a\\\\\"b")"},
+      {R"(\\server\share\)", R"("\\server\share\\")"},
+      {"\"", R"("\"")"},
+      {R"(a&b|c^d%OS%!x!<y>)", R"("a&b|c^d%OS%!x!<y>")"},
+      {"\xE6\x97\xA5\xE6\x9C\xAC.txt", "\"\xE6\x97\xA5\xE6\x9C\xAC.txt\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(QuoteArgument(c.name), c.quoted);
+    EXPECT_EQ(SplitLikeWindows("prog " + QuoteArgument(c.name)),
+              (std::vector<std::string>{"prog", c.name}));
+  }
+}
+
+TEST(CheckNameForCmdTest, RefusesWhatCmdReadsInsideQuotes) {
+  struct Case {
+    std::string name;
+    CmdNameFault fault;
+  };
+  const Case cases[] = {
+      {"memo.txt", CmdNameFault::kNone},
+      {"my memo & notes (1) ^ [x] ; , = ! ' ` ~ <a> |b|.txt", CmdNameFault::kNone},
+      {"\xE3\x83\xA1\xE3\x83\xA2.txt", CmdNameFault::kNone},
+      {"-dash.txt", CmdNameFault::kNone},
+      {"say \"hi\".txt", CmdNameFault::kQuote},
+      {"\"", CmdNameFault::kQuote},
+      {"100%.txt", CmdNameFault::kPercent},
+      {"%OS%.txt", CmdNameFault::kPercent},
+      {"a\nb", CmdNameFault::kLineEnd},
+      {"a\rb", CmdNameFault::kLineEnd},
+      {"a\tb", CmdNameFault::kControl},
+      {"a\x1b[31mb", CmdNameFault::kControl},
+      {std::string("a\0b", 3), CmdNameFault::kControl},
+      {"a\x7f", CmdNameFault::kControl},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CheckNameForCmd(c.name), c.fault);
+  }
+}
+
+TEST(InterpreterArgumentsTest, TheNameStandsInQuotesAfterTheCommand) {
+  EXPECT_EQ(InterpreterArguments("type", "a & b.txt"), R"(/d /s /c "type "a & b.txt"")");
+  EXPECT_EQ(InterpreterArguments(R"("C:\My Tools\view.bat" /x)", "m.txt"),
+            R"(/d /s /c ""C:\My Tools\view.bat" /x "m.txt"")");
+}
+
+TEST(IsCmdBuiltInTest, KnowsTheBuiltInsInAnyCase) {
+  for (const char* word : {"type", "TYPE", "Start", "dir", "echo", "copy", "mklink", "vol"}) {
+    EXPECT_TRUE(IsCmdBuiltIn(word)) << word;
+  }
+  for (const char* word : {"notepad", "types", "typ", "more", "find", "", "type.exe"}) {
+    EXPECT_FALSE(IsCmdBuiltIn(word)) << word;
+  }
+}
+
+TEST(SplitCommandTest, FirstWordAndTheRestAsWritten) {
+  struct Case {
+    std::string command, first, rest;
+  };
+  const Case cases[] = {
+      {"type", "type", ""},
+      {"  view /a  /b", "view", " /a  /b"},
+      {"\"C:\\My Tools\\view.exe\" -x", "C:\\My Tools\\view.exe", " -x"},
+      {"\"C:\\open", "C:\\open", ""},
+      {"", "", ""},
+      {"   ", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    CommandWords words = SplitCommand(c.command);
+    EXPECT_EQ(words.first, c.first);
+    EXPECT_EQ(words.rest, c.rest);
+  }
+}
+
+TEST(CommandSearchTest, PathExtAndCandidates) {
+  EXPECT_EQ(PathExtensions(std::nullopt),
+            (std::vector<std::string>{".COM", ".EXE", ".BAT", ".CMD"}));
+  EXPECT_EQ(PathExtensions(std::string("")), PathExtensions(std::nullopt));
+  EXPECT_EQ(PathExtensions(std::string(".EXE;;.PY;")),
+            (std::vector<std::string>{".EXE", ".PY"}));
+  const std::vector<std::string> ext = {".COM", ".EXE", ".BAT"};
+  EXPECT_EQ(CandidateNames("view", ext),
+            (std::vector<std::string>{"view.COM", "view.EXE", "view.BAT"}));
+  EXPECT_EQ(CandidateNames("view.exe", ext), (std::vector<std::string>{"view.exe"}));
+  EXPECT_EQ(CandidateNames("my.tool", ext),
+            (std::vector<std::string>{"my.tool.COM", "my.tool.EXE", "my.tool.BAT"}));
+  EXPECT_TRUE(HasDirectoryPart("bin\\view"));
+  EXPECT_TRUE(HasDirectoryPart("bin/view"));
+  EXPECT_TRUE(HasDirectoryPart("C:view"));
+  EXPECT_FALSE(HasDirectoryPart("view.exe"));
+}
+
+TEST(RouteForTest, ByTheExtensionOfTheFoundFile) {
+  EXPECT_EQ(RouteFor("C:\\bin\\view.exe"), Route::kProgram);
+  EXPECT_EQ(RouteFor("C:\\bin\\VIEW.COM"), Route::kProgram);
+  EXPECT_EQ(RouteFor("C:\\bin\\view.Bat"), Route::kInterpreter);
+  EXPECT_EQ(RouteFor("C:\\bin\\view.cmd"), Route::kInterpreter);
+  EXPECT_EQ(RouteFor("C:\\bin\\view.vbs"), Route::kNone);
+  EXPECT_EQ(RouteFor("C:\\bin.exe\\view"), Route::kNone);
+}
+
+TEST(WindowsNamesTest, BaseNameAndTheNameForTheCommand) {
+  struct Case {
+    std::string path;
+    std::optional<std::string> base;
+  };
+  const Case cases[] = {
+      {"memo.txt", "memo.txt"},        {"docs\\memo.txt", "memo.txt"},
+      {"docs/memo.txt", "memo.txt"},   {"C:\\a\\b\\", "b"},
+      {"C:memo.txt", "memo.txt"},      {"C:", std::nullopt},
+      {"\\", std::nullopt},            {"", std::nullopt},
+      {"a b\\c d", "c d"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(WindowsBaseName(c.path), c.base);
+  }
+  EXPECT_EQ(WindowsNameForCommand("-dash.txt"), ".\\-dash.txt");
+  EXPECT_EQ(WindowsNameForCommand("/tmp/memo.txt"), "\\tmp/memo.txt");
+  EXPECT_EQ(WindowsNameForCommand("//server/share/m"), "//server/share/m");
+  EXPECT_EQ(WindowsNameForCommand("docs\\-m.txt"), "docs\\-m.txt");
+  EXPECT_EQ(WindowsNameForCommand("memo.txt"), "memo.txt");
+}
+
+}  // namespace
+}  // namespace zukira::wrapper

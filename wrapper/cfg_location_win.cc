@@ -1,0 +1,39 @@
+// Where the program looks for its configuration, on Windows: the same
+// resolver as the program's, on Windows' drives and file system.
+#include <windows.h>
+
+#include "config/cfg_dir.h"
+#include "platform/host_win_dos.h"
+#include "platform/host_win_drives.h"
+#include "platform/host_win_host.h"
+#include "wrapper/cfg_location.h"
+
+namespace zukira::wrapper {
+
+std::optional<std::string> HostSetting(const std::string& name) {
+  std::wstring wide_name = platform::win::WideFromUtf8Shown(name);
+  DWORD n = GetEnvironmentVariableW(wide_name.c_str(), nullptr, 0);
+  if (n == 0) return std::nullopt;
+  std::wstring value(n, L'\0');
+  n = GetEnvironmentVariableW(wide_name.c_str(), value.data(), n);
+  value.resize(n);
+  return platform::win::Utf8FromWide(value);
+}
+
+CfgLocation LocateCfg(const platform::HostCharset& charset) {
+  std::vector<std::string> environment;
+  if (LPWCH block = GetEnvironmentStringsW()) {
+    for (const wchar_t* entry = block; *entry != L'\0'; entry += wcslen(entry) + 1) {
+      environment.push_back(charset.ToCp932(platform::win::Utf8FromWide(entry)));
+    }
+    FreeEnvironmentStringsW(block);
+  }
+  platform::WindowsDrives model(platform::WindowsDrives::HostLetters());
+  platform::DriveMap drives = model.Map(HostSetting);
+  platform::WindowsTree tree;
+  platform::PathResolver resolver(model, drives, tree, charset);
+  return LocateCfgWith(environment, HostSetting(std::string(kConfigVariable)), resolver, drives,
+                       "\\/");
+}
+
+}  // namespace zukira::wrapper

@@ -1,0 +1,26 @@
+// What zukira --check says, on every host: one line per finding, and why the
+// configuration that the program would read cannot be opened.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/charset.h"
+#include "wrapper/cfg_check.h"
+#include "wrapper/cfg_location.h"
+
+namespace zukira::wrapper {
+
+// One finding in words.
+std::string DescribeFinding(const Finding& finding, const platform::HostCharset& charset);
+
+// Why the configuration that the program would read cannot be opened, in
+// terms of the host.
+std::string WhyNotOpened(const CfgLocation& where, const platform::HostCharset& charset);
+
+// The findings on standard output, each after the file's name (shown) and
+// its line; 0 when there are none, else 1.
+int ReportFindings(const std::string& shown, const std::vector<Finding>& findings,
+                   const platform::HostCharset& charset);
+
+}  // namespace zukira::wrapper

@@ -1,0 +1,160 @@
+// The launch script on a Windows disk: its identity is the volume, the file
+// index, the size and the write and change times of the file opened without
+// following a reparse point; it is removed through the handle that was
+// compared, so that no other file can take its place in between.
+#include <windows.h>
+
+#include <cstdio>
+
+#include "wrapper/format.h"
+#include "wrapper/i18n.h"
+#include "wrapper/script_file.h"
+#include "platform/host_win_host.h"
+
+namespace zukira::wrapper {
+namespace {
+
+using platform::win::Utf8FromWide;
+using platform::win::WideFromUtf8Shown;
+
+timespec FromFileTime(LARGE_INTEGER time) {
+  timespec t{};
+  t.tv_sec = static_cast<decltype(t.tv_sec)>(time.QuadPart / 10'000'000);
+  t.tv_nsec = static_cast<long>(time.QuadPart % 10'000'000) * 100;
+  return t;
+}
+
+bool SameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+FileIdentity IdentityOfHandle(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  FILE_BASIC_INFO basic{};
+  if (!GetFileInformationByHandle(file, &info) ||
+      !GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic)) {
+    return {};
+  }
+  FileIdentity id;
+  id.present = true;
+  id.regular = (info.dwFileAttributes &
+                (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
+               GetFileType(file) == FILE_TYPE_DISK;
+  id.device = info.dwVolumeSerialNumber;
+  id.inode = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+  id.size = static_cast<std::int64_t>((std::uint64_t{info.nFileSizeHigh} << 32) |
+                                      info.nFileSizeLow);
+  id.modified = FromFileTime(basic.LastWriteTime);
+  id.changed = FromFileTime(basic.ChangeTime);
+  return id;
+}
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+HANDLE OpenEntry(const std::string& path, DWORD access) {
+  if (path.empty()) return INVALID_HANDLE_VALUE;
+  return CreateFileW(WideFromUtf8Shown(path).c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+}  // namespace
+
+bool FileIdentity::operator==(const FileIdentity& o) const {
+  if (present != o.present) return false;
+  if (!present) return true;
+  return regular == o.regular && device == o.device && inode == o.inode && size == o.size &&
+         SameTime(modified, o.modified) && SameTime(changed, o.changed);
+}
+
+FileIdentity IdentityOf(const std::string& path) {
+  HANDLE file = OpenEntry(path, FILE_READ_ATTRIBUTES);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  FileIdentity id = IdentityOfHandle(file);
+  CloseHandle(file);
+  return id;
+}
+
+std::optional<ScriptBytes> ReadScript(const std::string& path, std::size_t limit) {
+  HANDLE file = OpenEntry(path, GENERIC_READ);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  ScriptBytes script;
+  script.identity = IdentityOfHandle(file);
+  if (!script.identity.regular) {
+    CloseHandle(file);
+    return std::nullopt;
+  }
+  char buffer[4096];
+  while (script.bytes.size() <= limit) {
+    DWORD got = 0;
+    if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr)) {
+      CloseHandle(file);
+      return std::nullopt;
+    }
+    if (got == 0) break;
+    script.bytes.append(buffer, got);
+  }
+  CloseHandle(file);
+  if (script.bytes.size() > limit + 1) script.bytes.resize(limit + 1);
+  return script;
+}
+
+void RemoveIfSame(const std::string& path, const FileIdentity& identity) {
+  HANDLE file = OpenEntry(path, DELETE | FILE_READ_ATTRIBUTES);
+  if (file == INVALID_HANDLE_VALUE) return;
+  if (IdentityOfHandle(file) == identity) {
+    FILE_DISPOSITION_INFO remove{};
+    remove.DeleteFile = TRUE;
+    SetFileInformationByHandle(file, FileDispositionInfo, &remove, sizeof remove);
+  }
+  CloseHandle(file);
+}
+
+// The lock is a mutex named after the directory's volume and file index, in
+// the session's namespace: every wrapper run in the same directory, by
+// whatever path it was reached, asks for the same one.
+DirectoryLock::DirectoryLock(bool (*interrupted)()) {
+  HANDLE dir = OpenEntry(".", FILE_READ_ATTRIBUTES);
+  if (dir == INVALID_HANDLE_VALUE) return;
+  BY_HANDLE_FILE_INFORMATION info{};
+  bool known = GetFileInformationByHandle(dir, &info) != 0;
+  CloseHandle(dir);
+  if (!known) return;
+  wchar_t name[96];
+  std::swprintf(name, 96, L"Local\\zukira-%08lx-%08lx%08lx",
+                static_cast<unsigned long>(info.dwVolumeSerialNumber),
+                static_cast<unsigned long>(info.nFileIndexHigh),
+                static_cast<unsigned long>(info.nFileIndexLow));
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, name);
+  if (mutex == nullptr) return;
+  handle_ = mutex;
+  // A second of short tries, then one line that says why the run waits.
+  for (int tries = 0; tries < 50; ++tries) {
+    DWORD got = WaitForSingleObject(mutex, 20);
+    if (got == WAIT_OBJECT_0 || got == WAIT_ABANDONED) {
+      held_ = true;
+      return;
+    }
+    if (got != WAIT_TIMEOUT || interrupted()) return;
+  }
+  Complain(_("waiting for another zukira run in this directory to end"));
+  while (true) {
+    DWORD got = WaitForSingleObject(mutex, 100);
+    if (got == WAIT_OBJECT_0 || got == WAIT_ABANDONED) {
+      held_ = true;
+      return;
+    }
+    if (got != WAIT_TIMEOUT || interrupted()) return;
+  }
+}
+
+DirectoryLock::~DirectoryLock() {
+  Release();
+  if (handle_ != nullptr) CloseHandle(handle_);
+}
+
+void DirectoryLock::Release() {
+  if (held_) ReleaseMutex(handle_);
+  held_ = false;
+}
+
+}  // namespace zukira::wrapper

@@ -1,0 +1,80 @@
+// How the Windows wrapper hands a command and a name to Windows: pure rules,
+// the same on every host, so that they are tested everywhere
+// (zukira_win.cc does the calls).
+//
+// A program (.exe, .com) gets its command line split by the rules of
+// CommandLineToArgvW, which its C runtime follows: the name in double quotes,
+// a backslash doubled where a quote follows it, and the quote escaped. A
+// built-in command of cmd.exe and a batch file (.bat, .cmd) go through
+//   cmd.exe /d /s /c "COMMAND "NAME""
+// where cmd.exe reads the quoted name as one word but still expands %...%
+// and stops at a line end: a name with such bytes is refused, never run.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zukira::wrapper {
+
+// One argument quoted so that CommandLineToArgvW gives back exactly its bytes.
+std::string QuoteArgument(std::string_view argument);
+
+// Why a name cannot go through cmd.exe.
+enum class CmdNameFault {
+  kNone,
+  kQuote,    // '"' ends the quoted word
+  kPercent,  // '%' expands a variable even inside quotes
+  kLineEnd,  // CR or LF ends the command line
+  kControl,  // another control byte (below 0x20, or DEL)
+};
+CmdNameFault CheckNameForCmd(std::string_view name);
+
+// Whether the word names a command built into cmd.exe (TYPE, START, DIR ...),
+// in any case.
+bool IsCmdBuiltIn(std::string_view word);
+
+// A configured command split into its first word (without the quotes that
+// may hold it) and the rest, byte for byte (its leading blank kept).
+struct CommandWords {
+  std::string first;
+  std::string rest;
+};
+CommandWords SplitCommand(std::string_view command);
+
+// Whether the word holds a directory or a drive ("bin\\view", "C:view"), so
+// that it is not looked for along PATH.
+bool HasDirectoryPart(std::string_view word);
+
+// The extensions of PATHEXT in order (".COM;.EXE;.BAT;.CMD" when it is not
+// set or empty), empty entries left out.
+std::vector<std::string> PathExtensions(const std::optional<std::string>& pathext);
+
+// The names a word is looked for as: the word itself when its extension is
+// one of the extensions, else the word with each extension in turn.
+std::vector<std::string> CandidateNames(std::string_view word,
+                                        const std::vector<std::string>& extensions);
+
+// How a found file is started.
+enum class Route {
+  kProgram,      // .exe, .com: CreateProcessW
+  kInterpreter,  // .bat, .cmd: cmd.exe
+  kNone,         // anything else: not started
+};
+Route RouteFor(std::string_view path);
+
+// The command line of cmd.exe (without its own name): /d /s /c and the
+// command with the name in double quotes.
+std::string InterpreterArguments(std::string_view command, std::string_view name);
+
+// The last non-empty component of a Windows path: "\\" and "/" both separate
+// names, and a drive ("C:") is not a name.
+std::optional<std::string> WindowsBaseName(std::string_view path);
+
+// The name as the command gets it: a relative name that begins with "-" as
+// ".\\NAME", and a leading "/" (the switch character of Windows commands) as
+// "\\", the same path.
+std::string WindowsNameForCommand(std::string_view name);
+
+}  // namespace zukira::wrapper

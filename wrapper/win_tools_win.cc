@@ -1,0 +1,381 @@
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+
+#include "config/cfg_dir.h"
+#include "config/cfg_file.h"
+#include "platform/host_win_drives.h"
+#include "platform/host_win_host.h"
+#include "wrapper/cfg_check.h"
+#include "wrapper/cfg_location.h"
+#include "wrapper/check_report.h"
+#include "wrapper/format.h"
+#include "wrapper/i18n.h"
+#include "wrapper/output.h"
+#include "wrapper/visible.h"
+#include "wrapper/win_command.h"
+#include "wrapper/win_tools.h"
+
+namespace zukira::wrapper {
+namespace {
+
+using platform::win::Utf8FromWide;
+
+std::wstring Wide(std::string_view utf8) { return platform::win::WideFromUtf8Shown(utf8); }
+
+constexpr DWORD kLongPath = 32768;
+
+DWORD Attributes(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()); }
+
+bool IsDirectory(const std::string& path) {
+  DWORD a = Attributes(path);
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool Exists(const std::string& path) { return Attributes(path) != INVALID_FILE_ATTRIBUTES; }
+
+// A copy of a handle that a child inherits; the handle itself when it
+// cannot be copied (a console of an old Windows).
+HANDLE Inheritable(HANDLE handle) {
+  HANDLE copy = nullptr;
+  if (DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, TRUE,
+                      DUPLICATE_SAME_ACCESS)) {
+    return copy;
+  }
+  return nullptr;
+}
+
+bool WriteAll(HANDLE out, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD done = 0;
+    if (!WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) ||
+        done == 0) {
+      return false;
+    }
+    bytes.remove_prefix(done);
+  }
+  return true;
+}
+
+std::optional<std::string> ReadWhole(const std::string& path, DWORD& error) {
+  HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    error = GetLastError();
+    return std::nullopt;
+  }
+  std::string bytes;
+  char buffer[16384];
+  DWORD got = 0;
+  while (true) {
+    if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr)) {
+      error = GetLastError();
+      CloseHandle(file);
+      return std::nullopt;
+    }
+    if (got == 0) break;
+    bytes.append(buffer, got);
+  }
+  CloseHandle(file);
+  return bytes;
+}
+
+// The host directory of drive A:, as the program maps it.
+std::optional<std::string> DriveA() {
+  platform::WindowsDrives model(platform::WindowsDrives::HostLetters());
+  return model.Map(HostSetting).roots[0];
+}
+
+}  // namespace
+
+std::vector<std::string> CommandLineArguments() {
+  int count = 0;
+  LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> out;
+  for (int i = 1; args != nullptr && i < count; ++i) out.push_back(Utf8FromWide(args[i]));
+  if (args != nullptr) LocalFree(args);
+  return out;
+}
+
+void OpenMissingStandardHandles() {
+  const DWORD kinds[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+  for (DWORD kind : kinds) {
+    HANDLE h = GetStdHandle(kind);
+    if (h != nullptr && h != INVALID_HANDLE_VALUE) continue;
+    HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                             nullptr);
+    if (nul != INVALID_HANDLE_VALUE) SetStdHandle(kind, nul);
+  }
+}
+
+std::string ModulePath() {
+  std::wstring path(kLongPath, L'\0');
+  DWORD n = GetModuleFileNameW(nullptr, path.data(), kLongPath);
+  path.resize(n < kLongPath ? n : 0);
+  return Utf8FromWide(path);
+}
+
+std::string FullPath(const std::string& path) {
+  std::wstring full(kLongPath, L'\0');
+  DWORD n = GetFullPathNameW(Wide(path).c_str(), kLongPath, full.data(), nullptr);
+  if (n == 0 || n >= kLongPath) return path;
+  full.resize(n);
+  return Utf8FromWide(full);
+}
+
+std::string SystemDirectory() {
+  wchar_t dir[MAX_PATH];
+  UINT n = GetSystemDirectoryW(dir, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return "C:\\Windows\\System32";
+  return Utf8FromWide(std::wstring_view(dir, n));
+}
+
+bool IsFile(const std::string& path) {
+  DWORD a = Attributes(path);
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  BY_HANDLE_FILE_INFORMATION info[2]{};
+  const std::string* paths[] = {&a, &b};
+  for (int i = 0; i < 2; ++i) {
+    HANDLE h = CreateFileW(Wide(*paths[i]).c_str(), FILE_READ_ATTRIBUTES,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    bool ok = GetFileInformationByHandle(h, &info[i]) != 0;
+    CloseHandle(h);
+    if (!ok) return false;
+  }
+  return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
+         info[0].nFileIndexHigh == info[1].nFileIndexHigh &&
+         info[0].nFileIndexLow == info[1].nFileIndexLow;
+}
+
+bool IsConsole(void* handle) {
+  DWORD mode = 0;
+  return GetConsoleMode(static_cast<HANDLE>(handle), &mode) != 0;
+}
+
+std::optional<std::string> Setting(const char* name) { return HostSetting(name); }
+
+std::string ErrorText(unsigned long error) {
+  wchar_t* text = nullptr;
+  DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                               FORMAT_MESSAGE_IGNORE_INSERTS,
+                           nullptr, error, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+  std::string out = n > 0 ? Utf8FromWide(std::wstring_view(text, n)) : std::string();
+  if (text != nullptr) LocalFree(text);
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ' ||
+                          out.back() == '.')) {
+    out.pop_back();
+  }
+  if (out.empty()) out = Format("error %lu", error);
+  return out;
+}
+
+std::optional<std::string> FindCommand(const std::string& word) {
+  if (word.empty()) return std::nullopt;
+  std::vector<std::string> names = CandidateNames(word, PathExtensions(Setting("PATHEXT")));
+  if (HasDirectoryPart(word)) {
+    for (const std::string& name : names) {
+      if (IsFile(name)) return FullPath(name);
+    }
+    return std::nullopt;
+  }
+  // PATH alone, as a Unix shell looks: the current directory is not
+  // searched unless PATH names it.
+  std::string path = Setting("PATH").value_or("");
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find(';', start);
+    if (end == std::string::npos) end = path.size();
+    std::string dir = path.substr(start, end - start);
+    start = end + 1;
+    if (dir.size() >= 2 && dir.front() == '"' && dir.back() == '"') {
+      dir = dir.substr(1, dir.size() - 2);
+    }
+    if (dir.empty()) continue;
+    std::wstring wide_dir = Wide(dir);
+    for (const std::string& name : names) {
+      std::wstring found(kLongPath, L'\0');
+      DWORD n = SearchPathW(wide_dir.c_str(), Wide(name).c_str(), nullptr, kLongPath,
+                            found.data(), nullptr);
+      if (n == 0 || n >= kLongPath) continue;
+      found.resize(n);
+      std::string hit = Utf8FromWide(found);
+      if (IsFile(hit)) return hit;
+    }
+  }
+  return std::nullopt;
+}
+
+ChildEnd RunChild(const std::string& application, const std::string& command_line,
+                  OutputConverter* converter) {
+  ChildEnd end;
+  HANDLE read_end = nullptr;
+  HANDLE write_end = nullptr;
+  if (converter != nullptr && !CreatePipe(&read_end, &write_end, nullptr, 0)) {
+    end.error = GetLastError();
+    return end;
+  }
+  HANDLE in = Inheritable(GetStdHandle(STD_INPUT_HANDLE));
+  HANDLE out = Inheritable(converter != nullptr ? write_end : GetStdHandle(STD_OUTPUT_HANDLE));
+  HANDLE err = Inheritable(GetStdHandle(STD_ERROR_HANDLE));
+  if (write_end != nullptr) CloseHandle(write_end);
+
+  STARTUPINFOW start{};
+  start.cb = sizeof start;
+  start.dwFlags = STARTF_USESTDHANDLES;
+  start.hStdInput = in;
+  start.hStdOutput = out;
+  start.hStdError = err;
+  PROCESS_INFORMATION process{};
+  std::wstring wide_application = Wide(application);
+  std::wstring line = Wide(command_line);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  BOOL created = CreateProcessW(wide_application.c_str(), line.data(), nullptr, nullptr, TRUE,
+                                0, nullptr, nullptr, &start, &process);
+  DWORD error = created ? 0 : GetLastError();
+  for (HANDLE h : {in, out, err}) {
+    if (h != nullptr) CloseHandle(h);
+  }
+  if (!created) {
+    if (read_end != nullptr) CloseHandle(read_end);
+    end.error = error;
+    return end;
+  }
+  CloseHandle(process.hThread);
+  if (converter != nullptr) {
+    HANDLE to = GetStdHandle(STD_OUTPUT_HANDLE);
+    bool reader_there = true;
+    char buffer[16384];
+    DWORD got = 0;
+    // Once the reader has gone the output is still drained, so that the
+    // program never waits on a full pipe.
+    while (ReadFile(read_end, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+      std::string text = converter->Feed(std::string_view(buffer, got));
+      reader_there = reader_there && WriteAll(to, text);
+    }
+    if (reader_there) WriteAll(to, converter->Finish());
+    CloseHandle(read_end);
+  }
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hProcess);
+  end.started = true;
+  end.exit_code = code;
+  return end;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& host_path) {
+  DWORD error = 0;
+  return ReadWhole(host_path, error);
+}
+
+int RunCheckOnWindows(const std::optional<std::string>& file,
+                      const platform::HostCharset& charset) {
+  std::string host_path;
+  if (file) {
+    host_path = *file;
+  } else {
+    CfgLocation where = LocateCfg(charset);
+    if (!where.file.ok()) {
+      Complain(WhyNotOpened(where, charset));
+      return 2;
+    }
+    host_path = *where.file.value;
+  }
+  std::string shown = VisibleHostText(host_path, charset);
+  DWORD error = 0;
+  std::optional<std::string> bytes = ReadWhole(host_path, error);
+  if (!bytes) {
+    Complain(Format(_("cannot read %s: %s"), shown.c_str(), ErrorText(error).c_str()));
+    return 2;
+  }
+  std::vector<Finding> findings;
+  try {
+    findings = FindProblems(*bytes);
+  } catch (...) {
+    Complain(Format(_("cannot read %s: %s"), shown.c_str(), ErrorText(ERROR_READ_FAULT).c_str()));
+    return 2;
+  }
+  return ReportFindings(shown, findings, charset);
+}
+
+int RunInitOnWindows(const std::string& wrapper_dir, const platform::HostCharset& charset) {
+  auto shown = [&](const std::string& host) { return VisibleHostText(host, charset); };
+  // The example: installed in ..\share\zukira, or beside the build tree's
+  // wrapper in examples\.
+  const std::string installed = wrapper_dir + "\\..\\share\\zukira\\ZUKIRA.CFG";
+  std::optional<std::string> bytes;
+  DWORD error = 0;
+  for (const std::string& place : {installed, wrapper_dir + "\\examples\\ZUKIRA.CFG"}) {
+    if (IsFile(place)) {
+      bytes = ReadWhole(place, error);
+      break;
+    }
+  }
+  if (!bytes || bytes->empty()) {
+    Complain(Format(_("the example configuration is not installed beside this command (%s)"),
+                    shown(installed).c_str()));
+    return 1;
+  }
+  std::optional<std::string> dir = DriveA();
+  if (!dir) {
+    Complain(_("drive A: has no directory: set ZUKIRA_DRIVE_A or APPDATA"));
+    return 1;
+  }
+  const std::string target = *dir + "\\" + std::string(kConfigFileName);
+  if (Exists(target)) {
+    Complain(Format(_("%s exists already; it is left as it is"), shown(target).c_str()));
+    return 1;
+  }
+  // mkdir -p.
+  for (std::size_t at = 0; at <= dir->size(); ++at) {
+    if (at != dir->size() && (*dir)[at] != '\\' && (*dir)[at] != '/') continue;
+    std::string prefix = dir->substr(0, at);
+    if (prefix.empty() || prefix.back() == ':' || IsDirectory(prefix)) continue;
+    if (!CreateDirectoryW(Wide(prefix).c_str(), nullptr) &&
+        GetLastError() != ERROR_ALREADY_EXISTS) {
+      Complain(Format(_("cannot create the directory %s: %s"), shown(*dir).c_str(),
+                      ErrorText(GetLastError()).c_str()));
+      return 1;
+    }
+  }
+  HANDLE file = CreateFileW(Wide(target).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    error = GetLastError();
+    if (error == ERROR_FILE_EXISTS) {
+      Complain(Format(_("%s exists already; it is left as it is"), shown(target).c_str()));
+    } else {
+      Complain(Format(_("cannot write %s: %s"), shown(target).c_str(), ErrorText(error).c_str()));
+    }
+    return 1;
+  }
+  bool written = WriteAll(file, *bytes);
+  error = written ? 0 : GetLastError();
+  CloseHandle(file);
+  if (!written) {
+    DeleteFileW(Wide(target).c_str());
+    Complain(Format(_("cannot write %s: %s"), shown(target).c_str(), ErrorText(error).c_str()));
+    return 1;
+  }
+  std::printf("zukira: %s\n",
+              Format(_("put the example configuration in %s (drive A:)"), shown(target).c_str())
+                  .c_str());
+  std::string variable = Setting(std::string(kConfigVariable).c_str()).value_or("");
+  if (!variable.empty() && CfgDirFor(charset.ToCp932(variable)) != kDefaultCfgDir) {
+    Complain(Format(_("note: ZUKIRA is set (%s): the program reads the "
+                      "ZUKIRA.CFG there, not this one"),
+                    shown(variable).c_str()));
+  }
+  return 0;
+}
+
+}  // namespace zukira::wrapper

@@ -1,0 +1,303 @@
+// zukira.exe: the command that users type, on Windows.
+//
+// The same rules as on a Unix host (wrapper/flow.cc): the program gets the
+// base name of the file, one blank and "/BAT"; afterwards exactly the
+// command that this run's launch script names runs, or nothing. The command
+// gets the name as one argument:
+//   - a program (.exe, .com, found along PATH with PATHEXT) through
+//     CreateProcessW, the name quoted as CommandLineToArgvW reads it back;
+//   - a built-in command of cmd.exe or a batch file through
+//     cmd.exe /d /s /c "COMMAND "NAME"", and only when the name holds no
+//     byte that cmd.exe reads inside quotes ('"', '%', a line end, a
+//     control byte): such a name runs nothing and says why.
+// No other text of the script is ever handed to cmd.exe.
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <atomic>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/charset.h"
+#include "wrapper/flow.h"
+#include "wrapper/format.h"
+#include "wrapper/i18n.h"
+#include "wrapper/launch_line.h"
+#include "wrapper/options.h"
+#include "wrapper/output.h"
+#include "wrapper/quote.h"
+#include "wrapper/visible.h"
+#include "wrapper/win_command.h"
+#include "wrapper/win_tools.h"
+
+namespace {
+
+using zukira::platform::HostCharset;
+using namespace zukira::wrapper;
+
+constexpr const char* kProgramFile = "zukira.exe";
+
+// The console control event that came (plus one), or 0: what the handler
+// records is the one thing kept outside the run, since a handler reaches
+// nothing else. The program, on the same console, gets the event itself and
+// ends through its break end; the wrapper then runs nothing.
+std::atomic<DWORD> g_event{0};
+
+BOOL WINAPI OnControl(DWORD event) {
+  DWORD none = 0;
+  g_event.compare_exchange_strong(none, event + 1);
+  return TRUE;
+}
+
+bool Interrupted() { return g_event.load() != 0; }
+
+const char* EventName(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+      return "CTRL+C";
+    case CTRL_BREAK_EVENT:
+      return "CTRL+BREAK";
+    case CTRL_CLOSE_EVENT:
+      return "CLOSE";
+    case CTRL_LOGOFF_EVENT:
+      return "LOGOFF";
+    default:
+      return "SHUTDOWN";
+  }
+}
+
+// The wrapper writes its own texts in UTF-8; a console shows them as such
+// while its code page is UTF-8, and the program and the command find the
+// code page that the console had.
+class ConsoleCodePage {
+ public:
+  ConsoleCodePage() {
+    DWORD mode = 0;
+    bool console = GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) ||
+                   GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode);
+    found_ = console ? GetConsoleOutputCP() : 0;
+    Ours();
+  }
+  ~ConsoleCodePage() { Theirs(); }
+  ConsoleCodePage(const ConsoleCodePage&) = delete;
+  ConsoleCodePage& operator=(const ConsoleCodePage&) = delete;
+
+  void Ours() {
+    if (found_ != 0) SetConsoleOutputCP(CP_UTF8);
+  }
+  void Theirs() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    if (found_ != 0) SetConsoleOutputCP(found_);
+  }
+
+ private:
+  UINT found_ = 0;
+};
+
+// Everything one run of the wrapper knows.
+struct WrapperRun {
+  Invocation invocation;
+  HostCharset charset = HostCharset::Utf8();
+  std::string self_path;
+  std::string self_dir;                // the directory of this wrapper
+  std::optional<std::string> program;  // the program, when found
+  std::string locale_dir;              // the catalogs of the messages
+  bool convert_output = false;         // the program's output converted
+};
+
+// The program and the catalogs: in ..\libexec\zukira and ..\share\locale of
+// an installed tree, or beside the wrapper in the build tree.
+void FindTheTree(WrapperRun& run) {
+  run.self_path = ModulePath();
+  std::size_t slash = run.self_path.find_last_of("\\/");
+  run.self_dir = slash == std::string::npos ? "." : run.self_path.substr(0, slash);
+  const std::string dir = run.self_dir + "\\";
+  struct Layout {
+    std::string program;
+    std::string locale_dir;
+  };
+  const Layout layouts[] = {
+      {dir + "..\\libexec\\zukira\\" + kProgramFile, dir + "..\\share\\locale"},
+      {dir + kProgramFile, dir + "locale"},
+  };
+  run.locale_dir = layouts[0].locale_dir;
+  for (const Layout& layout : layouts) {
+    if (IsFile(layout.program) && !SameFile(layout.program, run.self_path)) {
+      run.program = FullPath(layout.program);
+      run.locale_dir = layout.locale_dir;
+      return;
+    }
+  }
+}
+
+// The Windows host's side of a run.
+class WindowsHost final : public WrapperHost {
+ public:
+  WindowsHost(WrapperRun& run, ConsoleCodePage& console) : run_(run), console_(console) {}
+
+  void Prepare(const Invocation& invocation) override {
+    run_.invocation = invocation;
+    run_.convert_output = !invocation.raw && !IsConsole(GetStdHandle(STD_OUTPUT_HANDLE)) &&
+                          !zukira::platform::EnvironmentIsShiftJis();
+  }
+  const HostCharset& charset() const override { return run_.charset; }
+  std::optional<std::string> BaseNameOf(const std::string& name) const override {
+    return WindowsBaseName(name);
+  }
+  bool has_program() const override { return run_.program.has_value(); }
+  void SayProgramNotFound() override {
+    Say(Format(_("cannot find the program: neither %s nor %s is there"),
+               Shown(run_.self_dir + "\\..\\libexec\\zukira\\" + kProgramFile).c_str(),
+               Shown(run_.self_dir + "\\" + kProgramFile).c_str()));
+  }
+
+  bool RunProgram(const std::string& argument) override {
+    const std::string line = QuoteArgument(*run_.program) + " " + QuoteArgument(argument);
+    console_.Theirs();
+    std::optional<OutputConverter> converter;
+    if (run_.convert_output) converter.emplace(run_.charset);
+    ChildEnd end = RunChild(*run_.program, line, converter ? &*converter : nullptr);
+    console_.Ours();
+    if (!end.started) {
+      Say(Format(_("cannot start the program %s: %s"), Shown(*run_.program).c_str(),
+                 ErrorText(end.error).c_str()));
+      return false;
+    }
+    // An NTSTATUS of an error (an exception, CTRL+C's end): the program did
+    // not end by itself.
+    if (end.exit_code >= 0xC0000000u) {
+      Say(Format(_("the program ended with status 0x%08lX; no command was run"),
+                 static_cast<unsigned long>(end.exit_code)));
+      return false;
+    }
+    return true;
+  }
+
+  Poll interrupted() const override { return Interrupted; }
+  void SayInterrupted() override {
+    Say(Format(_("interrupted by %s; no command was run"), EventName(g_event.load() - 1)));
+  }
+  std::string LaunchScriptPath() override {
+    // The current directory is drive C:'s, and Windows names match without
+    // regard to case, as the program's.
+    return "ZUKIRAEX.BAT";
+  }
+  CfgLocation LocateConfiguration() override { return LocateCfg(run_.charset); }
+  std::optional<std::string> ReadConfiguration(const std::string& host_path) override {
+    return ReadWholeFile(host_path);
+  }
+  int RunCheck(const std::optional<std::string>& file) override {
+    return RunCheckOnWindows(file, run_.charset);
+  }
+  int RunInit() override { return RunInitOnWindows(run_.self_dir, run_.charset); }
+
+  int RunCommand(const std::string& command, const std::string& name, bool dry_run) override {
+    const std::string argument = WindowsNameForCommand(name);
+    CommandWords words = SplitCommand(command);
+    std::string application;
+    std::string line;
+    Route route = Route::kInterpreter;
+    std::string interpreter_command = command;
+    if (!IsCmdBuiltIn(words.first)) {
+      std::optional<std::string> found = FindCommand(words.first);
+      if (!found) {
+        Say(Format(_("cannot find the command %s"), Shown(words.first).c_str()));
+        return kNotFound;
+      }
+      route = RouteFor(*found);
+      if (route == Route::kNone) {
+        Say(Format(_("cannot run %s: it is not a program (.exe, .com, .bat or .cmd)"),
+                   Shown(*found).c_str()));
+        return kCannotRun;
+      }
+      if (route == Route::kProgram) {
+        application = *found;
+        line = QuoteArgument(*found) + words.rest + " " + QuoteArgument(argument);
+      } else {
+        interpreter_command = "\"" + *found + "\"" + words.rest;
+      }
+    }
+    if (route == Route::kInterpreter) {
+      if (!NameFitsCmd(name)) return kNothingRun;
+      application = SystemDirectory() + "\\cmd.exe";
+      line = QuoteArgument(application) + " " + InterpreterArguments(interpreter_command, argument);
+    }
+    if (dry_run) {
+      std::string shown = IsPrintable(line, run_.charset) ? line : Shown(line);
+      std::fputs((shown + "\n").c_str(), stdout);
+      std::fflush(stdout);
+      return 0;
+    }
+    console_.Theirs();
+    ChildEnd end = RunChild(application, line, nullptr);
+    console_.Ours();
+    if (!end.started) {
+      Say(Format(_("cannot run %s: %s"), Shown(application).c_str(),
+                 ErrorText(end.error).c_str()));
+      return end.error == ERROR_FILE_NOT_FOUND || end.error == ERROR_PATH_NOT_FOUND ? kNotFound
+                                                                                    : kCannotRun;
+    }
+    return static_cast<int>(end.exit_code);
+  }
+
+ private:
+  std::string Shown(const std::string& text) const { return VisibleHostText(text, run_.charset); }
+
+  // A name that cmd.exe would read as more than a word in quotes.
+  bool NameFitsCmd(const std::string& name) {
+    std::string shown = Shown(name);
+    switch (CheckNameForCmd(name)) {
+      case CmdNameFault::kNone:
+        return true;
+      case CmdNameFault::kQuote:
+        Say(Format(_("the name %s holds a double quote, which ends the quoted name for cmd.exe; "
+                     "no command was run"),
+                   shown.c_str()));
+        break;
+      case CmdNameFault::kPercent:
+        Say(Format(_("the name %s holds %%, which cmd.exe expands even inside quotes; "
+                     "no command was run"),
+                   shown.c_str()));
+        break;
+      case CmdNameFault::kLineEnd:
+        Say(Format(_("the name %s holds a line end, which ends cmd.exe's command line; "
+                     "no command was run"),
+                   shown.c_str()));
+        break;
+      case CmdNameFault::kControl:
+        Say(Format(_("the name %s holds a control character, which cmd.exe cannot be given; "
+                     "no command was run"),
+                   shown.c_str()));
+        break;
+    }
+    return false;
+  }
+
+  WrapperRun& run_;
+  ConsoleCodePage& console_;
+};
+
+}  // namespace
+
+int main() {
+  // Standard handles that are missing at start are opened on NUL before
+  // anything else is opened.
+  OpenMissingStandardHandles();
+  SetConsoleCtrlHandler(OnControl, TRUE);
+  // The wrapper's own lines end in LF, as on a Unix host.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+
+  WrapperRun run;
+  FindTheTree(run);
+  BindCatalogs(run.locale_dir);
+  ConsoleCodePage console;
+  WindowsHost host(run, console);
+  int status = RunWrapper(host, CommandLineArguments());
+  console.Theirs();
+  return status;
+}
