@@ -1,5 +1,7 @@
 #include "wrapper/win_command.h"
 
+#include "platform/argv_quote.h"
+
 namespace zukira::wrapper {
 namespace {
 
@@ -33,26 +35,7 @@ std::string_view ExtensionOf(std::string_view path) {
 }  // namespace
 
 std::string QuoteArgument(std::string_view argument) {
-  std::string out = "\"";
-  std::size_t backslashes = 0;
-  for (char c : argument) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    if (c == '"') {
-      // Each backslash before a quote doubled, and the quote escaped.
-      out.append(backslashes * 2 + 1, '\\');
-    } else {
-      out.append(backslashes, '\\');
-    }
-    backslashes = 0;
-    out += c;
-  }
-  // Before the closing quote, too.
-  out.append(backslashes * 2, '\\');
-  out += '"';
-  return out;
+  return platform::QuoteForArgv(argument);
 }
 
 CmdNameFault CheckNameForCmd(std::string_view name) {
@@ -140,7 +123,7 @@ Route RouteFor(std::string_view path) {
 std::string InterpreterArguments(std::string_view command, std::string_view name) {
   // With /s, cmd.exe takes away the first and the last quote of what follows
   // /c and reads the rest as it stands: COMMAND "NAME".
-  std::string line = "/d /s /c \"";
+  std::string line = "/d /v:off /s /c \"";
   line += command;
   line += " \"";
   line += name;

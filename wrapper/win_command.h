@@ -6,7 +6,7 @@
 // CommandLineToArgvW, which its C runtime follows: the name in double quotes,
 // a backslash doubled where a quote follows it, and the quote escaped. A
 // built-in command of cmd.exe and a batch file (.bat, .cmd) go through
-//   cmd.exe /d /s /c "COMMAND "NAME""
+//   cmd.exe /d /v:off /s /c "COMMAND "NAME""
 // where cmd.exe reads the quoted name as one word but still expands %...%
 // and stops at a line end: a name with such bytes is refused, never run.
 #pragma once
@@ -64,7 +64,7 @@ enum class Route {
 };
 Route RouteFor(std::string_view path);
 
-// The command line of cmd.exe (without its own name): /d /s /c and the
+// The command line of cmd.exe (without its own name): /d /v:off /s /c and the
 // command with the name in double quotes.
 std::string InterpreterArguments(std::string_view command, std::string_view name);
 

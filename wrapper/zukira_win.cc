@@ -7,7 +7,7 @@
 //   - a program (.exe, .com, found along PATH with PATHEXT) through
 //     CreateProcessW, the name quoted as CommandLineToArgvW reads it back;
 //   - a built-in command of cmd.exe or a batch file through
-//     cmd.exe /d /s /c "COMMAND "NAME"", and only when the name holds no
+//     cmd.exe /d /v:off /s /c "COMMAND "NAME"", and only when the name holds no
 //     byte that cmd.exe reads inside quotes ('"', '%', a line end, a
 //     control byte): such a name runs nothing and says why.
 // No other text of the script is ever handed to cmd.exe.

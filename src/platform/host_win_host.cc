@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/argv_quote.h"
 #include "platform/host_win_wide.h"
 
 namespace zukira::platform::win {
@@ -38,24 +39,7 @@ std::string ArgumentsOf(std::wstring_view command_line) {
 }
 
 std::wstring QuoteArgument(std::wstring_view argument) {
-  std::wstring quoted = L"\"";
-  std::size_t backslashes = 0;
-  for (wchar_t c : argument) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    if (c == L'"') {
-      quoted.append(backslashes * 2 + 1, L'\\');
-    } else {
-      quoted.append(backslashes, L'\\');
-    }
-    backslashes = 0;
-    quoted += c;
-  }
-  quoted.append(backslashes * 2, L'\\');
-  quoted += L'"';
-  return quoted;
+  return QuoteForArgv(argument);
 }
 
 DosError DosErrorOfOpen(std::uint32_t win32_error) {

@@ -106,9 +106,9 @@ TEST(CheckNameForCmdTest, RefusesWhatCmdReadsInsideQuotes) {
 }
 
 TEST(InterpreterArgumentsTest, TheNameStandsInQuotesAfterTheCommand) {
-  EXPECT_EQ(InterpreterArguments("type", "a & b.txt"), R"(/d /s /c "type "a & b.txt"")");
+  EXPECT_EQ(InterpreterArguments("type", "a & b.txt"), R"(/d /v:off /s /c "type "a & b.txt"")");
   EXPECT_EQ(InterpreterArguments(R"("C:\My Tools\view.bat" /x)", "m.txt"),
-            R"(/d /s /c ""C:\My Tools\view.bat" /x "m.txt"")");
+            R"(/d /v:off /s /c ""C:\My Tools\view.bat" /x "m.txt"")");
 }
 
 TEST(IsCmdBuiltInTest, KnowsTheBuiltInsInAnyCase) {

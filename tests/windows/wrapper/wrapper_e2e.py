@@ -181,7 +181,7 @@ def group_command(opts):
 def group_cmd(opts):
     """A built-in of cmd.exe and a batch file get the name in double quotes."""
     names = ["memo.txt", "my memo.txt", "a&b.txt", "a^b.txt", "a & echo INJECTED",
-             "日本語.txt", "2", "(x).txt"]
+             "日本語.txt", "2", "(x).txt", "a!OS!b.txt"]
     tree = Tree(opts)
     try:
         for name in names:
@@ -202,7 +202,7 @@ def group_cmd(opts):
         system = b"C:\\windows\\system32\\cmd.exe"
         check("a dry run shows cmd.exe's command line", (rc, err), (0, b""))
         check("  ... which is", out.lower(),
-              (standin_line("a&b.txt /BAT") + b'"' + system + b'" /d /s /c "type "a&b.txt""\n').lower())
+              (standin_line("a&b.txt /BAT") + b'"' + system + b'" /d /v:off /s /c "type "a&b.txt""\n').lower())
     finally:
         tree.close()
 
