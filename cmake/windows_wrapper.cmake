@@ -6,7 +6,8 @@
 #   bin\zukira.exe                            the wrapper that users type
 #   libexec\zukira\zukira.exe                 the program
 #   share\zukira\ZUKIRA.BAT                   the wrapper batch file for MS-DOS
-#   share\zukira\ZUKIRA.CFG                   the example configuration
+#   share\zukira\ZUKIRA.CFG                   the example configuration, with
+#                                             commands of Windows (examples/windows)
 #   share\locale\ja\LC_MESSAGES\zukira.mo     the wrapper's Japanese messages
 #   README.md
 #
@@ -49,7 +50,7 @@ target_link_libraries(zukira-run PRIVATE zukira_wrapper_logic zukira_host shell3
 set_target_properties(zukira-run PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 add_dependencies(zukira-run zukira-catalogs)
 # --init in the build tree takes the example from beside the wrapper.
-configure_file(${PROJECT_SOURCE_DIR}/examples/ZUKIRA.CFG
+configure_file(${PROJECT_SOURCE_DIR}/examples/windows/ZUKIRA.CFG
                ${PROJECT_BINARY_DIR}/examples/ZUKIRA.CFG COPYONLY)
 
 install(PROGRAMS "$<TARGET_FILE:zukira-run>" DESTINATION "${CMAKE_INSTALL_BINDIR}"
@@ -69,7 +70,7 @@ endif()
 if(TARGET zukira)
   install(TARGETS zukira RUNTIME DESTINATION "${CMAKE_INSTALL_LIBEXECDIR}/zukira")
 endif()
-install(FILES "${PROJECT_SOURCE_DIR}/examples/ZUKIRA.BAT" "${PROJECT_SOURCE_DIR}/examples/ZUKIRA.CFG"
+install(FILES "${PROJECT_SOURCE_DIR}/examples/ZUKIRA.BAT" "${PROJECT_SOURCE_DIR}/examples/windows/ZUKIRA.CFG"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/zukira")
 install(FILES "${PROJECT_SOURCE_DIR}/README.md" DESTINATION .)
 

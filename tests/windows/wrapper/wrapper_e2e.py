@@ -405,6 +405,18 @@ def group_real(opts):
         rc, out, err = tree.run(["memo.txt"], env=env)
         check("no entry takes the name", (rc, err),
               (125, b"zukira: no entry of ZUKIRA.CFG takes MEMO.TXT\n"))
+        # The example that the ZIP ships: its MEMO entry shows memo.txt, and
+        # the catch-all shows any other file, each on the name as typed.
+        with open(opts.example, "rb") as f:
+            tree.put("cfg/ZUKIRA.CFG", f.read())
+        for name, entry in [("memo.txt", "[発見/MEMO]"), ("notes 1.txt", "[その他/!OTHER!]")]:
+            tree.put("work/" + name, b"the text of " + name.encode() + b"\r\n")
+            rc, out, err = tree.run([name], env=env)
+            check(f"the example configuration chooses {entry} for {name!r} and runs it",
+                  (rc, err, entry.encode() in out,
+                   out.endswith(b"the text of " + name.encode() + b"\r\n"),
+                   tree.exists("work/ZUKIRAEX.BAT")),
+                  (0, b"", True, True, False))
     finally:
         tree.close()
 
