@@ -63,8 +63,11 @@ class DirectoryLock {
   void Release();
 
  private:
-  int fd_ = -1;
-  void* handle_ = nullptr;  // Windows: the mutex that plays the lock
+#ifdef _WIN32
+  void* handle_ = nullptr;  // the mutex that plays the lock
+#else
+  int fd_ = -1;  // the directory, open for its flock
+#endif
   bool held_ = false;
 };
 
