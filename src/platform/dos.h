@@ -5,6 +5,7 @@
 // FakeDos (an in-memory machine that unit tests script and inspect).
 #pragma once
 
+#include <atomic>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
@@ -119,10 +120,13 @@ class Dos {
   // PC-9801 keyboard interrupt would; the program raises it too when the
   // keyboard handler has recorded a request. The break check before every
   // step reads it and nothing else. The flag is an interrupt's, written by a
-  // signal handler of the one thread. The run hands the machine a flag of its
-  // own, raised, and takes it back (nullptr) at its end; until then the
-  // machine keeps one itself.
-  using Flag = volatile std::sig_atomic_t;
+  // signal handler or by a thread of the host's own (the Windows console's
+  // watch and control handler), so it is atomic, and lock-free, so that a
+  // handler may write it; reading it is one load. The run hands the machine
+  // a flag of its own, raised, and takes it back (nullptr) at its end; until
+  // then the machine keeps one itself.
+  using Flag = std::atomic<int>;
+  static_assert(Flag::is_always_lock_free);
   virtual void SetAttentionFlag(Flag* flag) = 0;
   virtual Flag& Attention() = 0;
   // Waits, without using the processor, until a stroke or a signal arrives.

@@ -11,8 +11,8 @@ namespace zukira::platform::host_signals {
 volatile sig_atomic_t g_requested = 0;
 
 namespace {
-volatile sig_atomic_t g_own_attention = 1;
-volatile sig_atomic_t* volatile g_attention = &g_own_attention;
+Dos::Flag g_own_attention{1};
+std::atomic<Dos::Flag*> g_attention{&g_own_attention};
 int g_wake[2] = {-1, -1};
 bool g_installed = false;
 
@@ -97,13 +97,13 @@ void ResetForChild() {
   sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
-void SetAttentionFlag(volatile sig_atomic_t* flag) {
+void SetAttentionFlag(Dos::Flag* flag) {
   if (flag == nullptr) flag = &g_own_attention;
   *flag = 1;
   g_attention = flag;
 }
 
-volatile sig_atomic_t& Attention() { return *g_attention; }
+Dos::Flag& Attention() { return *g_attention; }
 
 namespace {
 

@@ -5,6 +5,8 @@
 
 #include <csignal>
 
+#include "platform/dos.h"
+
 namespace zukira::platform::host_signals {
 
 // Installs the handlers once; SIGPIPE is ignored from then on. Opens
@@ -30,8 +32,8 @@ void ResetForChild();
 // The attention flag of the break check, raised by the break signals and by
 // SIGIO from a watched terminal: the one given (raised now), or with nullptr
 // one of this file's own.
-void SetAttentionFlag(volatile sig_atomic_t* flag);
-volatile sig_atomic_t& Attention();
+void SetAttentionFlag(Dos::Flag* flag);
+Dos::Flag& Attention();
 // SIGIO on input at the terminal fd (O_ASYNC, the process its owner) plays
 // the keyboard interrupt: it only raises the attention flag. The terminal is
 // in non-canonical mode, so that every key signals, not only a line end. Unwatch puts the

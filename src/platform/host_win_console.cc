@@ -14,12 +14,12 @@ namespace {
 // The control handler and the watch run on threads of their own: what they
 // share with the run is these flags and two events, as a keyboard interrupt
 // shares its flags with a program.
-volatile std::sig_atomic_t g_signal = 0;
-volatile std::sig_atomic_t g_ctrl_c = 0;
-volatile std::sig_atomic_t g_stop = 0;
-volatile std::sig_atomic_t g_child_running = 0;
-volatile std::sig_atomic_t g_own_attention = 1;
-volatile std::sig_atomic_t* volatile g_attention = &g_own_attention;
+std::atomic<int> g_signal{0};
+std::atomic<int> g_ctrl_c{0};
+std::atomic<int> g_stop{0};
+std::atomic<int> g_child_running{0};
+Dos::Flag g_own_attention{1};
+std::atomic<Dos::Flag*> g_attention{&g_own_attention};
 HANDLE g_wake = nullptr;     // set by the handler: a key wait wakes
 HANDLE g_rearm = nullptr;    // set by the run when it has read the input
 HANDLE g_ended = nullptr;    // set when the run has ended
@@ -102,13 +102,13 @@ bool Pending() { return g_signal != 0 || g_ctrl_c != 0 || g_stop != 0; }
 
 HANDLE WakeEvent() { return g_wake; }
 
-void SetAttentionFlag(volatile std::sig_atomic_t* flag) {
+void SetAttentionFlag(Dos::Flag* flag) {
   if (flag == nullptr) flag = &g_own_attention;
   *flag = 1;
   g_attention = flag;
 }
 
-volatile std::sig_atomic_t& Attention() { return *g_attention; }
+Dos::Flag& Attention() { return *g_attention; }
 
 void WatchInput(HANDLE input) {
   if (g_watching) return;

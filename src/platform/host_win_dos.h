@@ -49,8 +49,8 @@ bool TakeStop();
 bool Pending();
 // The event that the handler and the watch set: a key wait waits on it.
 HANDLE WakeEvent();
-void SetAttentionFlag(volatile std::sig_atomic_t* flag);
-volatile std::sig_atomic_t& Attention();
+void SetAttentionFlag(Dos::Flag* flag);
+Dos::Flag& Attention();
 // Starts the watch on the console input (once); Rearm tells it that the
 // input it saw has been read.
 void WatchInput(HANDLE input);

@@ -63,7 +63,7 @@ TEST(HostAttention, KeyAtAWatchedTerminalRaisesTheFlagAndOnlyThen) {
   ASSERT_TRUE(pty.ok());
   int flags = fcntl(pty.terminal(), F_GETFL);
   int owner = fcntl(pty.terminal(), F_GETOWN);
-  volatile sig_atomic_t& attention = host_signals::Attention();
+  Dos::Flag& attention = host_signals::Attention();
 
   host_signals::WatchTerminal(pty.terminal());
   EXPECT_NE(attention, 0) << "keys typed before the watch are looked for";

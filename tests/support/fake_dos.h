@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -129,7 +130,7 @@ class FakeDos final : public Dos, private ProgramHost {
     if (flag != nullptr) *flag = 1;
   }
   Flag& Attention() override {
-    return attention_ != nullptr ? *attention_ : own_attention_;
+    return attention_ != nullptr ? *attention_ : *own_attention_;
   }
   void WaitKeyboard() override;
   void FlushKeyboard() override;
@@ -187,7 +188,8 @@ class FakeDos final : public Dos, private ProgramHost {
   PathResolver Resolver();
 
   Flag* attention_ = nullptr;  // the run's, while a run is on the machine
-  std::sig_atomic_t own_attention_ = 1;
+  // The machine's own flag, on the heap so that the fake moves.
+  std::unique_ptr<Flag> own_attention_ = std::make_unique<Flag>(1);
   std::deque<Scheduled> schedule_;
   std::size_t stdin_offset_ = 0;
   std::vector<OpenFile> files_;
