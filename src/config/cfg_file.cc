@@ -60,6 +60,10 @@ void LoadCfg(Run& run) {
   LineReader reader(run.dos, run.files.HandleOf(file_number).value());
   std::string_view line;
   while (true) {
+    // Comment lines read so far are passed over a run at a time; each still
+    // takes the three steps of a line below (a byte remains, the line is
+    // read, it is a comment), with nothing left to do in them.
+    while (std::size_t quoted = reader.SkipQuotedLines()) EmptySteps(run, 3 * quoted);
     bool more = false;
     Step(run, [&] { more = reader.HasByte(); });
     if (!more) break;

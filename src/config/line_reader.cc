@@ -22,6 +22,7 @@ constexpr char kCr = LineReader::kCr;
 constexpr char kLf = LineReader::kLf;
 constexpr char kNul = 0x00;
 constexpr char kEndOfData = LineReader::kEndOfData;
+constexpr char kQuote = LineReader::kQuote;
 
 constexpr bool IsRuleByte(char c) {
   return c == kCr || c == kLf || c == kNul || c == kEndOfData;
@@ -50,6 +51,7 @@ struct Marks {
   std::uint64_t cr = 0;
   std::uint64_t lf = 0;
   std::uint64_t rules = 0;  // CR, LF, NUL and 0x1A
+  std::uint64_t quote = 0;
 };
 
 // Each unit gives the marks of the size bytes at p (64 or fewer count; bits
@@ -64,6 +66,7 @@ struct Portable {
       if (IsRuleByte(p[i])) m.rules |= bit;
       if (p[i] == kCr) m.cr |= bit;
       if (p[i] == kLf) m.lf |= bit;
+      if (p[i] == kQuote) m.quote |= bit;
     }
     return m;
   }
@@ -120,6 +123,55 @@ std::uint32_t* FindRun(const char* block, std::size_t size, std::size_t at,
   return out;
 }
 
+// The run of quoted lines, counted by their LFs: a LF where a CR stands
+// before it and a quote after it. The run ends at the first byte that breaks
+// that pattern (a CR without its LF, a LF without its CR, a NUL, 0x1A, a line
+// beginning with anything but a quote) or at the end of the last word; the
+// lines whose LF comes before that end are the run.
+template <class Unit>
+std::size_t CountRun(const char* block, std::size_t size, std::size_t at,
+                     std::size_t* past) {
+  *past = at;
+  const std::size_t first = at / 64;
+  const std::size_t words = (size + 63) / 64;
+  const std::size_t last = std::min(words, first + LineReader::kWordsAtATime);
+  const std::uint64_t from = ~std::uint64_t{0} << (at % 64);  // bits from at on
+  std::uint64_t live = from;  // the bits of word w that are in the run's reach
+  std::uint64_t cr_in = 0;     // a CR as the last byte of the word before
+  std::uint64_t start_in = std::uint64_t{1} << (at % 64);  // a line begins
+  std::uint64_t lf = 0;
+  std::uint64_t broken = 0;
+  std::size_t count = 0;
+  std::size_t w = first;
+  for (; w < last; ++w) {
+    Marks m = Unit::Of(block + w * 64, size - w * 64);
+    std::uint64_t cr = m.cr & live;
+    lf = m.lf & live;
+    std::uint64_t starts = (lf << 1) | start_in;
+    broken = (((cr << 1) | cr_in) ^ lf) | (starts & ~m.quote) |
+             (m.rules & ~(m.cr | m.lf) & live);
+    cr_in = cr >> 63;
+    start_in = lf >> 63;
+    live = ~std::uint64_t{0};
+    if (broken != 0) break;
+    count += static_cast<std::size_t>(std::popcount(lf));
+  }
+  if (broken != 0) {
+    lf &= (broken & (~broken + 1)) - 1;  // the LFs before the first break
+    count += static_cast<std::size_t>(std::popcount(lf));
+  } else {
+    lf = 0;
+  }
+  if (count == 0) return 0;
+  // The last LF counted: in word w, or in the last word before it that has one.
+  while (lf == 0) {
+    --w;
+    lf = Unit::Of(block + w * 64, size - w * 64).lf & (w == first ? from : ~std::uint64_t{0});
+  }
+  *past = w * 64 + static_cast<std::size_t>(std::bit_width(lf));
+  return count;
+}
+
 // (GCC would gather the four stores of a word in a vector register.)
 #if defined(__GNUC__) && !defined(__clang__)
 #define ZUKIRA_SCALAR_STORES __attribute__((optimize("no-tree-slp-vectorize")))
@@ -131,6 +183,11 @@ ZUKIRA_SCALAR_STORES std::uint32_t* FindPortable(const char* block, std::size_t 
                             std::size_t at, std::uint32_t* out,
                             const std::uint32_t* out_end) {
   return FindRun<Portable>(block, size, at, out, out_end);
+}
+
+std::size_t CountPortable(const char* block, std::size_t size, std::size_t at,
+                          std::size_t* past) {
+  return CountRun<Portable>(block, size, at, past);
 }
 
 #if defined(ZUKIRA_X86_UNITS)
@@ -162,6 +219,7 @@ struct Sse2 {
       m.cr |= bits(cr);
       m.lf |= bits(lf);
       m.rules |= bits(rules);
+      m.quote |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(kQuote)));
     }
     return m;
   }
@@ -186,6 +244,7 @@ struct Avx2 {
       m.cr |= bits(cr);
       m.lf |= bits(lf);
       m.rules |= bits(rules);
+      m.quote |= bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(kQuote)));
     }
     return m;
   }
@@ -208,7 +267,9 @@ struct Avx512 {
         _kor_mask64(cr, lf),
         _kor_mask64(_mm512_mask_testn_epi8_mask(live, v, v),
                     _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(kEndOfData))));
-    return {_cvtmask64_u64(cr), _cvtmask64_u64(lf), _cvtmask64_u64(rules)};
+    __mmask64 quote = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(kQuote));
+    return {_cvtmask64_u64(cr), _cvtmask64_u64(lf), _cvtmask64_u64(rules),
+            _cvtmask64_u64(quote)};
   }
 };
 
@@ -230,6 +291,22 @@ __attribute__((target("avx512f,avx512bw,popcnt,bmi,bmi2"), flatten))
 std::uint32_t* FindAvx512(const char* block, std::size_t size, std::size_t at,
                           std::uint32_t* out, const std::uint32_t* out_end) {
   return FindRun<Avx512>(block, size, at, out, out_end);
+}
+
+__attribute__((target("sse2"), flatten)) std::size_t CountSse2(
+    const char* block, std::size_t size, std::size_t at, std::size_t* past) {
+  return CountRun<Sse2>(block, size, at, past);
+}
+
+__attribute__((target("avx2,popcnt,bmi,bmi2"), flatten)) std::size_t CountAvx2(
+    const char* block, std::size_t size, std::size_t at, std::size_t* past) {
+  return CountRun<Avx2>(block, size, at, past);
+}
+
+__attribute__((target("avx512f,avx512bw,popcnt,bmi,bmi2"), flatten))
+std::size_t CountAvx512(const char* block, std::size_t size, std::size_t at,
+                        std::size_t* past) {
+  return CountRun<Avx512>(block, size, at, past);
 }
 
 #endif  // ZUKIRA_X86_UNITS
@@ -271,14 +348,21 @@ LineReader::Finder WidestFinder() {
   return widest;
 }
 
+LineReader::Counter WidestCounter() {
+  static const LineReader::Counter widest = LineReader::AvailableCounters().back();
+  return widest;
+}
+
 // Below this many bytes a block goes to the finder that needs no question
 // to the processor (SSE2 is part of every x86-64 processor): asking would
 // cost more than the wider unit saves.
 constexpr std::size_t kVectorBlock = 4096;
 #if defined(__x86_64__)
 constexpr LineReader::Finder kSmallBlockFinder = FindSse2;
+constexpr LineReader::Counter kSmallBlockCounter = CountSse2;
 #else
 constexpr LineReader::Finder kSmallBlockFinder = FindPortable;
+constexpr LineReader::Counter kSmallBlockCounter = CountPortable;
 #endif
 
 }  // namespace
@@ -292,6 +376,17 @@ std::vector<LineReader::Finder> LineReader::AvailableFinders() {
   if (units.avx512) finders.push_back(FindAvx512);
 #endif
   return finders;
+}
+
+std::vector<LineReader::Counter> LineReader::AvailableCounters() {
+  std::vector<Counter> counters = {CountPortable};
+#if defined(ZUKIRA_X86_UNITS)
+  Units units = MachineUnits();
+  if (units.sse2) counters.push_back(CountSse2);
+  if (units.avx2) counters.push_back(CountAvx2);
+  if (units.avx512) counters.push_back(CountAvx512);
+#endif
+  return counters;
 }
 
 LineReader::LineReader(platform::Dos& dos, platform::FileHandle file,
@@ -347,6 +442,20 @@ bool LineReader::FindOrdinaryLines() {
   if (lines_end_ == first) return false;
   next_ = block_ + lines_end_[-1] + 2;  // past the run's last CR LF
   return true;
+}
+
+std::size_t LineReader::SkipQuotedRun(const char* at) {
+  auto size = static_cast<std::size_t>(end_ - block_);
+  Counter counter = size >= kVectorBlock ? WidestCounter() : kSmallBlockCounter;
+  std::size_t past = 0;
+  std::size_t count =
+      counter(block_, size, static_cast<std::size_t>(at - block_), &past);
+  if (count != 0) {
+    // Lines found earlier are found again from here.
+    next_ = block_ + past;
+    line_ = lines_end_ = line_ends_.data();
+  }
+  return count;
 }
 
 std::string_view LineReader::ReadAnyLine() {

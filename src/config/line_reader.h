@@ -13,7 +13,9 @@
 // LF, NUL, 0x1A) with the widest vector unit of the machine, chosen when the
 // program runs (portable code for a small block), and the CRs of the CR LF
 // pairs go out without a branch per line. Every other line goes by the whole
-// of the rules.
+// of the rules. Comment lines can be passed over a run at a time as well:
+// the same test of each word counts the ordinary lines that begin with a
+// quote, and hands out none of them.
 #pragma once
 
 #include <array>
@@ -40,6 +42,7 @@ class LineReader {
   static constexpr char kEndOfData = 0x1A;  // ends the data
   static constexpr char kCr = 0x0D;
   static constexpr char kLf = 0x0A;
+  static constexpr char kQuote = '\'';
 
   // Where the bytes come from: the next bytes in file order put at the front
   // of the buffer, and how many (0 at the end), or why reading failed.
@@ -78,6 +81,16 @@ class LineReader {
   // The same into a text kept from line to line.
   void ReadLine(std::string& line) { line.assign(ReadLine()); }
 
+  // Passes over the lines ahead that lie whole in the block read so far, are
+  // ordinary and begin with a quote, up to the first that is not such a line,
+  // and returns how many (0 when the next line is not one). Each is a line
+  // that ReadLine would have given.
+  std::size_t SkipQuotedLines() {
+    const char* at = line_ != lines_end_ ? line_start_ : next_;
+    if (at == end_ || *at != kQuote) return 0;
+    return SkipQuotedRun(at);
+  }
+
   // Finds the ordinary lines of block[0, size) from the line that begins at
   // offset at: the offsets of their CRs into out, up to out_end or to a line
   // that is not one (or that would not end within kWordsAtATime words), and
@@ -91,6 +104,16 @@ class LineReader {
   // A run of ordinary lines spans fewer 64-byte words than this from its
   // start, so that none of its lines passes the text limit.
   static constexpr std::size_t kWordsAtATime = 32767 / 64;
+
+  // Counts the ordinary lines of block[0, size) that begin with a quote, from
+  // the line that begins at offset at up to the first line that is not one
+  // (or whose LF would not lie within kWordsAtATime words of at's word).
+  // Returns how many, and puts the offset past the last one's LF into past
+  // (at when there is none).
+  using Counter = std::size_t (*)(const char* block, std::size_t size,
+                                  std::size_t at, std::size_t* past);
+  // Every counter this machine can run, in the order of AvailableFinders.
+  static std::vector<Counter> AvailableCounters();
 
  private:
   static constexpr std::size_t kLinesAtATime = 256;
@@ -112,6 +135,8 @@ class LineReader {
   // The ordinary lines from next_ on into line_ends_; false when the next
   // line is not one.
   bool FindOrdinaryLines();
+  // SkipQuotedLines from the line at at, whose first byte is a quote.
+  std::size_t SkipQuotedRun(const char* at);
   // The next line by the whole of the rules.
   std::string_view ReadAnyLine();
   // The line from start on, its bytes up to stop (the block's end or a NUL

@@ -4,6 +4,8 @@
 // with the next step; when it stops, the run ends from inside the trap.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <utility>
 
 #include "errors/basic_error.h"
@@ -33,6 +35,20 @@ void Step(Run& run, Action&& action) {
   } catch (const BasicError& error) {
     Settle(run, error);
   }
+}
+
+// As many steps that have nothing to run: the break check and the count of
+// each, as Step makes them.
+inline void EmptySteps(Run& run, std::size_t count) {
+  std::uint32_t steps = run.steps;
+  for (; count != 0; --count) {
+    if (run.attention != 0) {
+      run.steps = steps;
+      BreakCheck(run);
+    }
+    ++steps;
+  }
+  run.steps = steps;
 }
 
 // Arms the trap: from now on every raised error goes to ErrorTrap.

@@ -1,8 +1,9 @@
 // The line rules of the configuration file, read in blocks: every rule on a
 // small fixture, again with block boundaries falling between any two bytes,
 // and the text limit reached without reading the whole file; large mixed
-// files against a plain model of the rules; and every vector unit's finder
-// of ordinary lines against a plain model of what it finds.
+// files against a plain model of the rules; every vector unit's finder of
+// ordinary lines and counter of quoted lines against a plain model of what
+// it finds; and quoted lines passed over among lines read.
 #include "config/line_reader.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "errors/basic_error.h"
@@ -323,6 +325,131 @@ TEST(LineReader, EveryFinderFindsWhatTheModelFinds) {
         ASSERT_EQ(out, ModelRun(content, at)) << "block of " << content.size()
                                               << " bytes from " << at;
       }
+    }
+  }
+}
+
+// What a counter is to give: the lines from offset at on that begin with a
+// quote and end in CR LF, up to the first that does not or whose LF lies
+// kWordsAtATime words or more past the word of at; and the offset past the
+// last one's LF.
+std::pair<std::size_t, std::size_t> ModelCount(const std::string& block, std::size_t at) {
+  std::size_t count = 0;
+  std::size_t p = at;
+  while (p < block.size() && block[p] == '\'') {
+    std::size_t r = block.find_first_of(std::string("\r\n\0\x1A", 4), p);
+    if (r == std::string::npos || block[r] != '\r' || r + 1 >= block.size() ||
+        block[r + 1] != '\n' || (r + 1) / 64 >= at / 64 + LineReader::kWordsAtATime) {
+      break;
+    }
+    ++count;
+    p = r + 2;
+  }
+  return {count, p};
+}
+
+// Lines that mostly begin with a quote and end in CR LF, of lengths around a
+// word, now and then broken as MixedText breaks them; long ones on request.
+std::string QuotedText(std::size_t size, unsigned variant, bool long_lines) {
+  std::mt19937 random(variant);
+  std::string text;
+  while (text.size() < size) {
+    if (random() % 5 != 0) text += '\'';
+    std::size_t length = random() % 130;
+    if (long_lines && random() % 60 == 0) length = 30000 + random() % 2767;
+    for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('!' + random() % 90);
+    switch (random() % 30) {
+      case 0: text += "\r"; break;
+      case 1: text += "\n"; break;
+      case 2: text += std::string(1, '\0'); break;
+      case 3: text += "\n\r\n"; break;
+      case 4: text += "\r\n\n"; break;
+      case 5: text += "\r\r\n"; break;
+      default: text += "\r\n"; break;
+    }
+  }
+  return text;
+}
+
+TEST(LineReader, EveryCounterCountsWhatTheModelCounts) {
+  std::vector<std::string> blocks;
+  for (unsigned n = 0; n < 200; ++n) blocks.push_back(QuotedText(n * 3, n, false));
+  for (unsigned n = 0; n < 4; ++n) blocks.push_back(QuotedText(100000, n, true));
+  // Quoted lines past the window, lines ending at word edges, a CR last.
+  std::string window;
+  while (window.size() < 40000) window += "'23456789\r\n";
+  blocks.push_back(window);
+  blocks.push_back("'" + std::string(61, 'a') + "\r\n'" + std::string(61, 'b') + "\r\n");
+  blocks.push_back("'" + std::string(62, 'a') + "\r\n'bb\r");
+  blocks.push_back("'" + std::string(60, 'a') + "\r\n\r\n'b\r\n");
+  std::vector<LineReader::Counter> counters = LineReader::AvailableCounters();
+  ASSERT_EQ(counters.size(), LineReader::AvailableFinders().size());
+  for (LineReader::Counter counter : counters) {
+    for (const std::string& content : blocks) {
+      // The buffer as the reader has it: a word's room past the block.
+      std::vector<char> buffer(content.begin(), content.end());
+      buffer.resize(content.size() + 64, '\n');
+      for (std::size_t at = 0; at < content.size(); ++at) {
+        if (content[at] != '\'' || (at > 0 && content[at - 1] != '\n')) continue;
+        std::size_t past = 0;
+        std::size_t count = counter(buffer.data(), content.size(), at, &past);
+        ASSERT_EQ(std::make_pair(count, past), ModelCount(content, at))
+            << "block of " << content.size() << " bytes from " << at;
+      }
+    }
+  }
+}
+
+TEST(LineReader, QuotedLinesPassedOverAmongLinesRead) {
+  for (unsigned variant : {1u, 2u}) {
+    std::string text = QuotedText(300 * 1024, variant, true);
+    std::vector<std::string> want = ModelLines(text);
+    for (std::size_t block : {LineReader::kDefaultBlockSize, std::size_t{4096},
+                              std::size_t{1000}, std::size_t{65}, std::size_t{7}}) {
+      FakeDos dos;
+      dos.tree.AddFile(kPath, text);
+      auto file = dos.OpenRead("ZUKIRA.CFG");
+      ASSERT_TRUE(file.ok());
+      LineReader reader(dos, *file.value, block);
+      std::size_t next = 0;
+      std::size_t passed = 0;
+      while (true) {
+        while (std::size_t quoted = reader.SkipQuotedLines()) {
+          // Each line passed over is the next line, and a quoted one.
+          for (; quoted != 0; --quoted, ++next, ++passed) {
+            ASSERT_LT(next, want.size());
+            ASSERT_TRUE(want[next].starts_with('\'')) << "line " << next;
+          }
+        }
+        if (!reader.HasByte()) break;
+        ASSERT_LT(next, want.size());
+        ASSERT_EQ(reader.ReadLine(), want[next]) << "block " << block << ", line " << next;
+        ++next;
+      }
+      EXPECT_EQ(next, want.size()) << "block " << block;
+      if (block >= 1000) {
+        EXPECT_GT(passed, want.size() / 2) << "block " << block;
+      }
+    }
+  }
+}
+
+TEST(LineReader, QuotedLinePastTheLimitRaises14WhenRead) {
+  for (std::size_t length : {std::size_t{32767}, std::size_t{32768}}) {
+    FakeDos dos;
+    dos.tree.AddFile(kPath, "'a\r\n'" + std::string(length - 1, 'b') + "\r\n'c\r\n");
+    auto file = dos.OpenRead(kPath);
+    ASSERT_TRUE(file.ok());
+    LineReader reader(dos, *file.value);
+    ASSERT_TRUE(reader.HasByte());
+    EXPECT_EQ(reader.SkipQuotedLines(), 1u);
+    ASSERT_TRUE(reader.HasByte());
+    try {
+      EXPECT_EQ(reader.ReadLine().size(), length) << length;
+      EXPECT_LE(length, 32767u);
+    } catch (const BasicError& error) {
+      EXPECT_EQ(error.number(), 14);
+      EXPECT_GT(length, 32767u);
     }
   }
 }
