@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/host_dos.h"
@@ -30,8 +31,30 @@ std::string BaseNameOf(const std::string& host_path) {
   return slash == std::string::npos ? host_path : host_path.substr(slash + 1);
 }
 
-// Writes the bytes to a new file beside the target and renames it over the
-// target, so that a failed write leaves an earlier file as it was.
+// Puts the file at temp in the target's place, at once: the target names the
+// old file or the new one at every moment. Where the target is a regular
+// file the two names trade their files and the old file goes with the
+// temporary name: renaming over a file would make some file systems (ext4)
+// write the new file's data out first. Where the system or the file system
+// does not trade names, a plain rename does the same.
+bool PutInPlace(const std::string& temp, const std::string& target, bool trade) {
+#if defined(RENAME_EXCHANGE)
+  if (trade &&
+      renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+    if (unlink(temp.c_str()) == 0) return true;
+    // What came out is no file to remove (a directory put there meanwhile):
+    // it goes back, and the write fails as a rename onto it does.
+    renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
+    return false;
+  }
+#else
+  (void)trade;
+#endif
+  return rename(temp.c_str(), target.c_str()) == 0;
+}
+
+// Writes the bytes to a new file beside the target and puts it in the
+// target's place, so that a failed write leaves an earlier file as it was.
 bool ReplaceFile(const std::string& target, std::string_view bytes) {
   std::string temp = DirectoryOf(target) + "/." + BaseNameOf(target) + ".XXXXXX";
   int fd = mkstemp(temp.data());
@@ -40,7 +63,11 @@ bool ReplaceFile(const std::string& target, std::string_view bytes) {
   umask(mask);
   mode_t mode = 0666 & ~mask;
   struct stat existing {};
-  if (stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+  bool regular = lstat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+  // A link leaves its place to the new file and lends it the mode of the
+  // file it names.
+  if (regular || (S_ISLNK(existing.st_mode) && stat(target.c_str(), &existing) == 0 &&
+                  S_ISREG(existing.st_mode))) {
     mode = existing.st_mode & 07777;
   }
   bool ok = fchmod(fd, mode) == 0;
@@ -54,7 +81,7 @@ bool ReplaceFile(const std::string& target, std::string_view bytes) {
     }
   }
   if (close(fd) != 0) ok = false;
-  if (ok && rename(temp.c_str(), target.c_str()) != 0) ok = false;
+  if (ok && !PutInPlace(temp, target, regular)) ok = false;
   if (!ok) unlink(temp.c_str());
   return ok;
 }

@@ -2,6 +2,7 @@
 // launch script ZUKIRAEX.BAT in the working directory, the interpreter named
 // by COMSPEC, and the script an earlier run left when a run ends early.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -414,6 +415,56 @@ TEST_P(PipesDispatchScriptCase, ExistingNameIsRewritten) {
 
 INSTANTIATE_TEST_SUITE_P(Names, PipesDispatchScriptCase,
                          ::testing::Values("zukiraex.bat", "ZukiraEx.Bat"));
+
+// The script of an earlier run is replaced whole by a new file that keeps its
+// mode; a link in its place gives way to the file, with the mode of the file
+// it names; a directory there stays, with a creation error. Nothing else is
+// left in the directory.
+TEST(PipesDispatchEarlierScriptReplaced, KeepsItsModeAndLeavesNothingBeside) {
+  struct Case {
+    const char* label;
+    bool link;
+    bool directory;
+  };
+  for (const Case& c : {Case{"a file", false, false}, Case{"a link to a file", true, false},
+                        Case{"a directory", false, true}}) {
+    SCOPED_TRACE(c.label);
+    Scene scene;
+    scene.Table("MEMO,cat\r\n");
+    std::string path = scene.dir() / "ZUKIRAEX.BAT";
+    std::string old_file = scene.dir().Write(c.link ? "old.txt" : "ZUKIRAEX.BAT", "old\r\n");
+    if (c.directory) {
+      std::filesystem::remove(old_file);
+      scene.dir().Mkdir("ZUKIRAEX.BAT");
+    }
+    ASSERT_EQ(chmod(old_file.c_str(), 0640), 0);
+    if (c.link) {
+      ASSERT_EQ(symlink("old.txt", path.c_str()), 0);
+    }
+    struct stat before {};
+    ASSERT_EQ(lstat(path.c_str(), &before), 0);
+    std::vector<std::string> names = scene.Names();
+
+    Result result = scene.Run({"MEMO.TXT", "/BAT"});
+    EXPECT_EQ(scene.Names(), names);
+    struct stat after {};
+    ASSERT_EQ(lstat(path.c_str(), &after), 0);
+    if (c.directory) {
+      EXPECT_TRUE(S_ISDIR(after.st_mode));
+      EXPECT_NE(result.out.find("File creation error\r\n"), std::string::npos)
+          << Readable(result.out);
+      continue;
+    }
+    ExpectCleanEnd(result);
+    EXPECT_EQ(scene.Script(), "cat MEMO.TXT \r\n");
+    EXPECT_TRUE(S_ISREG(after.st_mode));
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    if (c.link) {
+      EXPECT_EQ(ReadFile(scene.dir() / "old.txt"), "old\r\n");
+    }
+  }
+}
 
 }  // namespace
 }  // namespace zukira::e2e
