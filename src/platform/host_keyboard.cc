@@ -52,7 +52,9 @@ void Sleep(bool watch_terminal, int timeout_ms) {
   pollfd fds[2];
   nfds_t count = 0;
   if (watch_terminal) fds[count++] = {0, POLLIN, 0};
-  if (host_signals::WakeFd() >= 0) fds[count++] = {host_signals::WakeFd(), POLLIN, 0};
+  int wake = host_signals::WakeFd();
+  if (host_signals::Pending()) return;  // it came before the pipe was there
+  if (wake >= 0) fds[count++] = {wake, POLLIN, 0};
   if (count == 0) return;
   poll(fds, count, timeout_ms);
 }

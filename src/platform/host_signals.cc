@@ -77,7 +77,10 @@ bool Take() {
   return true;
 }
 
-int WakeFd() { return g_wake[0]; }
+int WakeFd() {
+  OpenWakePipe();
+  return g_wake[0];
+}
 
 void IgnoreTerminalSignals() {
   SetHandler(SIGINT, SIG_IGN);

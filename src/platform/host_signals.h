@@ -20,7 +20,9 @@ bool Take();
 // True while a request is recorded; read before every step, so inline.
 extern volatile sig_atomic_t g_requested;
 inline bool Pending() { return g_requested != 0; }
-// The read end of the wake-up pipe, for poll(2).
+// The read end of the wake-up pipe, for poll(2), opened by the first call (a
+// run that never sleeps makes none): a request recorded before then is seen
+// only by Pending, so a sleep asks Pending after this call.
 int WakeFd();
 // Around a child program: SIGINT and SIGQUIT from the terminal are the
 // child's; the program does not take them as its own break.

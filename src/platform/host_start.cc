@@ -29,7 +29,6 @@ void StartHost() {
   started = true;
   host_signals::Install();
   OpenClosedStandardStreams();
-  host_signals::OpenWakePipe();
 }
 
 }  // namespace zukira::platform
