@@ -279,6 +279,26 @@ TEST(LoadCfg, LineTooLongStopsWithError14) {
   EXPECT_EQ(dos.open_files, 0);
 }
 
+// Every line takes its three steps, comment lines too: the stop after them
+// stands three steps further on for each.
+TEST(LoadCfg, EachCommentLineTakesThreeSteps) {
+  auto stop_step = [](const std::string& comments) -> long {
+    std::string config = "MEMO,TYPE\r\n" + comments + std::string(40000, 'A') + ",X\r\n";
+    FakeDos dos = Started("MEMO.TXT /BAT", config);
+    EXPECT_EQ(testing::RunOn(dos), 0);
+    std::size_t at = dos.out.find(" at address ");
+    if (at == std::string::npos) return -1;
+    std::string address = dos.out.substr(at + 12, 9);
+    return (std::stol(address.substr(0, 4), nullptr, 16) - 0x1000) * 0x10000 +
+           std::stol(address.substr(5, 4), nullptr, 16);
+  };
+  long none = stop_step("");
+  ASSERT_GT(none, 0);
+  std::string comments;
+  for (int i = 0; i < 30000; ++i) comments += i % 1000 == 999 ? "REM x\r\n" : "' c\r\n";
+  EXPECT_EQ(stop_step(comments), none + 3 * 30000);
+}
+
 TEST(LoadCfg, FileStaysOpenWhileTheInterpreterRuns) {
   FakeDos dos = Started("MEMO.TXT /BAT", "MEMO,TYPE\r\n");
   EXPECT_EQ(testing::RunOn(dos), 0);
