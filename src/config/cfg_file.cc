@@ -63,7 +63,7 @@ void LoadCfg(Run& run) {
     // Comment lines read so far are passed over a run at a time; each still
     // takes the three steps of a line below (a byte remains, the line is
     // read, it is a comment), with nothing left to do in them.
-    while (std::size_t quoted = reader.SkipQuotedLines()) EmptySteps(run, 3 * quoted);
+    while (std::size_t quoted = reader.SkipQuotedLines()) EmptySteps<3>(run, quoted);
     bool more = false;
     Step(run, [&] { more = reader.HasByte(); });
     if (!more) break;

@@ -37,16 +37,19 @@ void Step(Run& run, Action&& action) {
   }
 }
 
-// As many steps that have nothing to run: the break check and the count of
-// each, as Step makes them.
-inline void EmptySteps(Run& run, std::size_t count) {
+// Steps that have nothing to run, kEach of them times over: the break check
+// and the count of each, as Step makes them.
+template <unsigned kEach>
+inline void EmptySteps(Run& run, std::size_t times) {
   std::uint32_t steps = run.steps;
-  for (; count != 0; --count) {
-    if (run.attention != 0) {
-      run.steps = steps;
-      BreakCheck(run);
+  for (; times != 0; --times) {
+    for (unsigned i = 0; i < kEach; ++i) {
+      if (run.attention != 0) {
+        run.steps = steps + i;
+        BreakCheck(run);
+      }
     }
-    ++steps;
+    steps += kEach;
   }
   run.steps = steps;
 }
