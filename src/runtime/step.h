@@ -42,13 +42,17 @@ void Step(Run& run, Action&& action) {
 template <unsigned kEach>
 inline void EmptySteps(Run& run, std::size_t times) {
   std::uint32_t steps = run.steps;
-  for (; times != 0; --times) {
-    for (unsigned i = 0; i < kEach; ++i) {
-      if (run.attention != 0) {
-        run.steps = steps + i;
-        BreakCheck(run);
-      }
+  auto check = [&run, &steps](unsigned i) {
+    if (run.attention != 0) {
+      run.steps = steps + i;
+      BreakCheck(run);
     }
+  };
+  for (; times != 0; --times) {
+    // The kEach checks one after the other, without a loop of their own.
+    [&check]<unsigned... kI>(std::integer_sequence<unsigned, kI...>) {
+      (check(kI), ...);
+    }(std::make_integer_sequence<unsigned, kEach>{});
     steps += kEach;
   }
   run.steps = steps;
