@@ -6,7 +6,8 @@ yardsticks in the same run, and prints the figures as one table of ratios.
              interpreter, output redirected) against a C program that only
              writes the one-line script (the floor) and /bin/true: wall time
              and CPU time (user + system), the median of each over rounds in
-             which every command runs once, in turn
+             which every command runs once, in turn; each in a directory of
+             its own, then all in one shared directory
   peers      run-mailcap --norun and rifle -l choosing a command for the same
              file, in rounds of their own with ours, when they are installed
   reader     reading 256 MiB of comment lines (46-byte and 64-byte lines)
@@ -147,18 +148,35 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         env = {"PATH": "/usr/bin:/bin", "LANG": "C.UTF-8", "HOME": work,
                "ZUKIRA": os.path.abspath(args.examples)}
+        # Each command runs in a directory of its own (siblings, so the paths
+        # are alike), where each round replaces the script that it wrote
+        # itself in the round before, as repeated runs of one program do.
+        # Then all three in one directory, where each round replaces the
+        # script of the other program: the file system may then make one
+        # program pay for how the other wrote its file.
+        def place(name):
+            directory = os.path.join(work, name)
+            os.mkdir(directory)
+            with open(os.path.join(directory, "memo.txt"), "w") as f:
+                f.write("a memo\n")
+            return directory
         with open(os.path.join(work, "memo.txt"), "w") as f:
             f.write("a memo\n")
-        ours = ([args.program, "MEMO.TXT", "/BAT"], {"cwd": work, "env": env})
-        walls, cpus = medians([ours, ([args.floor], {"cwd": work, "env": env}),
-                               (["/bin/true"], {"cwd": work, "env": env})], args.rounds)
-        ours_wall, floor_wall, true_wall = walls
-        ours_cpu, floor_cpu, true_cpu = cpus
         rounds = f"median of {args.rounds}"
-        rows.append((f"dispatch run, wall ({rounds})", ms(ours_wall),
-                     f"floor {ms(floor_wall)}", f"{ours_wall / floor_wall:.2f}x the floor"))
-        rows.append((f"dispatch run, CPU ({rounds})", ms(ours_cpu),
-                     f"floor {ms(floor_cpu)}", f"{ours_cpu / floor_cpu:.2f}x the floor"))
+        for title, dirs in [("", [place("ours"), place("floor"), place("true")]),
+                            (", one shared directory", [place("shared")] * 3)]:
+            trio = [([args.program, "MEMO.TXT", "/BAT"], {"cwd": dirs[0], "env": env}),
+                    ([args.floor], {"cwd": dirs[1], "env": env}),
+                    (["/bin/true"], {"cwd": dirs[2], "env": env})]
+            walls, cpus = medians(trio, args.rounds)
+            if not title:
+                ours = trio[0]
+                ours_wall, floor_wall, true_wall = walls
+                ours_cpu, floor_cpu, true_cpu = cpus
+            rows.append((f"dispatch run{title}, wall ({rounds})", ms(walls[0]),
+                         f"floor {ms(walls[1])}", f"{walls[0] / walls[1]:.2f}x the floor"))
+            rows.append((f"dispatch run{title}, CPU ({rounds})", ms(cpus[0]),
+                         f"floor {ms(cpus[1])}", f"{cpus[0] / cpus[1]:.2f}x the floor"))
         rows.append(("/bin/true, wall and CPU", "",
                      f"{ms(true_wall)}, {ms(true_cpu)}",
                      f"{true_wall / floor_wall:.2f}x, {true_cpu / floor_cpu:.2f}x the floor"))
@@ -187,8 +205,9 @@ def main():
 
         if shutil.which("strace"):
             trace = os.path.join(work, "trace")
-            ours_calls, opened = traced([args.program, "MEMO.TXT", "/BAT"], work, env, trace)
-            floor_calls, _ = traced([args.floor], work, None, trace)
+            ours_calls, opened = traced([args.program, "MEMO.TXT", "/BAT"], ours[1]["cwd"],
+                                        env, trace)
+            floor_calls, _ = traced([args.floor], os.path.join(work, "floor"), None, trace)
             rows.append(("system calls, dispatch run (strace)", f"{ours_calls}",
                          f"floor {floor_calls}", f"{ours_calls / floor_calls:.1f}x the floor"))
             converters = [f for f in opened if "gconv" in f or "locale" in f]
