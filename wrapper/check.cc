@@ -23,17 +23,9 @@ using platform::HostCharset;
 
 int RunCheck(const std::optional<std::string>& file) {
   HostCharset charset = HostCharset::FromLocale();
-  std::string host_path;
-  if (file) {
-    host_path = *file;
-  } else {
-    CfgLocation where = LocateCfg(charset);
-    if (!where.file.ok()) {
-      Complain(WhyNotOpened(where, charset));
-      return 2;
-    }
-    host_path = *where.file.value;
-  }
+  std::optional<std::string> checked = FileToCheck(file, LocateCfg, charset);
+  if (!checked) return 2;
+  const std::string& host_path = *checked;
   std::string shown = VisibleHostText(host_path, charset);
 
   int fd = open(host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);

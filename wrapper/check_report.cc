@@ -145,6 +145,18 @@ std::string WhyNotOpened(const CfgLocation& where, const HostCharset& charset) {
 }
 
 
+std::optional<std::string> FileToCheck(const std::optional<std::string>& file,
+                                       CfgLocation (*locate)(const HostCharset&),
+                                       const HostCharset& charset) {
+  if (file) return file;
+  CfgLocation where = locate(charset);
+  if (!where.file.ok()) {
+    Complain(WhyNotOpened(where, charset));
+    return std::nullopt;
+  }
+  return where.file.value;
+}
+
 int ReportFindings(const std::string& shown, const std::vector<Finding>& findings,
                    const HostCharset& charset) {
   if (findings.empty()) {

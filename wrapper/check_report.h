@@ -2,6 +2,7 @@
 // configuration that the program would read cannot be opened.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,13 @@ std::string DescribeFinding(const Finding& finding, const platform::HostCharset&
 // Why the configuration that the program would read cannot be opened, in
 // terms of the host.
 std::string WhyNotOpened(const CfgLocation& where, const platform::HostCharset& charset);
+
+// The file that --check reads: the one named, else the configuration that
+// the program would read (locate() tells where); nothing, with the reason on
+// standard error, when that cannot be opened.
+std::optional<std::string> FileToCheck(const std::optional<std::string>& file,
+                                       CfgLocation (*locate)(const platform::HostCharset&),
+                                       const platform::HostCharset& charset);
 
 // The findings on standard output, each after the file's name (shown) and
 // its line; 0 when there are none, else 1.

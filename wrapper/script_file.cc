@@ -30,18 +30,7 @@ FileIdentity FromStat(const struct stat& st) {
   return id;
 }
 
-bool SameTime(const timespec& a, const timespec& b) {
-  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
 }  // namespace
-
-bool FileIdentity::operator==(const FileIdentity& o) const {
-  if (present != o.present) return false;
-  if (!present) return true;
-  return regular == o.regular && device == o.device && inode == o.inode && size == o.size &&
-         SameTime(modified, o.modified) && SameTime(changed, o.changed);
-}
 
 FileIdentity IdentityOf(const std::string& path) {
   struct stat st {};

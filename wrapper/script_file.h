@@ -24,7 +24,16 @@ struct FileIdentity {
   timespec modified{};
   timespec changed{};
 
-  bool operator==(const FileIdentity& other) const;
+  bool operator==(const FileIdentity& other) const {
+    auto same_time = [](const timespec& a, const timespec& b) {
+      return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    if (present != other.present) return false;
+    if (!present) return true;
+    return regular == other.regular && device == other.device && inode == other.inode &&
+           size == other.size && same_time(modified, other.modified) &&
+           same_time(changed, other.changed);
+  }
 };
 
 // The identity of the directory entry itself (a symbolic link is not

@@ -24,10 +24,6 @@ timespec FromFileTime(LARGE_INTEGER time) {
   return t;
 }
 
-bool SameTime(const timespec& a, const timespec& b) {
-  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
 FileIdentity IdentityOfHandle(HANDLE file) {
   BY_HANDLE_FILE_INFORMATION info{};
   FILE_BASIC_INFO basic{};
@@ -58,13 +54,6 @@ HANDLE OpenEntry(const std::string& path, DWORD access) {
 }
 
 }  // namespace
-
-bool FileIdentity::operator==(const FileIdentity& o) const {
-  if (present != o.present) return false;
-  if (!present) return true;
-  return regular == o.regular && device == o.device && inode == o.inode && size == o.size &&
-         SameTime(modified, o.modified) && SameTime(changed, o.changed);
-}
 
 FileIdentity IdentityOf(const std::string& path) {
   HANDLE file = OpenEntry(path, FILE_READ_ATTRIBUTES);

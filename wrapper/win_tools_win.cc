@@ -279,17 +279,9 @@ std::optional<std::string> ReadWholeFile(const std::string& host_path) {
 
 int RunCheckOnWindows(const std::optional<std::string>& file,
                       const platform::HostCharset& charset) {
-  std::string host_path;
-  if (file) {
-    host_path = *file;
-  } else {
-    CfgLocation where = LocateCfg(charset);
-    if (!where.file.ok()) {
-      Complain(WhyNotOpened(where, charset));
-      return 2;
-    }
-    host_path = *where.file.value;
-  }
+  std::optional<std::string> checked = FileToCheck(file, LocateCfg, charset);
+  if (!checked) return 2;
+  const std::string& host_path = *checked;
   std::string shown = VisibleHostText(host_path, charset);
   DWORD error = 0;
   std::optional<std::string> bytes = ReadWhole(host_path, error);
