@@ -14,24 +14,8 @@
 #   cd build-win && cpack -G ZIP              zukira-<version>-win64.zip
 include(GNUInstallDirs)
 
-# The wrapper's logic, the same sources as on a Unix host, and the
-# configuration check; the unit tests link both.
-add_library(zukira_cfg_check STATIC wrapper/cfg_check.cc)
-target_include_directories(zukira_cfg_check PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(zukira_cfg_check PUBLIC zukira_core)
-add_library(zukira_wrapper_logic STATIC
-  wrapper/cfg_location.cc
-  wrapper/check_report.cc
-  wrapper/launch_line.cc
-  wrapper/mo_catalog.cc
-  wrapper/options.cc
-  wrapper/output.cc
-  wrapper/quote.cc
-  wrapper/visible.cc
-  wrapper/win_command.cc
-)
-target_include_directories(zukira_wrapper_logic PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(zukira_wrapper_logic PUBLIC zukira_cfg_check)
+# The wrapper's rules that need no host (zukira_wrapper_logic) are the
+# top-level file's, as on a Unix host.
 
 # The message catalogs, compiled with the build machine's msgfmt.
 include(cmake/catalogs.cmake)
@@ -39,6 +23,7 @@ include(cmake/catalogs.cmake)
 # The program's host: the wrapper finds the configuration with its drives,
 # file system and resolver, and converts texts with its helpers.
 add_executable(zukira-run
+  wrapper/cfg_location.cc
   wrapper/cfg_location_win.cc
   wrapper/flow.cc
   wrapper/i18n_win.cc

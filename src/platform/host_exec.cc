@@ -11,8 +11,8 @@
 #include <cstdlib>
 
 #include "platform/host_dos.h"
-#include "platform/program_loader.h"
 #include "platform/host_signals.h"
+#include "platform/program_loader.h"
 
 extern char** environ;
 

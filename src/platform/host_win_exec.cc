@@ -3,8 +3,8 @@
 // the command, the command as one argument, never through cmd.exe of its
 // own accord.
 #include "platform/host_win_dos.h"
-#include "platform/program_loader.h"
 #include "platform/host_win_host.h"
+#include "platform/program_loader.h"
 
 namespace zukira::platform {
 namespace {
