@@ -214,20 +214,4 @@ std::vector<Finding> FindProblems(std::string_view bytes) {
   return FindProblems(reader);
 }
 
-NameMatch MatchName(std::string_view bytes, std::string_view target_name) {
-  LineReader reader(BytesSource(bytes));
-  std::string line;
-  int entries = 0;
-  while (entries < kMaxEntries && reader.HasByte()) {
-    reader.ReadLine(line);
-    if (ClassifyLine(line) != LineKind::kEntry) continue;
-    ++entries;
-    std::string_view head = std::string_view(line).substr(0, line.find(','));
-    // The walk ends at the first empty head.
-    if (head.empty()) return NameMatch::kNoSlot;
-    if (head == kCatchAllHead || IsPrefix(head, target_name)) return NameMatch::kTaken;
-  }
-  return entries == 0 ? NameMatch::kNoEntry : NameMatch::kNoSlot;
-}
-
 }  // namespace zukira::wrapper

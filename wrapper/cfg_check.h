@@ -54,14 +54,5 @@ std::size_t MaxLaunchLine();
 std::vector<Finding> FindProblems(LineReader& reader);
 std::vector<Finding> FindProblems(std::string_view bytes);
 
-// What the program's head matching does with a name (its TargetName) and the
-// configuration: the entries stored as the program stores them, walked as the
-// matching walks them. Raises the error number of a read that fails.
-enum class NameMatch {
-  kTaken,    // an entry takes the name
-  kNoSlot,   // no entry takes it, and no !OTHER! stands before the walk ends
-  kNoEntry,  // the file holds no entry
-};
-NameMatch MatchName(std::string_view bytes, std::string_view target_name);
 
 }  // namespace zukira::wrapper

@@ -3,16 +3,32 @@
 #include <cstdio>
 
 #include "errors/basic_error.h"
+#include "platform/shift_jis.h"
 #include "wrapper/cfg_check.h"
 #include "wrapper/cfg_location.h"
 #include "wrapper/format.h"
 #include "wrapper/i18n.h"
 #include "wrapper/launch_line.h"
-#include "wrapper/script_file.h"
+#include "wrapper/run_dir.h"
 #include "wrapper/visible.h"
+
+#ifndef ZUKIRA_VERSION
+#define ZUKIRA_VERSION "0"
+#endif
 
 namespace zukira::wrapper {
 namespace {
+
+// Whether CfgDir ends in a double-byte character whose second byte is 0x5C:
+// the program takes that byte for the "\" that ends a directory.
+bool EndsInTrailByte5C(std::string_view cfg_dir) {
+  bool trail = false;
+  for (std::size_t i = 0; i < cfg_dir.size(); ++i) {
+    trail = platform::IsLeadByte(cfg_dir[i]) && i + 1 < cfg_dir.size();
+    if (trail) ++i;
+  }
+  return trail && cfg_dir.back() == '\\';
+}
 
 void SayScriptFault(ScriptFault fault) {
   switch (fault) {
@@ -29,11 +45,10 @@ void SayScriptFault(ScriptFault fault) {
       return;
     case ScriptFault::kMoreLines:
       Say(_("the launch script holds more than one line: "
-                  "ZUKIRA.CFG probably ends its lines in LF alone"));
+            "ZUKIRA.CFG probably ends its lines in LF alone"));
       return;
     case ScriptFault::kOtherName:
-      Say(_("the launch script was not written for this name "
-                  "(another run in this directory?)"));
+      Say(_("the launch script was not written for this name"));
       return;
     case ScriptFault::kNoCommand:
       Say(_("the entry for this name has an empty command"));
@@ -41,26 +56,23 @@ void SayScriptFault(ScriptFault fault) {
     case ScriptFault::kNotCp932:
       Say(_("the command in the launch script is not valid CP932 text"));
       return;
+    case ScriptFault::kOtherCommand:
+      Say(_("the command in the launch script is not the command of the entry that "
+            "ZUKIRA.CFG has for this name"));
+      return;
   }
 }
 
-// What the configuration that was found does with the name, when it can be
-// read; nothing when it cannot.
-std::optional<NameMatch> MatchOfFile(WrapperHost& host, const std::string& host_path,
-                                     const std::string& target_name) {
-  std::optional<std::string> bytes = host.ReadConfiguration(host_path);
-  if (!bytes) return std::nullopt;
-  try {
-    return MatchName(*bytes, target_name);
-  } catch (const zukira::BasicError&) {
-    return std::nullopt;
-  }
+// The end of a reason, when `zukira --check` has more to tell.
+std::string CheckHint(WrapperHost& host, const CfgLocation& where) {
+  if (!where.file.ok() || !host.CheckWouldReport(*where.file.value)) return {};
+  return _("; `zukira --check` tells more");
 }
 
 // Why this run's program wrote no launch script, as far as the files tell.
-void SayWhyNoScript(WrapperHost& host, const std::string& target_name) {
+void SayWhyNoScript(WrapperHost& host, const CfgLocation& where, const EntryLookup& lookup,
+                    const std::string& target_name) {
   const platform::HostCharset& charset = host.charset();
-  CfgLocation where = host.LocateConfiguration();
   // The drive of the directory, as the program reads CfgDir.
   const std::string& dir = where.cfg_dir;
   char drive = dir.size() >= 2 && dir[1] == ':' ? dir[0] : 'C';
@@ -70,9 +82,15 @@ void SayWhyNoScript(WrapperHost& host, const std::string& target_name) {
   if (!where.file.ok()) {
     switch (where.file.error) {
       case zukira::platform::DosError::kFileNotFound:
-        if (drive == 'A') {
-          Say(Format(_("no ZUKIRA.CFG in %s (drive A:); `zukira --init` puts the example there"),
-              host_dir.c_str()));
+        if (where.from_variable && EndsInTrailByte5C(where.cfg_dir)) {
+          Say(Format(_("no ZUKIRA.CFG: the value of ZUKIRA ends in a character whose second "
+                       "byte is 0x5C, which the program takes for a \"\\\" at its end, so it "
+                       "looked for %s; end the value in \"\\\" or \"/\""),
+                     VisibleCp932(where.dos_path, charset).c_str()));
+        } else if (drive == 'A') {
+          Say(Format(_("no ZUKIRA.CFG in %s (drive A:); `zukira --init` copies the example "
+                       "configuration there"),
+                     host_dir.c_str()));
         } else {
           Say(Format(_("no ZUKIRA.CFG in %s (ZUKIRA=%s)"), host_dir.c_str(), variable.c_str()));
         }
@@ -92,30 +110,44 @@ void SayWhyNoScript(WrapperHost& host, const std::string& target_name) {
       default:
         break;
     }
-  } else if (auto match = MatchOfFile(host, *where.file.value, target_name)) {
-    if (*match == NameMatch::kNoSlot) {
+  } else if (lookup.outcome == EntryLookup::Outcome::kMatched) {
+    if (lookup.match.match == NameMatch::kNoSlot) {
       // The name as the screen shows it, without the blank before /BAT.
       std::string shown = charset.FromCp932(target_name);
       while (!shown.empty() && shown.back() == ' ') shown.pop_back();
-      Say(Format(_("no entry of ZUKIRA.CFG takes %s"),
-                 VisibleHostText(shown, charset).c_str()));
+      Say(Format(_("no entry of ZUKIRA.CFG takes %s"), VisibleHostText(shown, charset).c_str()) +
+          CheckHint(host, where));
       return;
     }
-    if (*match == NameMatch::kNoEntry) {
+    if (lookup.match.match == NameMatch::kNoEntry) {
       Say(_("ZUKIRA.CFG holds no entry; `zukira --check` tells why"));
       return;
     }
+    if (host.keys_from_terminal() && !HostSetting("ZUKIRA_PRINTER")) {
+      Say(_("no command was run; see the report above. If it shows NO.24, CTRL+P turned on "
+            "the printer echo and no printer is set: set ZUKIRA_PRINTER to a file that "
+            "receives the echo") +
+          CheckHint(host, where));
+      return;
+    }
   }
-  Say(_("no command was run; see the report above"));
+  Say(_("no command was run; see the report above") + CheckHint(host, where));
 }
 
-// The program with the help switch: its help screen.
-int ShowHelp(WrapperHost& host) {
+// The program with its help switch: its help screen.
+int ShowDosHelp(WrapperHost& host) {
   if (!host.has_program()) {
     host.SayProgramNotFound();
     return kNothingRun;
   }
-  if (!host.RunProgram(ProgramArgument("/H"))) return kNothingRun;
+  std::string why;
+  std::optional<RunDirectory> dir = RunDirectory::Make(&why);
+  if (!dir) {
+    Say(Format(_("cannot make a directory for the run: %s"),
+               VisibleHostText(why, host.charset()).c_str()));
+    return kNothingRun;
+  }
+  if (!host.RunProgram(ProgramArgument("/H"), dir->path())) return kNothingRun;
   return 0;
 }
 
@@ -123,13 +155,15 @@ int ShowHelp(WrapperHost& host) {
 // usage.
 int NoName(WrapperHost& host, const std::optional<std::string>& name) {
   if (host.has_program()) {
-    if (!host.RunProgram(ProgramArgument(""))) return kNothingRun;
+    std::optional<RunDirectory> dir = RunDirectory::Make(nullptr);
+    if (dir) host.RunProgram(ProgramArgument(""), dir->path());
   }
   if (name) {
     Say(Format(_("%s holds no file name"), VisibleHostText(*name, host.charset()).c_str()));
   } else {
     Say(_("no file name given"));
   }
+  host.ShowKeptScreen();
   ShowUsage();
   return kWrongUse;
 }
@@ -139,8 +173,13 @@ int Interrupted(WrapperHost& host) {
   return kNothingRun;
 }
 
-int RunOnName(WrapperHost& host, const Invocation& invocation, const std::string& name) {
+// One name: the program in a directory of its own, then the command of the
+// script it left there, or nothing and why. After a reason, -q's kept
+// screen is shown.
+int RunOnName(WrapperHost& host, const Invocation& invocation, const std::string& name,
+              bool last) {
   const platform::HostCharset& charset = host.charset();
+  const std::string shown_name = VisibleHostText(name, charset);
   std::optional<std::string> base = host.BaseNameOf(name);
   if (!base) return NoName(host, name);
   if (!host.has_program()) {
@@ -151,49 +190,78 @@ int RunOnName(WrapperHost& host, const Invocation& invocation, const std::string
   // different name, or none.
   if (name.find('\r') != std::string::npos) {
     Say(Format(_("the name %s holds a carriage return, which ends the program's command line; "
-          "no command was run"),
-        VisibleHostText(name, charset).c_str()));
+                 "no command was run"),
+               shown_name.c_str()));
     return kNothingRun;
   }
   const std::string argument = ProgramArgument(*base);
+  const std::size_t tail = charset.ToCp932(argument).size() + 1;
+  if (tail > kMaxProgramArgument) {
+    Say(Format(_("the name %s makes the program's command line %zu bytes long, and an MS-DOS "
+                 "command line carries at most %zu; no command was run"),
+               shown_name.c_str(), tail, kMaxProgramArgument));
+    return kNothingRun;
+  }
   std::optional<std::string> target = TargetNameFor(argument, charset);
   if (!target) return NoName(host, name);
 
-  DirectoryLock lock(host.interrupted());
-  if (host.interrupted()()) return Interrupted(host);
-  const FileIdentity before = IdentityOf(host.LaunchScriptPath());
-  const bool ran = host.RunProgram(argument);
-  const std::string path = host.LaunchScriptPath();
-  const FileIdentity after = IdentityOf(path);
-  const bool written = after.present && !(after == before);
-  if (!ran) {
-    if (written && lock.held()) RemoveIfSame(path, after);
+  // The wrapper's own reading of the configuration: the entry whose command
+  // alone may run.
+  const CfgLocation where = host.LocateConfiguration();
+  EntryLookup lookup;
+  if (where.file.ok()) lookup = host.LookUpEntry(*where.file.value, *target);
+  if (lookup.outcome == EntryLookup::Outcome::kInterrupted) return Interrupted(host);
+  if (lookup.outcome == EntryLookup::Outcome::kUnreadable) {
+    Say(Format(_("ZUKIRA.CFG cannot be read: %s; no command was run"),
+               VisibleHostText(lookup.why, charset).c_str()));
     return kNothingRun;
   }
-  if (host.interrupted()()) {
-    if (written && lock.held()) RemoveIfSame(path, after);
-    return Interrupted(host);
-  }
-  if (!written) {
-    SayWhyNoScript(host, *target);
-    return kNothingRun;
+  const bool taken = lookup.outcome == EntryLookup::Outcome::kMatched &&
+                     lookup.match.match == NameMatch::kTaken;
+  if (taken && !lookup.match.command.empty()) {
+    const std::size_t line = lookup.match.command.size() + 1 + target->size();
+    if (line > MaxLaunchLine()) {
+      Say(Format(_("the command %s and the name %s make a launch line of %zu bytes, and it "
+                   "holds at most %zu; no command was run"),
+                 VisibleCp932(lookup.match.command, charset).c_str(), shown_name.c_str(), line,
+                 MaxLaunchLine()));
+      return kNothingRun;
+    }
   }
 
-  const std::size_t limit = MaxLaunchLine() + 2;
-  std::optional<ScriptBytes> script = ReadScript(path, limit);
-  if (!script || !(script->identity == after)) {
-    Say(_("the launch script changed or could not be read; no command was run"));
+  std::string why;
+  std::optional<RunDirectory> dir = RunDirectory::Make(&why);
+  if (!dir) {
+    Say(Format(_("cannot make a directory for the run: %s"),
+               VisibleHostText(why, charset).c_str()));
     return kNothingRun;
   }
-  ScriptCheck check = CheckLaunchScript(script->bytes, *target);
-  // A script that this run did not write is left alone.
-  if (check.fault != ScriptFault::kOtherName) RemoveIfSame(path, script->identity);
-  lock.Release();
+  if (host.interrupted()()) return Interrupted(host);
+  const bool ran = host.RunProgram(argument, dir->path());
+  if (!ran) return kNothingRun;
+  if (host.interrupted()()) {
+    host.SayInterrupted();
+    host.ShowKeptScreen();
+    return kNothingRun;
+  }
+  const std::size_t limit = MaxLaunchLine() + 2;
+  std::optional<std::string> script = host.ReadScript(host.ScriptPathIn(dir->path()), limit);
+  dir.reset();
+  if (!script) {
+    SayWhyNoScript(host, where, lookup, *target);
+    host.ShowKeptScreen();
+    return kNothingRun;
+  }
+  ScriptCheck check = CheckLaunchScript(*script, *target);
+  if (check.fault == ScriptFault::kNone && (!taken || check.command != lookup.match.command)) {
+    check.fault = ScriptFault::kOtherCommand;
+  }
   if (check.fault != ScriptFault::kNone) {
     SayScriptFault(check.fault);
+    host.ShowKeptScreen();
     return kNothingRun;
   }
-  return host.RunCommand(charset.FromCp932(check.command), name, invocation.dry_run);
+  return host.RunCommand(charset.FromCp932(check.command), name, invocation.dry_run, last);
 }
 
 }  // namespace
@@ -204,12 +272,42 @@ void Say(const std::string& message) {
 }
 
 void ShowUsage() {
-  std::fputs(_("usage: zukira [-n | --dry-run] [--raw] [--] NAME...\n"
-               "       zukira -h | --help\n"
-               "       zukira --check [FILE]\n"
-               "       zukira --init\n"),
+  std::fputs(_("usage: zukira [-n | --dry-run] [-q | --quiet] [--raw] [--] NAME...\n"
+               "       zukira --check [FILE] | --edit | --init\n"
+               "       zukira -h | --help | --version | --dos-help\n"),
              stderr);
 }
+
+void ShowWrapperHelp() {
+  std::fputs(
+      _("usage: zukira [OPTION]... [--] NAME...\n"
+        "Open each NAME with the command that ZUKIRA.CFG names for the way its base name\n"
+        "begins: the program shows its choice, then the command runs on NAME as typed.\n"
+        "\n"
+        "  -n, --dry-run   show the command that would run, quoted for a shell; run nothing\n"
+        "  -q, --quiet     no screen of the program, unless no command runs\n"
+        "      --raw       the program's screen in its own bytes (CP932, CR LF) when it\n"
+        "                  does not go to a terminal\n"
+        "      --check [FILE]  report what in ZUKIRA.CFG (or FILE) would surprise you\n"
+        "      --edit      edit ZUKIRA.CFG as UTF-8 in $VISUAL or $EDITOR, kept in CP932\n"
+        "      --init      copy the example configuration to drive A:\n"
+        "      --dos-help  the program's own help screen\n"
+        "  -h, --help      this help\n"
+        "      --version   the version\n"
+        "\n"
+        "ZUKIRA.CFG is looked for in the directory that the variable ZUKIRA names, else on\n"
+        "drive A:, which is $XDG_CONFIG_HOME/zukira (~/.config/zukira) unless\n"
+        "ZUKIRA_DRIVE_A names another directory.\n"
+        "\n"
+        "Exit status: the last command's (the first that is not 0, with several names);\n"
+        "0 for --help and --version; 2 for a wrong use; 125 when no command was run;\n"
+        "126 and 127 when the command cannot be run or is not found.\n"
+        "\n"
+        "More in `man zukira`.\n"),
+      stdout);
+}
+
+void ShowVersion() { std::fputs("zukira " ZUKIRA_VERSION "\n", stdout); }
 
 int RunWrapper(WrapperHost& host, const std::vector<std::string>& args) {
   ParsedArguments parsed = ParseArguments(args);
@@ -226,13 +324,29 @@ int RunWrapper(WrapperHost& host, const std::vector<std::string>& args) {
       return host.RunCheck(invocation.check_file);
     case Mode::kInit:
       return host.RunInit();
+    case Mode::kEdit:
+      return host.RunEdit();
     case Mode::kHelp:
-      return ShowHelp(host);
+      ShowWrapperHelp();
+      return 0;
+    case Mode::kVersion:
+      ShowVersion();
+      return 0;
+    case Mode::kDosHelp:
+      return ShowDosHelp(host);
     case Mode::kRun:
       break;
   }
-  if (!invocation.name) return NoName(host, std::nullopt);
-  return RunOnName(host, invocation, *invocation.name);
+  if (invocation.names.empty()) return NoName(host, std::nullopt);
+  host.SaySettingNotes();
+  int status = 0;
+  for (std::size_t i = 0; i < invocation.names.size(); ++i) {
+    const bool last = i + 1 == invocation.names.size();
+    int one = RunOnName(host, invocation, invocation.names[i], last && status == 0);
+    if (status == 0) status = one;
+    if (host.interrupted()()) break;
+  }
+  return status;
 }
 
 }  // namespace zukira::wrapper

@@ -1,7 +1,8 @@
 // What the wrapper does, on every host: its command line, the program on the
-// base name, the launch script it accepts, and why it runs nothing. How the
-// program is started, how the command runs and where files are is the host's
-// side (WrapperHost): zukira_run.cc on a Unix host, zukira_win.cc on Windows.
+// base name of each name in a directory of the run's own, the launch script
+// it accepts, and why it runs nothing. How the program is started, how the
+// command runs and where files are is the host's side (WrapperHost):
+// zukira_run.cc on a Unix host, zukira_win.cc on Windows.
 #pragma once
 
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include "platform/charset.h"
 #include "wrapper/cfg_location.h"
+#include "wrapper/entry_match.h"
 #include "wrapper/options.h"
 
 namespace zukira::wrapper {
@@ -20,13 +22,28 @@ inline constexpr int kNothingRun = 125;
 inline constexpr int kCannotRun = 126;
 inline constexpr int kNotFound = 127;
 
+// The longest command tail that an MS-DOS command line carries: 127 bytes
+// before its CR, the first of them the blank before the argument.
+inline constexpr std::size_t kMaxProgramArgument = 126;
+
+// What the wrapper's own reading of the configuration found for a name.
+struct EntryLookup {
+  enum class Outcome {
+    kMatched,     // match tells what the program will do
+    kNoFile,      // the program will report the missing file or directory
+    kUnreadable,  // the file is there, but is no file to read (why says so)
+    kInterrupted, // a break came while reading
+  } outcome = Outcome::kNoFile;
+  EntryMatch match;
+  std::string why;  // kUnreadable: host text
+};
+
 // The host's side of one run.
 class WrapperHost {
  public:
   virtual ~WrapperHost() = default;
 
-  // What the command line asks for, once it is read, before anything runs
-  // (--raw decides whether the program's output is converted).
+  // What the command line asks for, once it is read, before anything runs.
   virtual void Prepare(const Invocation& invocation) = 0;
 
   // Host texts: the arguments, the paths, the names in messages.
@@ -37,33 +54,52 @@ class WrapperHost {
   virtual bool has_program() const = 0;
   // Says where the program was looked for.
   virtual void SayProgramNotFound() = 0;
-  // Starts the program with its one argument and waits for it. False, with
-  // the reason said, when it could not run or did not end by itself.
-  virtual bool RunProgram(const std::string& argument) = 0;
-  // Whether a break (a signal, a console control event) has come; asked while
-  // waiting for the directory lock too.
+  // Says what of the settings the program gets differs from the user's
+  // (a drive setting that is not an absolute path maps no drive).
+  virtual void SaySettingNotes() = 0;
+  // Starts the program with its one argument in dir, the run's own
+  // directory, and waits for it. False, with the reason said, when it could
+  // not run or did not end by itself.
+  virtual bool RunProgram(const std::string& argument, const std::string& dir) = 0;
+  // Whether the program's standard input was the terminal, so that keys
+  // (CTRL+P among them) could reach it.
+  virtual bool keys_from_terminal() const = 0;
+  // With -q the program's screen of the last run is kept: shown when no
+  // command runs, after the reason, and dropped when one does.
+  virtual void ShowKeptScreen() = 0;
+  // Whether a break (a signal, a console control event) has come.
   using Poll = bool (*)();
   virtual Poll interrupted() const = 0;
   virtual void SayInterrupted() = 0;
-  // The host path of the launch script in the current directory; empty when
-  // it cannot be told.
-  virtual std::string LaunchScriptPath() = 0;
-  // Where the program looks for its configuration, and the bytes of a
-  // configuration file: why the program wrote no launch script is told
-  // from them.
+  // The host path of the launch script that the program writes in dir.
+  virtual std::string ScriptPathIn(const std::string& dir) const = 0;
+  // The script's bytes, at most limit + 1 of them, when it is a regular file
+  // of this user's, not a link; nothing otherwise.
+  virtual std::optional<std::string> ReadScript(const std::string& path,
+                                                std::size_t limit) = 0;
+  // Where the program looks for its configuration, and what the program's
+  // reader and rules find there for a TargetName.
   virtual CfgLocation LocateConfiguration() = 0;
-  virtual std::optional<std::string> ReadConfiguration(const std::string& host_path) = 0;
+  virtual EntryLookup LookUpEntry(const std::string& host_path,
+                                  const std::string& target_name) = 0;
+  // Whether `zukira --check` reports anything for the file.
+  virtual bool CheckWouldReport(const std::string& host_path) = 0;
   virtual int RunCheck(const std::optional<std::string>& file) = 0;
   virtual int RunInit() = 0;
+  virtual int RunEdit() = 0;
   // The command that the script chose (host text) on the name as typed, or
-  // with dry_run the line that would run. Returns the wrapper's status; a
-  // host that replaces itself with the command does not return.
-  virtual int RunCommand(const std::string& command, const std::string& name, bool dry_run) = 0;
+  // with dry_run the line that would run. last: no name follows, so a host
+  // may replace itself with the command. Returns the command's status.
+  virtual int RunCommand(const std::string& command, const std::string& name, bool dry_run,
+                         bool last) = 0;
 };
 
 // One line on standard error, after what the program has shown.
 void Say(const std::string& message);
 void ShowUsage();
+// The wrapper's help, on standard output.
+void ShowWrapperHelp();
+void ShowVersion();
 
 // The whole run; args are the arguments after the wrapper's own name.
 // Returns the exit status.

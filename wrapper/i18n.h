@@ -17,7 +17,17 @@ const char* TranslatePlural(const char* one, const char* many, unsigned long n);
 #define ngettext(one, many, n) ::zukira::wrapper::TranslatePlural(one, many, n)
 #else
 #include <libintl.h>
-#define _(text) gettext(text)
+
+#include "wrapper/i18n_check.h"
+#define _(text) ::zukira::wrapper::CheckedTranslation(text, gettext(text))
+namespace zukira::wrapper {
+inline const char* CheckedPlural(const char* one, const char* many, unsigned long n) {
+  const char* translated = (ngettext)(one, many, n);
+  if (translated == one || translated == many) return translated;
+  return SameConversions(many, translated) ? translated : (n == 1 ? one : many);
+}
+}  // namespace zukira::wrapper
+#define ngettext(one, many, n) ::zukira::wrapper::CheckedPlural(one, many, n)
 #endif
 // A message marked for the catalog where it is written, translated where it
 // is shown.

@@ -17,7 +17,7 @@ std::optional<std::string> BaseName(std::string_view path) {
 
 std::string NameForCommand(std::string_view name) {
   std::string argument;
-  if (name.starts_with('-')) argument = "./";
+  if (name.starts_with('-') || name.starts_with('+')) argument = "./";
   argument += name;
   return argument;
 }

@@ -20,8 +20,8 @@ namespace zukira::wrapper {
 std::optional<std::string> BaseName(std::string_view path);
 
 // The name as the command gets it: as typed, or "./NAME" for a relative name
-// that begins with "-", so that the command takes it as a file, not as an
-// option.
+// that begins with "-" or "+", so that the command takes it as a file, not
+// as an option ("-x") or an editor's command ("+cmd").
 std::string NameForCommand(std::string_view name);
 
 // The one argument the program is started with: the base name, one blank
@@ -45,6 +45,7 @@ enum class ScriptFault {
   kOtherName,         // not one blank and this run's TargetName at its end
   kNoCommand,         // nothing but blanks before the name
   kNotCp932,          // the command is not valid CP932
+  kOtherCommand,      // not the command of the entry for this name
 };
 
 struct ScriptCheck {

@@ -13,11 +13,21 @@ ParsedArguments Wrong(const char* message, std::string detail = {}) {
   return parsed;
 }
 
+// The options that stand alone: each is the whole run.
+struct Alone {
+  std::string_view option;
+  Mode mode;
+};
+constexpr Alone kAlone[] = {
+    {"-h", Mode::kHelp},         {"--help", Mode::kHelp},   {"--version", Mode::kVersion},
+    {"--dos-help", Mode::kDosHelp}, {"--init", Mode::kInit}, {"--edit", Mode::kEdit},
+};
+
 }  // namespace
 
 ParsedArguments ParseArguments(const std::vector<std::string>& args) {
   Invocation inv;
-  bool help = false;
+  std::string_view alone;  // the option that makes the mode
   std::size_t i = 0;
   for (; i < args.size(); ++i) {
     std::string_view arg = args[i];
@@ -25,54 +35,60 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
       ++i;
       break;
     }
-    // "-" alone, and anything without a leading "-", is the name.
+    // "-" alone, and anything without a leading "-", is a name.
     if (arg.size() < 2 || arg[0] != '-') break;
-    if (arg == "-h" || arg == "--help") {
-      help = true;
-    } else if (arg == "-n" || arg == "--dry-run") {
+    if (arg == "-n" || arg == "--dry-run") {
       inv.dry_run = true;
-    } else if (arg == "--raw") {
+      continue;
+    }
+    if (arg == "-q" || arg == "--quiet") {
+      inv.quiet = true;
+      continue;
+    }
+    if (arg == "--raw") {
       inv.raw = true;
-    } else if (arg == "--check" || arg.starts_with("--check=")) {
-      inv.mode = Mode::kCheck;
+      continue;
+    }
+    Mode mode = Mode::kRun;
+    bool known = false;
+    for (const Alone& a : kAlone) {
+      if (arg == a.option) {
+        mode = a.mode;
+        known = true;
+      }
+    }
+    if (arg == "--check" || arg.starts_with("--check=")) {
+      mode = Mode::kCheck;
+      known = true;
       if (arg != "--check") inv.check_file = std::string(arg.substr(8));
+    }
+    if (!known) return Wrong(N_("unknown option %s"), std::string(arg));
+    if (!alone.empty()) return Wrong(N_("%s takes no other option"), std::string(arg));
+    alone = arg.substr(0, arg.find('='));
+    inv.mode = mode;
+    if (mode == Mode::kCheck) {
       ++i;
       break;
-    } else if (arg == "--init") {
-      inv.mode = Mode::kInit;
-      ++i;
-      break;
-    } else {
-      return Wrong(N_("unknown option %s"), std::string(arg));
     }
   }
   std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
 
-  if (inv.mode == Mode::kCheck || inv.mode == Mode::kInit) {
-    const char* option = inv.mode == Mode::kCheck ? "--check" : "--init";
-    if (help || inv.dry_run || inv.raw) {
-      return Wrong(N_("%s takes no other option"), option);
-    }
-    if (inv.mode == Mode::kCheck) {
-      if (!inv.check_file && !rest.empty() && rest.front() == "--") rest.erase(rest.begin());
-      if (!inv.check_file && rest.size() == 1) {
-        inv.check_file = rest.front();
-        rest.clear();
-      }
-    }
-    if (!rest.empty()) return Wrong(N_("too many arguments for %s"), option);
+  if (inv.mode == Mode::kRun) {
+    inv.names = std::move(rest);
     return {inv, {}};
   }
-
-  if (help) inv.mode = Mode::kHelp;
-  if (!rest.empty()) {
-    std::string name;
-    for (std::size_t k = 0; k < rest.size(); ++k) {
-      if (k > 0) name += ' ';
-      name += rest[k];
-    }
-    inv.name = std::move(name);
+  // The other modes take none of the run's options.
+  if (inv.dry_run || inv.quiet || (inv.raw && inv.mode != Mode::kDosHelp)) {
+    return Wrong(N_("%s takes no other option"), std::string(alone));
   }
+  if (inv.mode == Mode::kCheck) {
+    if (!inv.check_file && !rest.empty() && rest.front() == "--") rest.erase(rest.begin());
+    if (!inv.check_file && rest.size() == 1) {
+      inv.check_file = rest.front();
+      rest.clear();
+    }
+  }
+  if (!rest.empty()) return Wrong(N_("too many arguments for %s"), std::string(alone));
   return {inv, {}};
 }
 

@@ -1,6 +1,6 @@
 // The wrapper's command line: options first, ended by "--" or by the first
-// argument that is not one; the arguments that remain, joined by one blank,
-// are the file name as the user typed it.
+// argument that is not one; each argument that remains is one file name as
+// the user typed it.
 #pragma once
 
 #include <optional>
@@ -10,20 +10,24 @@
 namespace zukira::wrapper {
 
 enum class Mode {
-  kRun,    // the program on a name, then the command it chose
-  kHelp,   // the program's help screen (-h, --help)
-  kCheck,  // --check [FILE]
-  kInit,   // --init
+  kRun,      // the program on each name, then the command it chose
+  kHelp,     // -h, --help: the wrapper's own help
+  kVersion,  // --version
+  kDosHelp,  // --dos-help: the program's own help screen
+  kCheck,    // --check [FILE]
+  kInit,     // --init
+  kEdit,     // --edit
 };
 
 struct Invocation {
   Mode mode = Mode::kRun;
   bool dry_run = false;  // -n, --dry-run: show the command, run nothing
-  bool raw = false;      // --raw: the program's own bytes on standard output
+  bool quiet = false;    // -q, --quiet: no screen unless no command runs
+  bool raw = false;      // --raw: the program's own bytes, never converted
   std::optional<std::string> check_file;  // --check FILE
-  // The file name as typed; nothing when no argument is left after the
-  // options (the program then shows its missing-name refusal).
-  std::optional<std::string> name;
+  // The file names as typed, in order; none when no argument is left after
+  // the options (the program then shows its missing-name refusal).
+  std::vector<std::string> names;
 };
 
 // A wrong use of the wrapper: what was wrong, in English (translated where

@@ -1,9 +1,11 @@
 // The program's output made readable where it does not go to a terminal:
-// CP932 with CR LF line ends becomes the host charset with LF line ends.
+// CP932 with CR LF line ends becomes the host charset with LF line ends, and
+// every control byte but TAB becomes its picture, as on the screen, so that
+// no byte of a name or a configuration reaches a terminal as a command.
 //
 // The program itself always writes CP932 to a pipe or a file; the wrapper
 // reads it through a pipe and writes the converted text, so that
-// "zukira memo.txt | less" and "> run.log" read like the command's own output.
+// "zukira memo.txt 2> run.log" reads like a screen.
 #pragma once
 
 #include <string>

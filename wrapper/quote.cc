@@ -10,6 +10,24 @@ namespace {
 bool IsTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
 bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
+// The invisible format characters: the bidirectional controls, which turn
+// the text around them on a terminal, the zero-width ones and the like. A
+// dry run writes them as escapes, so that what it shows is what would run.
+bool IsInvisibleFormat(std::uint32_t code) {
+  struct Range {
+    std::uint32_t first, last;
+  };
+  static constexpr Range kRanges[] = {
+      {0x00AD, 0x00AD}, {0x061C, 0x061C}, {0x180E, 0x180E},   {0x200B, 0x200F},
+      {0x2028, 0x202E}, {0x2060, 0x206F}, {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},
+      {0xE0000, 0xE007F},
+  };
+  for (const Range& range : kRanges) {
+    if (code >= range.first && code <= range.last) return true;
+  }
+  return false;
+}
+
 // The length of the printable character at the start of text, or 0 when it
 // does not begin with one.
 std::size_t PrintableAt(std::string_view text, const platform::HostCharset& charset) {
@@ -33,6 +51,7 @@ std::size_t PrintableAt(std::string_view text, const platform::HostCharset& char
   if (code < kShortest[length] || code > 0x10FFFF) return 0;
   if (code >= 0xD800 && code <= 0xDFFF) return 0;
   if (code < 0xA0) return 0;  // C1 controls
+  if (IsInvisibleFormat(code)) return 0;
   return length;
 }
 

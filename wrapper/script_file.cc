@@ -1,14 +1,11 @@
 #include "wrapper/script_file.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "wrapper/format.h"
-#include "wrapper/i18n.h"
 
 namespace zukira::wrapper {
 namespace {
@@ -43,7 +40,7 @@ std::optional<ScriptBytes> ReadScript(const std::string& path, std::size_t limit
   if (fd < 0) return std::nullopt;
   ScriptBytes script;
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
     close(fd);
     return std::nullopt;
   }
@@ -66,36 +63,6 @@ std::optional<ScriptBytes> ReadScript(const std::string& path, std::size_t limit
 
 void RemoveIfSame(const std::string& path, const FileIdentity& identity) {
   if (IdentityOf(path) == identity) unlink(path.c_str());
-}
-
-DirectoryLock::DirectoryLock(bool (*interrupted)()) {
-  fd_ = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd_ < 0) return;
-  // A second of short tries, then one line that says why the run waits.
-  for (int tries = 0; tries < 50; ++tries) {
-    if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-      held_ = true;
-      return;
-    }
-    if (errno != EWOULDBLOCK && errno != EINTR) return;
-    if (interrupted()) return;
-    usleep(20 * 1000);
-  }
-  Complain(_("waiting for another zukira run in this directory to end"));
-  while (flock(fd_, LOCK_EX) != 0) {
-    if (errno != EINTR || interrupted()) return;
-  }
-  held_ = true;
-}
-
-DirectoryLock::~DirectoryLock() {
-  Release();
-  if (fd_ >= 0) close(fd_);
-}
-
-void DirectoryLock::Release() {
-  if (held_) flock(fd_, LOCK_UN);
-  held_ = false;
 }
 
 }  // namespace zukira::wrapper

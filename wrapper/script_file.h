@@ -1,6 +1,4 @@
-// The launch script on disk: whether this run's program wrote it anew, its
-// bytes, its removal, and the lock that keeps wrapper runs in one directory
-// from reading each other's scripts.
+// The launch script on disk: its identity, its bytes, its removal.
 #pragma once
 
 #include <cstdint>
@@ -45,39 +43,12 @@ struct ScriptBytes {
   std::string bytes;      // at most limit + 1 bytes
 };
 
-// Reads a regular file, never through a symbolic link, without blocking on a
-// FIFO; nothing when it cannot be opened or is not a regular file.
+// Reads a regular file of this user's, never through a symbolic link,
+// without blocking on a FIFO; nothing when it cannot be opened, is not a
+// regular file or belongs to another user.
 std::optional<ScriptBytes> ReadScript(const std::string& path, std::size_t limit);
 
 // Removes the file when its entry is still the file with this identity.
 void RemoveIfSame(const std::string& path, const FileIdentity& identity);
-
-// An exclusive lock on the current directory (on Windows a mutex named after
-// the directory), held by one wrapper run from before its program starts
-// until the script is read and removed. A run
-// that finds it taken waits; after a second it says so once on standard
-// error. Where the directory cannot be locked (not readable, a file system
-// without locks) the run goes on without it: a script of another run is
-// then still refused by its name.
-class DirectoryLock {
- public:
-  // interrupted is asked while waiting; when it turns true the wait ends
-  // without the lock.
-  explicit DirectoryLock(bool (*interrupted)());
-  ~DirectoryLock();
-  DirectoryLock(const DirectoryLock&) = delete;
-  DirectoryLock& operator=(const DirectoryLock&) = delete;
-
-  bool held() const { return held_; }
-  void Release();
-
- private:
-#ifdef _WIN32
-  void* handle_ = nullptr;  // the mutex that plays the lock
-#else
-  int fd_ = -1;  // the directory, open for its flock
-#endif
-  bool held_ = false;
-};
 
 }  // namespace zukira::wrapper

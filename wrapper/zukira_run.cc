@@ -1,18 +1,24 @@
 // zukira: the command that users type, for a Unix host.
 //
-// It starts the program on the base name of the file, one blank and "/BAT",
-// in the current directory, and waits for it. Afterwards it runs exactly the
-// command that the program chose, or nothing:
-//   - only when this run's program wrote ZUKIRAEX.BAT anew (its identity
-//     compared before and after, under a lock on the directory that keeps
-//     other zukira runs out), and
-//   - only when the script is one line: a command, one blank, the TargetName
-//     that the program forms from the base name, and CR LF.
-// Then the script is removed and the command runs as
+// For each name it makes a directory of the run's own (mode 0700, under
+// $XDG_RUNTIME_DIR, $TMPDIR or /tmp), starts the program there on the base
+// name, one blank and "/BAT", and waits for it. Afterwards it runs exactly
+// the command that the program chose, or nothing:
+//   - only when the program left ZUKIRAEX.BAT in that directory, a regular
+//     file of this user's, and
+//   - only when the script is one line: the command of the entry that
+//     ZUKIRA.CFG has for the name, one blank, the TargetName that the
+//     program forms from the base name, and CR LF.
+// The directory is removed, and the command runs in the user's directory as
 //   sh -c 'COMMAND "$1"' zukira NAME
 // so that the name reaches it as one argument that no shell reads. No other
 // text of the script is ever handed to a shell. In every other case nothing
 // runs, one line on standard error says why, and the status is 125.
+//
+// The program's screen goes to the terminal (standard output, else standard
+// error), or converted to standard error; the command gets the wrapper's own
+// standard input and output. The program reads keys from the terminal only
+// when standard input is that terminal too; otherwise from /dev/null.
 // (wrapper/flow.cc holds these rules; this file is the Unix host's side.)
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,9 +31,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <sstream>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -37,6 +43,8 @@
 #include "platform/host_start.h"
 #include "wrapper/cfg_check.h"
 #include "wrapper/cfg_location.h"
+#include "wrapper/cfg_read.h"
+#include "wrapper/entry_match.h"
 #include "wrapper/check.h"
 #include "wrapper/flow.h"
 #include "wrapper/format.h"
@@ -54,12 +62,21 @@
 #define ZUKIRA_LOCALEDIR_FROM_BINDIR "../share/locale"
 #endif
 
+extern char** environ;
+
 namespace {
 
 constexpr const char* kProgramName = "zukira";
 
 using zukira::platform::HostCharset;
 using namespace zukira::wrapper;
+
+// Where the program's screen goes.
+enum class Screen {
+  kTerminal,   // straight to a terminal: screen_fd
+  kConverted,  // through a pipe, converted (or raw) to standard error
+  kKept,       // -q: through a pipe, kept until it is known whether to show it
+};
 
 // Everything one run of the wrapper knows.
 struct WrapperRun {
@@ -68,7 +85,12 @@ struct WrapperRun {
   std::string self_dir;                 // the directory of this wrapper
   std::optional<std::string> program;   // the program, when found
   std::string locale_dir;               // the catalogs of the messages
-  bool convert_output = false;          // the program's output converted
+  Screen screen = Screen::kConverted;
+  int screen_fd = 2;                    // kTerminal: the terminal's descriptor
+  bool convert = true;                  // the piped screen converted
+  bool keys_from_terminal = false;      // the program's standard input is fd 0
+  std::vector<std::string> environment; // the program's, settings made absolute
+  std::string kept_screen;              // -q: the last program's screen
   signals::Found signals_found{};       // restored in every child
 };
 
@@ -125,12 +147,60 @@ void FindTheTree(WrapperRun& run, const char* argv0) {
   }
 }
 
-// The launch script in the current directory, found as the program's command
-// interpreter finds it (names matched without regard to case).
-std::string LaunchScriptPath(const HostCharset& charset) {
-  HostPaths host(charset);
-  auto resolved = host.resolver.ResolveForWrite(zukira::kLaunchScript);
-  return resolved.ok() ? *resolved.value : std::string();
+// Two descriptors on one terminal.
+bool SameTerminal(int a, int b) {
+  struct stat sa {};
+  struct stat sb {};
+  return isatty(a) && isatty(b) && fstat(a, &sa) == 0 && fstat(b, &sb) == 0 &&
+         sa.st_rdev == sb.st_rdev;
+}
+
+// A setting's value made absolute against the user's directory, for a
+// program that runs in a directory of its own. ZUKIRA is a DOS path or a
+// host path: "C:name" is relative to drive C:'s current directory, which is
+// the user's; another drive's path is its own.
+std::string AbsoluteSetting(std::string_view name, std::string_view value,
+                            const std::string& cwd) {
+  if (value.empty()) return std::string(value);
+  auto separator = [](char c) { return c == '/' || c == '\\'; };
+  if (name == "ZUKIRA") {
+    if (separator(value[0])) return std::string(value);
+    if (value.size() >= 2 && value[1] == ':' &&
+        ((value[0] >= 'A' && value[0] <= 'Z') || (value[0] >= 'a' && value[0] <= 'z'))) {
+      if (value[0] != 'C' && value[0] != 'c') return std::string(value);
+      if (value.size() >= 3 && separator(value[2])) return std::string(value);
+      value.remove_prefix(2);
+      if (value.empty()) return cwd + "/";
+    }
+  } else if (value[0] == '/') {
+    return std::string(value);
+  }
+  return cwd + "/" + std::string(value);
+}
+
+// The environment that the program gets: the wrapper's, with ZUKIRA and
+// ZUKIRA_PRINTER made absolute.
+std::vector<std::string> ProgramEnvironment() {
+  char buffer[PATH_MAX];
+  // Where the user's directory cannot be told, the settings stay as they
+  // are: the program then finds nothing by them in its own directory.
+  const bool known = getcwd(buffer, sizeof buffer) != nullptr;
+  std::string cwd = known ? buffer : "";
+  if (cwd == "/") cwd.clear();  // joined as "/NAME"
+  std::vector<std::string> environment;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    std::string_view text = *entry;
+    std::size_t equals = text.find('=');
+    std::string_view name = text.substr(0, equals);
+    if (known && equals != std::string_view::npos &&
+        (name == "ZUKIRA" || name == "ZUKIRA_PRINTER")) {
+      environment.push_back(std::string(name) + "=" +
+                            AbsoluteSetting(name, text.substr(equals + 1), cwd));
+    } else {
+      environment.emplace_back(text);
+    }
+  }
+  return environment;
 }
 
 // Writes all of the bytes; false once the reader has gone.
@@ -144,28 +214,49 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// The program's screen bytes as they reach standard error.
+void ShowScreenBytes(const WrapperRun& run, std::string_view bytes) {
+  if (!run.convert) {
+    WriteAll(2, bytes);
+    return;
+  }
+  OutputConverter converter(run.charset);
+  std::string text = converter.Feed(bytes);
+  text += converter.Finish();
+  WriteAll(2, text);
+}
+
 struct ProgramEnd {
   bool started = false;
   int exec_error = 0;  // why it could not be started
   int status = 0;      // as waitpid gives it
 };
 
-// Starts the program with its one argument and waits for it. With the
-// output converted, its standard output is a pipe that the wrapper reads
-// until the program closes it.
-ProgramEnd RunTheProgram(const WrapperRun& run, const std::string& argument) {
+// Starts the program with its one argument in dir and waits for it. A piped
+// screen is read until the program closes it.
+ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const std::string& dir) {
   ProgramEnd end;
+  const bool piped = run.screen != Screen::kTerminal;
   int out[2] = {-1, -1};
   int report[2] = {-1, -1};  // the errno of a failed exec, else closed by it
-  if (run.convert_output && pipe2(out, O_CLOEXEC) != 0) {
+  if (piped && pipe2(out, O_CLOEXEC) != 0) {
     end.exec_error = errno;
     return end;
   }
   if (pipe2(report, O_CLOEXEC) != 0) {
     end.exec_error = errno;
+    for (int fd : {out[0], out[1]}) {
+      if (fd >= 0) close(fd);
+    }
     return end;
   }
+  std::vector<char*> envp;
+  for (std::string& entry : run.environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::string program = *run.program;
+  char* args[] = {program.data(), const_cast<char*>(argument.c_str()), nullptr};
   std::fflush(stdout);
+  std::fflush(stderr);
   pid_t child = fork();
   if (child < 0) {
     end.exec_error = errno;
@@ -176,18 +267,24 @@ ProgramEnd RunTheProgram(const WrapperRun& run, const std::string& argument) {
   }
   if (child == 0) {
     signals::RestoreAsFound(run.signals_found);
-    if (run.convert_output) dup2(out[1], 1);
-    std::string program = *run.program;
-    char* args[] = {program.data(), const_cast<char*>(argument.c_str()), nullptr};
-    execv(args[0], args);
-    int error = errno;
+    int error = 0;
+    if (chdir(dir.c_str()) != 0) error = errno;
+    if (error == 0 && !run.keys_from_terminal) {
+      int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
+      if (null < 0 || dup2(null, 0) < 0) error = errno;
+    }
+    if (error == 0 && dup2(piped ? out[1] : run.screen_fd, 1) < 0) error = errno;
+    if (error == 0) {
+      execve(args[0], args, envp.data());
+      error = errno;
+    }
     ssize_t ignored = write(report[1], &error, sizeof error);
     (void)ignored;
     _exit(kNotFound);
   }
   signals::ForwardTo(child);
   close(report[1]);
-  if (run.convert_output) {
+  if (piped) {
     close(out[1]);
     OutputConverter converter(run.charset);
     bool reader_there = true;
@@ -196,12 +293,18 @@ ProgramEnd RunTheProgram(const WrapperRun& run, const std::string& argument) {
       ssize_t n = read(out[0], buffer, sizeof buffer);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
-      std::string text = converter.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
-      // Once the reader has gone the output is still drained, so that the
-      // program never waits on a full pipe.
-      reader_there = reader_there && WriteAll(1, text);
+      std::string_view bytes(buffer, static_cast<std::size_t>(n));
+      if (run.screen == Screen::kKept) {
+        run.kept_screen.append(bytes);
+      } else if (reader_there) {
+        // Once the reader has gone the output is still drained, so that the
+        // program never waits on a full pipe.
+        reader_there = WriteAll(2, run.convert ? converter.Feed(bytes) : std::string(bytes));
+      }
     }
-    if (reader_there) WriteAll(1, converter.Finish());
+    if (run.screen == Screen::kConverted && reader_there && run.convert) {
+      WriteAll(2, converter.Finish());
+    }
     close(out[0]);
   }
   int error = 0;
@@ -223,7 +326,7 @@ ProgramEnd RunTheProgram(const WrapperRun& run, const std::string& argument) {
 
 // False, with the reason said, when the program could not run or did not
 // end by itself.
-bool ProgramRan(const WrapperRun& run, const ProgramEnd& end) {
+bool ProgramRan(WrapperRun& run, const ProgramEnd& end) {
   if (!end.started) {
     Say(Format(_("cannot start the program %s: %s"),
                VisibleHostText(*run.program, run.charset).c_str(), std::strerror(end.exec_error)));
@@ -237,15 +340,6 @@ bool ProgramRan(const WrapperRun& run, const ProgramEnd& end) {
   return true;
 }
 
-// A file's bytes; nothing when it cannot be read.
-std::optional<std::string> ReadWholeFile(const std::string& host_path) {
-  std::ifstream file(host_path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  if (!file) return std::nullopt;
-  return bytes.str();
-}
-
 // What a dry run prints: the command line as a shell would need it.
 std::string DryRunLine(const WrapperRun& run, const std::string& command,
                        const std::string& argument) {
@@ -257,6 +351,13 @@ std::string DryRunLine(const WrapperRun& run, const std::string& command,
          word + "\n";
 }
 
+// The signals that a break comes by, blocked or let through.
+sigset_t BreakSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaddset(&set, number);
+  return set;
+}
 
 // The Unix host's side of a run.
 class PosixHost final : public WrapperHost {
@@ -265,8 +366,21 @@ class PosixHost final : public WrapperHost {
 
   void Prepare(const Invocation& invocation) override {
     run_.invocation = invocation;
-    run_.convert_output =
-        !invocation.raw && isatty(1) == 0 && !run_.charset.is_shift_jis();
+    if (invocation.quiet) {
+      run_.screen = Screen::kKept;
+    } else if (isatty(1)) {
+      run_.screen = Screen::kTerminal;
+      run_.screen_fd = 1;
+    } else if (isatty(2)) {
+      run_.screen = Screen::kTerminal;
+      run_.screen_fd = 2;
+    } else {
+      run_.screen = Screen::kConverted;
+    }
+    run_.convert = !invocation.raw && !run_.charset.is_shift_jis();
+    run_.keys_from_terminal =
+        run_.screen == Screen::kTerminal && SameTerminal(0, run_.screen_fd);
+    run_.environment = ProgramEnvironment();
   }
   const HostCharset& charset() const override { return run_.charset; }
   std::optional<std::string> BaseNameOf(const std::string& name) const override {
@@ -279,25 +393,80 @@ class PosixHost final : public WrapperHost {
                         run_.charset).c_str(),
         VisibleHostText(run_.self_dir + "/" + kProgramName, run_.charset).c_str()));
   }
-  bool RunProgram(const std::string& argument) override {
-    return ProgramRan(run_, RunTheProgram(run_, argument));
+  void SaySettingNotes() override {
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+      if (letter == 'C') continue;
+      std::string name = std::string("ZUKIRA_DRIVE_") + letter;
+      std::optional<std::string> value = HostSetting(name);
+      if (!value || value->empty() || (*value)[0] == '/') continue;
+      Say(Format(_("%s=%s is not an absolute path: drive %c: is not mapped"), name.c_str(),
+                 VisibleHostText(*value, run_.charset).c_str(), letter));
+    }
+  }
+  bool RunProgram(const std::string& argument, const std::string& dir) override {
+    run_.kept_screen.clear();
+    return ProgramRan(run_, RunTheProgram(run_, argument, dir));
+  }
+  bool keys_from_terminal() const override { return run_.keys_from_terminal; }
+  void ShowKeptScreen() override {
+    if (run_.screen != Screen::kKept || run_.kept_screen.empty()) return;
+    std::fflush(stderr);
+    ShowScreenBytes(run_, run_.kept_screen);
+    run_.kept_screen.clear();
   }
   Poll interrupted() const override { return signals::Interrupted; }
   void SayInterrupted() override {
     Say(Format(_("interrupted by signal %d (%s); no command was run"), signals::Received(),
         strsignal(signals::Received())));
   }
-  std::string LaunchScriptPath() override { return ::LaunchScriptPath(run_.charset); }
+  std::string ScriptPathIn(const std::string& dir) const override {
+    return dir + "/" + std::string(zukira::kLaunchScript);
+  }
+  std::optional<std::string> ReadScript(const std::string& path, std::size_t limit) override {
+    std::optional<ScriptBytes> script = zukira::wrapper::ReadScript(path, limit);
+    if (!script) return std::nullopt;
+    return std::move(script->bytes);
+  }
   CfgLocation LocateConfiguration() override { return LocateCfg(run_.charset); }
-  std::optional<std::string> ReadConfiguration(const std::string& host_path) override {
-    return ReadWholeFile(host_path);
+  EntryLookup LookUpEntry(const std::string& host_path, const std::string& target) override {
+    EntryLookup lookup;
+    CfgReadEnd end = ReadConfiguration(host_path, signals::Interrupted, [&](zukira::LineReader& reader) {
+      lookup.match = MatchEntry(reader, target);
+    });
+    switch (end.how) {
+      case CfgRead::kRead:
+        lookup.outcome = EntryLookup::Outcome::kMatched;
+        break;
+      case CfgRead::kInterrupted:
+        lookup.outcome = EntryLookup::Outcome::kInterrupted;
+        break;
+      case CfgRead::kWouldBlock:
+        lookup.outcome = EntryLookup::Outcome::kUnreadable;
+        lookup.why = Format(_("%s has no data to give (a device or a kernel file?)"),
+                            host_path.c_str());
+        break;
+      default:
+        // The program reports it as it finds it.
+        lookup.outcome = EntryLookup::Outcome::kNoFile;
+        break;
+    }
+    return lookup;
+  }
+  bool CheckWouldReport(const std::string& host_path) override {
+    bool any = false;
+    ReadConfiguration(host_path, signals::Interrupted, [&](zukira::LineReader& reader) {
+      any = !FindProblems(reader).empty();
+    });
+    return any;
   }
   int RunCheck(const std::optional<std::string>& file) override {
     return zukira::wrapper::RunCheck(file);
   }
   int RunInit() override { return zukira::wrapper::RunInit(run_.self_dir); }
+  int RunEdit() override { return kWrongUse; }
 
-  int RunCommand(const std::string& command, const std::string& name, bool dry_run) override {
+  int RunCommand(const std::string& command, const std::string& name, bool dry_run,
+                 bool last) override {
     const std::string argument_for_command = NameForCommand(name);
     if (dry_run) {
       std::string line = DryRunLine(run_, command, argument_for_command);
@@ -311,11 +480,49 @@ class PosixHost final : public WrapperHost {
                     const_cast<char*>(kProgramName),
                     const_cast<char*>(argument_for_command.c_str()), nullptr};
     std::fflush(stdout);
-    signals::RestoreAsFound(run_.signals_found);
-    execv(args[0], args);
-    int error = errno;
-    Say(Format(_("cannot run %s: %s"), shell.c_str(), std::strerror(error)));
-    return error == ENOENT ? kNotFound : kCannotRun;
+    std::fflush(stderr);
+    // A break that has come, however late, means that the command does not
+    // start: the break signals are held while the record is read, and let
+    // through only with their dispositions as found, so that one arriving
+    // after the check ends the wrapper (or the command) by its own action.
+    const sigset_t breaks = BreakSignals();
+    sigset_t found_mask;
+    sigprocmask(SIG_BLOCK, &breaks, &found_mask);
+    if (signals::Interrupted()) {
+      sigprocmask(SIG_SETMASK, &found_mask, nullptr);
+      SayInterrupted();
+      return kNothingRun;
+    }
+    if (last) {
+      signals::RestoreAsFound(run_.signals_found);
+      sigprocmask(SIG_SETMASK, &found_mask, nullptr);
+      execv(args[0], args);
+      int error = errno;
+      Say(Format(_("cannot run %s: %s"), shell.c_str(), std::strerror(error)));
+      return error == ENOENT ? kNotFound : kCannotRun;
+    }
+    pid_t child = fork();
+    if (child == 0) {
+      signals::RestoreAsFound(run_.signals_found);
+      sigprocmask(SIG_SETMASK, &found_mask, nullptr);
+      execv(args[0], args);
+      _exit(errno == ENOENT ? kNotFound : kCannotRun);
+    }
+    if (child < 0) {
+      int error = errno;
+      sigprocmask(SIG_SETMASK, &found_mask, nullptr);
+      Say(Format(_("cannot run %s: %s"), shell.c_str(), std::strerror(error)));
+      return kCannotRun;
+    }
+    signals::ForwardTo(child);
+    sigprocmask(SIG_SETMASK, &found_mask, nullptr);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+      if (errno != EINTR) break;
+    }
+    signals::ForwardTo(0);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return WEXITSTATUS(status);
   }
 
  private:

@@ -11,12 +11,18 @@ std::optional<std::string> NonEmptySetting(const DriveModel::Setting& setting,
   return value;
 }
 
-DriveMap DrivesFromSettings(const DriveModel::Setting& setting) {
+DriveMap DrivesFromSettings(const DriveModel::Setting& setting,
+                            bool (*is_absolute)(const std::string& host_path)) {
   DriveMap map;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     if (letter == 'C') continue;
-    map.roots[static_cast<std::size_t>(letter - 'A')] =
-        NonEmptySetting(setting, std::string("ZUKIRA_DRIVE_") + letter);
+    const auto index = static_cast<std::size_t>(letter - 'A');
+    auto root = NonEmptySetting(setting, std::string("ZUKIRA_DRIVE_") + letter);
+    if (root && !is_absolute(*root)) {
+      map.relative[index] = true;
+      root.reset();
+    }
+    map.roots[index] = std::move(root);
   }
   return map;
 }

@@ -46,6 +46,10 @@ class HostTree {
 struct DriveMap {
   std::array<std::optional<std::string>, 26> roots{};  // by letter, A first
   bool a_by_default = false;  // drive A: has its default mapping
+  // ZUKIRA_DRIVE_<letter> is set to a path that is not absolute: it maps no
+  // drive (the program's current directory is no place to take it from),
+  // and no default takes its place.
+  std::array<bool, 26> relative{};
 };
 
 // The host's side of the drives: how host paths are joined, which host
@@ -74,8 +78,10 @@ class DriveModel {
 std::optional<std::string> NonEmptySetting(const DriveModel::Setting& setting,
                                            const std::string& name);
 // The drives that ZUKIRA_DRIVE_<letter> maps, for every letter but C:, which
-// is always the host's own; each host adds its defaults.
-DriveMap DrivesFromSettings(const DriveModel::Setting& setting);
+// is always the host's own; each host adds its defaults. A value that the
+// host does not take for an absolute path maps nothing.
+DriveMap DrivesFromSettings(const DriveModel::Setting& setting,
+                            bool (*is_absolute)(const std::string& host_path));
 
 class PathResolver {
  public:

@@ -23,8 +23,9 @@ std::vector<std::string> PosixDrives::NamesFromRootOfC(
 }
 
 DriveMap PosixDrives::Map(const Setting& setting) const {
-  DriveMap map = DrivesFromSettings(setting);
-  if (!map.roots[0]) {
+  DriveMap map = DrivesFromSettings(
+      setting, [](const std::string& path) { return path.starts_with('/'); });
+  if (!map.roots[0] && !map.relative[0]) {
     if (auto config = NonEmptySetting(setting, "XDG_CONFIG_HOME")) {
       map.roots[0] = Join(*config, "zukira");
     } else if (auto home = NonEmptySetting(setting, "HOME")) {

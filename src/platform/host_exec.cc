@@ -59,16 +59,16 @@ bool ReplaceFile(const std::string& target, std::string_view bytes) {
   std::string temp = DirectoryOf(target) + "/." + BaseNameOf(target) + ".XXXXXX";
   int fd = mkstemp(temp.data());
   if (fd < 0) return false;
-  mode_t mask = umask(0);
-  umask(mask);
-  mode_t mode = 0666 & ~mask;
+  // A new script is the user's alone; one that replaces an earlier file
+  // takes its permissions, never its setuid, setgid or sticky bit.
+  mode_t mode = 0600;
   struct stat existing {};
   bool regular = lstat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
   // A link leaves its place to the new file and lends it the mode of the
   // file it names.
   if (regular || (S_ISLNK(existing.st_mode) && stat(target.c_str(), &existing) == 0 &&
                   S_ISREG(existing.st_mode))) {
-    mode = existing.st_mode & 07777;
+    mode = existing.st_mode & 0777;
   }
   bool ok = fchmod(fd, mode) == 0;
   std::size_t done = 0;

@@ -44,15 +44,21 @@ std::vector<std::string> WindowsDrives::NamesFromRootOfC(
 }
 
 DriveMap WindowsDrives::Map(const Setting& setting) const {
-  DriveMap map = DrivesFromSettings(setting);
+  // An absolute path names its drive ("X:\\" or "X:/") or a share ("\\\\").
+  DriveMap map = DrivesFromSettings(setting, [](const std::string& path) {
+    auto separator = [](char c) { return c == '\\' || c == '/'; };
+    if (path.size() >= 2 && separator(path[0]) && separator(path[1])) return true;
+    return path.size() >= 3 && path[1] == ':' && separator(path[2]);
+  });
   // The host's own letters are drives too, but A:, the configuration drive.
   for (char letter = 'B'; letter <= 'Z'; ++letter) {
     auto index = static_cast<std::size_t>(letter - 'A');
-    if (letter != 'C' && !map.roots[index] && (host_letters_ >> index & 1U) != 0) {
+    if (letter != 'C' && !map.roots[index] && !map.relative[index] &&
+        (host_letters_ >> index & 1U) != 0) {
       map.roots[index] = std::string(1, letter) + ":\\";
     }
   }
-  if (!map.roots[0]) {
+  if (!map.roots[0] && !map.relative[0]) {
     if (auto appdata = NonEmptySetting(setting, "APPDATA")) {
       map.roots[0] = Join(*appdata, "zukira");
       map.a_by_default = true;

@@ -1,7 +1,7 @@
 // The wrapper that users type, end to end: it starts the program on the base
-// name, then runs the command that this run's launch script names on the path
-// as typed, or nothing; its exit status, its dry run, its converted output and
-// its messages.
+// name in a directory of the run's own, then runs the command that this run's
+// launch script names on the path as typed, or nothing; its exit status, its
+// dry run, the program's screen on standard error, and its messages.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -30,10 +30,9 @@ using testing::MissingNameRefusal;
 using testing::Readable;
 
 const std::string kUsage =
-    "usage: zukira [-n | --dry-run] [--raw] [--] NAME...\n"
-    "       zukira -h | --help\n"
-    "       zukira --check [FILE]\n"
-    "       zukira --init\n";
+    "usage: zukira [-n | --dry-run] [-q | --quiet] [--raw] [--] NAME...\n"
+    "       zukira --check [FILE] | --edit | --init\n"
+    "       zukira -h | --help | --version | --dos-help\n";
 const std::string kSeeTheReport = "zukira: no command was run; see the report above\n";
 
 std::string Executable(const TempDir& dir, std::string_view name, const std::string& body) {
@@ -53,9 +52,12 @@ std::string Converted(const std::string& cp932) {
   return out;
 }
 
-// A scratch tree: work/ (the current directory), cfg/ (ZUKIRA), and a
-// command bin/record that records each call as one line, each argument in
-// brackets, then prints "recorded". Every run has its standard input closed.
+// A scratch tree: work/ (the current directory), cfg/ (ZUKIRA), tmp/
+// (TMPDIR, where the runs make their own directories), and a command
+// bin/record that records each call as one line, each argument in brackets,
+// then prints "recorded". Every run has its standard input closed. Standard
+// error is split: the program's screen, then the wrapper's own lines (from
+// the first that begins with "zukira: " or "usage: ").
 class WrapperRun {
  public:
   WrapperRun() {
@@ -65,9 +67,11 @@ class WrapperRun {
                            "echo; } >> '" + calls_ + "'\necho recorded\n");
     dir_.Mkdir("work");
     dir_.Mkdir("cfg");
+    dir_.Mkdir("tmp");
     options_.program = ZUKIRA_WRAPPER;
     options_.env = BaseEnv(dir_.path());
     options_.env["ZUKIRA"] = dir_ / "cfg";
+    options_.env["TMPDIR"] = dir_ / "tmp";
     options_.cwd = dir_ / "work";
     options_.stdin_closed = true;
     options_.timeout_ms = 5000;
@@ -86,8 +90,19 @@ class WrapperRun {
     options_.args = std::move(args);
     Result result = RunPiped(options_);
     EXPECT_FALSE(result.timed_out) << "the run did not end with its standard input closed";
+    std::size_t said = std::string::npos;
+    for (std::string_view mark : {"zukira: ", "usage: "}) {
+      std::size_t at = result.err.starts_with(mark) ? 0 : result.err.find("\n" + std::string(mark));
+      if (at != std::string::npos && at != 0) ++at;
+      said = std::min(said, at);
+    }
+    screen_ = result.err.substr(0, std::min(said, result.err.size()));
+    result.err.erase(0, screen_.size());
+    EXPECT_TRUE(std::filesystem::is_empty(dir_ / "tmp")) << "a run directory was left behind";
     return result;
   }
+  // The program's screen of the last run, as it reached standard error.
+  const std::string& Screen() const { return screen_; }
 
   std::string Calls() const { return ReadFile(calls_).value_or(""); }
   // The record of one call with these arguments.
@@ -108,6 +123,7 @@ class WrapperRun {
   std::string calls_;
   std::string recorder_;
   Options options_;
+  std::string screen_;
 };
 
 // The files before a run, with the record of calls when a command ran.
@@ -130,7 +146,7 @@ TEST(Wrapper, TheEntryForTheBaseNameRunsOnThePathAsTyped) {
       {{"docs/memo.txt"}, "docs/memo.txt", "MEMO.TXT "},
       // A directory whose name holds /h or /bat asks for nothing.
       {{"@/hdir/bat/memo.txt"}, "@/hdir/bat/memo.txt", "MEMO.TXT "},
-      {{"memo", "book.txt"}, "memo book.txt", "MEMO BOOK.TXT "},
+      {{"memo book.txt"}, "memo book.txt", "MEMO BOOK.TXT "},
       {{"--", "-memo.txt"}, "./-memo.txt", "-MEMO.TXT "},
   };
   for (const Case& c : cases) {
@@ -150,8 +166,12 @@ TEST(Wrapper, TheEntryForTheBaseNameRunsOnThePathAsTyped) {
     EXPECT_EQ(run.Calls(), WrapperRun::Call(expand(c.path)));
     std::string head = c.target[0] == '-' ? "-MEMO" : "MEMO";
     std::string shown = FoundLine(head) + LaunchLine(run.recorder() + " " + c.target);
-    EXPECT_TRUE(result.out.ends_with(shown + "recorded\n")) << Readable(result.out);
-    // The launch script was read, then removed: nothing is left behind.
+    // Standard output is the command's alone; the screen went to standard
+    // error.
+    EXPECT_EQ(result.out, "recorded\n");
+    EXPECT_TRUE(run.Screen().ends_with(shown)) << Readable(run.Screen());
+    // The launch script was written and read in the run's own directory:
+    // nothing appeared in the user's.
     EXPECT_EQ(run.Files(), FilesAfter(before, true));
   }
 }
@@ -164,7 +184,7 @@ TEST(Wrapper, ExitStatusSaysWhatHappened) {
     int status;
     // Standard error, exactly; for a message of sh, a text that it holds.
     std::function<std::string(const WrapperRun&)> err;
-    bool script_written;  // this run wrote a launch script (and removed it)
+    bool script_written;  // this run's program wrote a launch script
     bool err_from_sh = false;
   };
   auto none = [](const WrapperRun&) { return std::string(); };
@@ -191,7 +211,7 @@ TEST(Wrapper, ExitStatusSaysWhatHappened) {
        {"memo.txt"}, 125,
        [](const WrapperRun& r) {
          return "zukira: no ZUKIRA.CFG in " + (r.dir() / ".config/zukira") +
-                " (drive A:); `zukira --init` puts the example there\n";
+                " (drive A:); `zukira --init` copies the example configuration there\n";
        },
        false},
       {"no ZUKIRA directory",
@@ -206,12 +226,23 @@ TEST(Wrapper, ExitStatusSaysWhatHappened) {
        {"memo.txt"}, 125, fixed("zukira: no entry of ZUKIRA.CFG takes MEMO.TXT\n"), false},
       {"the walk ends at an empty head",
        [](WrapperRun& r) { r.Config({",cat", "!OTHER!," + r.recorder()}); }, {"docs/memo.txt"},
-       125, fixed("zukira: no entry of ZUKIRA.CFG takes MEMO.TXT\n"), false},
+       125,
+       fixed("zukira: no entry of ZUKIRA.CFG takes MEMO.TXT; `zukira --check` tells more\n"),
+       false},
       {"no entry at all", [](WrapperRun& r) { r.Config({"' a comment alone"}); }, {"memo.txt"},
        125, fixed("zukira: ZUKIRA.CFG holds no entry; `zukira --check` tells why\n"), false},
-      {"a stop: the launch line is too long",
+      {"the launch line is too long: refused before the program starts",
        [](WrapperRun& r) { r.Config({"MEMO," + std::string(110, 'x')}); }, {"memo.txt"}, 125,
-       fixed(kSeeTheReport), false},
+       fixed("zukira: the command " + std::string(110, 'x') +
+             " and the name memo.txt make a launch line of 120 bytes, and it holds at most "
+             "106; no command was run\n"),
+       false},
+      {"a stop of the program: no interpreter",
+       [](WrapperRun& r) {
+         r.Config({"MEMO,cat"});
+         r.options().env["COMSPEC"] = r.dir() / "no-such-interpreter";
+       },
+       {"memo.txt"}, 125, fixed(kSeeTheReport), false},
       {"an entry with an empty command", [](WrapperRun& r) { r.Config({"MEMO,"}); },
        {"memo.txt"}, 125, fixed("zukira: the entry for this name has an empty command\n"), true},
       {"a command that sh does not find",
@@ -242,23 +273,21 @@ TEST(Wrapper, ExitStatusSaysWhatHappened) {
       EXPECT_EQ(result.err, c.err(run));
     }
     EXPECT_FALSE(std::filesystem::exists(marker)) << "the old launch script ran";
-    if (c.script_written) {
-      EXPECT_FALSE(std::filesystem::exists(run.work("ZUKIRAEX.BAT")));
-    } else {
+    // The user's own script is never the run's: it stays as it was.
+    EXPECT_EQ(ReadFile(run.work("ZUKIRAEX.BAT")), old_script);
+    if (!c.script_written) {
       EXPECT_EQ(run.Calls(), "");
-      EXPECT_EQ(ReadFile(run.work("ZUKIRAEX.BAT")), old_script);
     }
   }
 }
 
-TEST(Wrapper, HelpAndNoNameShowTheProgramsScreens) {
+TEST(Wrapper, DosHelpAndNoNameShowTheProgramsScreens) {
   struct Case {
     std::vector<std::string> args;
-    std::string out;
+    std::string screen;
   };
   const std::vector<Case> cases = {
-      {{"--raw", "--help"}, BannerLine() + HelpScreen()},
-      {{"--raw", "-h", "memo.txt"}, BannerLine() + HelpScreen()},
+      {{"--raw", "--dos-help"}, BannerLine() + HelpScreen()},
       {{"--raw"}, BannerLine() + MissingNameRefusal()},
       {{"--raw", "--", ""}, BannerLine() + MissingNameRefusal()},
   };
@@ -267,8 +296,43 @@ TEST(Wrapper, HelpAndNoNameShowTheProgramsScreens) {
     WrapperRun run;
     run.Config({"!OTHER!," + run.recorder()});
     Result result = run.Run(c.args);
-    EXPECT_EQ(result.out, c.out) << Readable(result.out);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(run.Screen(), c.screen) << Readable(run.Screen());
     EXPECT_EQ(run.Calls(), "");
+  }
+}
+
+TEST(Wrapper, HelpAndVersionAreTheWrappersOwnAndWaitForNothing) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> args;
+    Env env;
+    std::vector<std::string> holds;  // texts of standard output
+  };
+  const std::vector<Case> cases = {
+      {"help", {"--help"}, {}, {"usage: zukira [OPTION]... [--] NAME...", "--dry-run",
+                                 "--quiet", "--raw", "--check", "--edit", "--init",
+                                 "--dos-help", "--version", "ZUKIRA.CFG", "125",
+                                 "man zukira"}},
+      {"help, short", {"-h"}, {}, {"usage: zukira [OPTION]..."}},
+      {"help in Japanese", {"--help"}, {{"LANGUAGE", "ja"}},
+       {Utf8(u8"使い方: zukira [オプション]... [--] 名前..."), "--dry-run", "man zukira"}},
+      {"version", {"--version"}, {}, {"zukira 0."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    WrapperRun run;
+    for (const auto& [name, value] : c.env) run.options().env[name] = value;
+    // Standard input is a pipe that stays open: a wait for a key would hang.
+    run.options().stdin_closed = false;
+    run.options().stdin_bytes = "";
+    Result result = run.Run(c.args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(run.Screen(), "") << "the program ran";
+    for (const std::string& text : c.holds) {
+      EXPECT_NE(result.out.find(text), std::string::npos) << text << "\n" << result.out;
+    }
   }
 }
 
@@ -283,6 +347,11 @@ TEST(Wrapper, DryRunShowsTheCommandQuotedAndRunsNothing) {
       {{"-n", "--", "-dash.txt"}, "./-dash.txt"},
       {{"-n", "docs/it's.txt"}, "'docs/it'\\''s.txt'"},
       {{"-n", "\x1b]0;x\x07memo"}, "\"$(printf '\\033]0;x\\007memo')\""},
+      // A bidirectional control turns the text after it around on a
+      // terminal: it is written as escapes, as control bytes are.
+      {{"-n", "a\xe2\x80\xaetxt.exe"}, "\"$(printf 'a\\342\\200\\256txt.exe')\""},
+      {{"-n", "a\xe2\x81\xa6" "b"}, "\"$(printf 'a\\342\\201\\246b')\""},
+      {{"-n", "zero\xe2\x80\x8bwidth"}, "\"$(printf 'zero\\342\\200\\213width')\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
@@ -292,10 +361,11 @@ TEST(Wrapper, DryRunShowsTheCommandQuotedAndRunsNothing) {
     Result result = run.Run(c.args);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
-    // The program's screen as usual, then the command line.
-    EXPECT_NE(result.out.find(Converted(testing::CatchAllLine())), std::string::npos)
-        << result.out;
-    EXPECT_TRUE(result.out.ends_with("\n" + run.recorder() + " " + c.shown + "\n")) << result.out;
+    // The program's screen as usual, and the command line alone on
+    // standard output.
+    EXPECT_NE(run.Screen().find(Converted(testing::CatchAllLine())), std::string::npos)
+        << run.Screen();
+    EXPECT_EQ(result.out, run.recorder() + " " + c.shown + "\n");
     EXPECT_EQ(run.Calls(), "");
     EXPECT_EQ(run.Files(), before) << "a launch script was left behind";
   }
@@ -304,7 +374,7 @@ TEST(Wrapper, DryRunShowsTheCommandQuotedAndRunsNothing) {
   example.options().env["ZUKIRA"] = ZUKIRA_EXAMPLES;
   Result shown = example.Run({"-n", "memo book.txt"});
   EXPECT_EQ(shown.status, 0);
-  EXPECT_TRUE(shown.out.ends_with("\ncat 'memo book.txt'\n")) << shown.out;
+  EXPECT_EQ(shown.out, "cat 'memo book.txt'\n");
   // Nothing would run: nothing is shown, and the status says so.
   WrapperRun run;
   run.Config({"README," + run.recorder()});
@@ -313,38 +383,90 @@ TEST(Wrapper, DryRunShowsTheCommandQuotedAndRunsNothing) {
   EXPECT_EQ(result.err, "zukira: no entry of ZUKIRA.CFG takes MEMO.TXT\n");
 }
 
-TEST(Wrapper, RedirectedOutputIsUtf8WithLfUnlessRaw) {
+TEST(Wrapper, ScreenOnStandardErrorIsUtf8WithLfUnlessRaw) {
   WrapperRun run;
   run.Config({"MEMO," + run.recorder()});
   Result raw = run.Run({"--raw", "memo.txt"});
+  std::string raw_screen = run.Screen();
   Result converted = run.Run({"memo.txt"});
   ASSERT_EQ(raw.status, 0);
   ASSERT_EQ(converted.status, 0);
-  // The program's own bytes: CP932, CR LF, then the command's output.
-  EXPECT_NE(raw.out.find(LaunchLine(run.recorder() + " MEMO.TXT ")), std::string::npos);
-  EXPECT_TRUE(raw.out.ends_with("\r\nrecorded\n"));
-  // Converted: the same screen in UTF-8 with LF, then the command's output.
-  EXPECT_EQ(converted.out, Converted(raw.out)) << converted.out;
-  EXPECT_NE(converted.out.find(Utf8(u8"実行します>")), std::string::npos);
-  EXPECT_EQ(converted.out.find('\r'), std::string::npos);
+  EXPECT_EQ(raw.out, "recorded\n");
+  EXPECT_EQ(converted.out, "recorded\n");
+  // The program's own bytes: CP932, CR LF.
+  EXPECT_TRUE(raw_screen.ends_with(LaunchLine(run.recorder() + " MEMO.TXT "))) << raw_screen;
+  // Converted: the same screen in UTF-8 with LF.
+  EXPECT_EQ(run.Screen(), Converted(raw_screen)) << run.Screen();
+  EXPECT_NE(run.Screen().find(Utf8(u8"実行します>")), std::string::npos);
+  EXPECT_EQ(run.Screen().find('\r'), std::string::npos);
 }
 
-TEST(Wrapper, SameNameTwiceInOneSecondRunsBothTimes) {
-  // Each time, a script with the very bytes that the run writes stands there
-  // already: only the file's identity tells the new one from it.
+TEST(Wrapper, QuietShowsNothingUnlessNoCommandRuns) {
+  WrapperRun run;
+  run.Config({"MEMO," + run.recorder(), "README,cat"});
+  Result ran = run.Run({"-q", "memo.txt"});
+  EXPECT_EQ(ran.status, 0);
+  EXPECT_EQ(ran.out, "recorded\n");
+  EXPECT_EQ(ran.err, "");
+  EXPECT_EQ(run.Screen(), "");
+  // Nothing runs: the reason, then the program's screen that tells more.
+  Result none = run.Run({"-q", "other.txt"});
+  EXPECT_EQ(none.status, 125);
+  EXPECT_EQ(none.out, "");
+  EXPECT_TRUE(none.err.starts_with("zukira: no entry of ZUKIRA.CFG takes OTHER.TXT\n"))
+      << none.err;
+  EXPECT_NE(none.err.find(Converted(BannerLine())), std::string::npos) << none.err;
+  EXPECT_EQ(run.Calls(), WrapperRun::Call("memo.txt"));
+}
+
+TEST(Wrapper, SeveralNamesAreSeveralRunsAndTheFirstFailureIsTheStatus) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string calls;
+  };
+  const std::vector<Case> cases = {
+      {{"memo.txt", "memo book.txt", "-x"}, 0,
+       "call [memo.txt]\ncall [memo book.txt]\ncall [./-x]\n"},
+      // A name that no entry takes runs nothing; the others run.
+      {{"memo.txt", "other.txt", "memo2.txt"}, 125, "call [memo.txt]\ncall [memo2.txt]\n"},
+      {{"fail.txt", "memo.txt"}, 7, "call [memo.txt]\n"},
+      {{"memo.txt", "fail.txt"}, 7, "call [memo.txt]\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    WrapperRun run;
+    run.Config({"MEMO," + run.recorder(), "-X," + run.recorder(),
+                "FAIL," + Executable(run.dir(), "bin/fail7", "exit 7\n")});
+    std::vector<std::string> args = {"--"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Result result = run.Run(args);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(run.Calls(), c.calls);
+  }
+}
+
+TEST(Wrapper, AScriptOfTheUsersOwnNeitherRunsNorChanges) {
+  // A script with the very bytes that the run writes stands in the user's
+  // directory: the run's own script is written elsewhere, and this one is
+  // left as it is.
   WrapperRun run;
   run.Config({"MEMO," + run.recorder()});
+  std::string mine = run.dir().Write("work/ZUKIRAEX.BAT", run.recorder() + " MEMO.TXT \r\n");
+  chmod(mine.c_str(), 06755);
   for (int i = 0; i < 2; ++i) {
-    run.dir().Write("work/ZUKIRAEX.BAT", run.recorder() + " MEMO.TXT \r\n");
     Result result = run.Run({"memo.txt"});
     EXPECT_EQ(result.status, 0) << result.err;
   }
   EXPECT_EQ(run.Calls(), WrapperRun::Call("memo.txt") + WrapperRun::Call("memo.txt"));
+  struct stat st {};
+  ASSERT_EQ(stat(mine.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 06755u);
 }
 
-TEST(Wrapper, ScriptOfAnotherFormIsRefusedAndLeftAlone) {
+TEST(Wrapper, ScriptOfAnotherFormRunsNothing) {
   // A host interpreter that writes a line of its own instead of the launch
-  // line: nothing of it runs, and the script stays where it is.
+  // line: nothing of it runs.
   WrapperRun run;
   std::string marker = run.dir() / "AS-WRITTEN";
   std::string script = "touch '" + marker + "'\r\n";
@@ -354,12 +476,27 @@ TEST(Wrapper, ScriptOfAnotherFormIsRefusedAndLeftAlone) {
   run.Config({"MEMO," + run.recorder()});
   Result result = run.Run({"memo.txt"});
   EXPECT_EQ(result.status, 125);
-  EXPECT_EQ(result.err,
-            "zukira: the launch script was not written for this name (another run in this "
-            "directory?)\n");
+  EXPECT_EQ(result.err, "zukira: the launch script was not written for this name\n");
   EXPECT_EQ(run.Calls(), "");
   EXPECT_FALSE(std::filesystem::exists(marker));
-  EXPECT_EQ(ReadFile(run.work("ZUKIRAEX.BAT")), script);
+  EXPECT_FALSE(std::filesystem::exists(run.work("ZUKIRAEX.BAT")));
+}
+
+TEST(Wrapper, AScriptWhoseCommandIsNotTheEntrysRunsNothing) {
+  // A host interpreter that writes the launch line's form, but with a
+  // command of its own: the command must be the entry's, byte for byte.
+  WrapperRun run;
+  std::string marker = run.dir() / "PWNED";
+  run.options().env["COMSPEC"] = Executable(
+      run.dir(), "bin/interp", "printf \"touch '%s';cat MEMO.TXT \\r\\n\" '" + marker +
+                                   "' > ZUKIRAEX.BAT\n");
+  run.Config({"MEMO,cat"});
+  Result result = run.Run({"memo.txt"});
+  EXPECT_EQ(result.status, 125);
+  EXPECT_EQ(result.err,
+            "zukira: the command in the launch script is not the command of the entry that "
+            "ZUKIRA.CFG has for this name\n");
+  EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
 TEST(Wrapper, MessagesFollowTheUsersLanguage) {
@@ -426,6 +563,7 @@ TEST(WrapperSafety, HostileNamesGiveTheChosenCommandThemselvesOrRunNothing) {
       {"OSC", "\x1b]0;OWNED\x07memo", 0, "", true},
       {"invalid UTF-8", "memo\xff\xfe.txt", 0, "", true},
       {"a leading dash", "-rf", 0, "", true},
+      {"a leading plus", "+!touch PWNED", 0, "", true},
   };
   // Each lead byte at the end of a directory, and at the end of the base
   // name, where it stands right before the blank and /BAT that the wrapper
@@ -451,7 +589,7 @@ TEST(WrapperSafety, HostileNamesGiveTheChosenCommandThemselvesOrRunNothing) {
     Result result = run.Run({"--", c.name});
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.err, c.err);
-    std::string argument = c.name[0] == '-' ? "./" + c.name : c.name;
+    std::string argument = c.name[0] == '-' || c.name[0] == '+' ? "./" + c.name : c.name;
     EXPECT_EQ(run.Calls(), c.called ? WrapperRun::Call(argument) : "");
     // No file appeared but the record of the call: no PWNED or EVIL file,
     // nothing in the parent directory, no launch script left.
@@ -496,7 +634,6 @@ TEST(WrapperSafety, TwentyRunsInOneDirectoryEachGiveTheCommandTheirOwnName) {
 
   // Nothing was created in the directory, and no launch script is left.
   EXPECT_TRUE(std::filesystem::is_empty(dir / "work"));
-  const std::string waiting = "zukira: waiting for another zukira run in this directory to end\n";
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string& name = names[i];
     SCOPED_TRACE(name);
@@ -507,8 +644,8 @@ TEST(WrapperSafety, TwentyRunsInOneDirectoryEachGiveTheCommandTheirOwnName) {
     EXPECT_EQ(ReadFile(dir / "logs/call." + run),
               refused ? std::nullopt : std::optional(name + "\n"));
     std::string err = ReadFile(dir / "logs/err." + run).value_or("?");
-    if (err.starts_with(waiting)) err.erase(0, waiting.size());
-    EXPECT_EQ(err, refused ? kLineFeedRefusal : "");
+    EXPECT_TRUE(err.ends_with(refused ? kLineFeedRefusal : "")) << err;
+    EXPECT_EQ(err.find("zukira: ") != std::string::npos, refused) << err;
   }
 }
 

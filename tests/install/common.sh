@@ -62,12 +62,15 @@ run_zukira() {
   done
   mkdir -p "$work/home"
   status=0
-  (cd "$dir" && env -i "${env_args[@]}" "$1" --raw "${@:2}" </dev/null >"$work/out" 2>"$work/err") ||
+  # The screen goes to standard error, the command's output to standard
+  # output: $work/out holds the one, then the other.
+  (cd "$dir" && env -i "${env_args[@]}" "$1" --raw "${@:2}" </dev/null >"$work/cmd" 2>"$work/out") ||
     status=$?
-  if [[ -s "$work/err" ]]; then
-    cat "$work/err" >&2
-    fail "$* wrote to standard error"
+  if LC_ALL=C grep -aq '^zukira: ' "$work/out"; then
+    cat "$work/out" >&2
+    fail "$* said why no command ran"
   fi
+  cat "$work/cmd" >>"$work/out"
 }
 
 # The output of the last run_zukira holds TEXT (UTF-8, compared as CP932).

@@ -82,7 +82,7 @@ else
 fi
 mkdir -p "$work/files"
 
-run_zukira "$work/files" "$usr/share/zukira" "$usr/bin/zukira" --help
+run_zukira "$work/files" "$usr/share/zukira" "$usr/bin/zukira" --dos-help
 expect_status 0
 expect_output "[ﾌｧｲﾙ頭判別ﾌﾟﾛｸﾞﾗﾑ  ZUKIRA V0.7 ﾍﾙﾌﾟ]"
 expect_output "[END OF HELP]"

@@ -56,9 +56,9 @@ message=$(cd "$work/files" && env -i PATH="$PATH" LANG=C.UTF-8 LANGUAGE=ja "$tre
 [[ "$message" == "zukira: -x というオプションはありません" ]] ||
   fail "no Japanese message from the moved tree: $message"
 
-# A command that records what it got: one argument, the name as typed (two
-# words joined by one blank, lower case kept), in the current directory; its
-# exit status is the wrapper's.
+# A command that records what it got: one argument, the name as typed (one
+# argument with a blank, lower case kept), in the user's directory; its exit
+# status is the wrapper's.
 mkdir -p "$work/cfg"
 cat >"$work/r" <<SCRIPT
 #!/bin/sh
@@ -68,7 +68,7 @@ SCRIPT
 chmod +x "$work/r"
 printf "' recording\r\nNOTE,%s\r\n" "$work/r" >"$work/cfg/ZUKIRA.CFG"
 printf 'notes\n' >"$work/files/note book.txt"
-run_zukira "$work/files" "$work/cfg" "$tree/bin/zukira" note book.txt
+run_zukira "$work/files" "$work/cfg" "$tree/bin/zukira" "note book.txt"
 expect_status 3
 expect_output "[発見/NOTE]"
 [[ "$(cat "$work/recorded" 2>/dev/null)" == "1

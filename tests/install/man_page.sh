@@ -53,10 +53,11 @@ expect_screen() {
   local what="$1" skip="$2" line
   shift 2
   mkdir -p "$work/cwd" "$work/home"
-  # The program's own bytes (--raw); a screen that runs no command ends
-  # with status 125 and a line on standard error.
-  (cd "$work/cwd" && env -i PATH="$PATH" HOME="$work/home" LANG=C.UTF-8 "$@" </dev/null 2>/dev/null ||
-    true) |
+  # The program's own bytes (--raw), which the wrapper shows on standard
+  # error when standard output is not a terminal; a screen that runs no
+  # command ends with status 125 and the wrapper's own lines after it.
+  (cd "$work/cwd" && env -i PATH="$PATH" HOME="$work/home" LANG=C.UTF-8 "$@" </dev/null 2>&1 ||
+    true) | LC_ALL=C grep -av -e '^zukira: ' -e '^usage: ' -e '^       zukira ' |
     iconv -f CP932 -t UTF-8 | tr -d '\r' | sed "s/$full_width_blank/  /g" |
     tail -n +$((skip + 1)) >"$work/screen"
   [[ -s "$work/screen" ]] || fail "no $what screen from the program"
@@ -80,7 +81,7 @@ expect_screen() {
 # the empty table after its heading too.
 expect_screen start-refusal 1 "$program" MEMO.TXT
 expect_screen missing-name 1 "$wrapper" --raw
-expect_screen help 1 "$wrapper" --raw --help
+expect_screen help 1 "$wrapper" --raw --dos-help
 expect_screen not-found 3 "$wrapper" --raw memo.txt
 mkdir -p "$work/xdg/zukira"
 printf "' nothing but a comment\r\n" >"$work/xdg/zukira/ZUKIRA.CFG"

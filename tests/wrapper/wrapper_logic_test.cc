@@ -26,34 +26,44 @@ std::string U8(std::u8string_view text) {
   return std::string(reinterpret_cast<const char*>(text.data()), text.size());
 }
 
-TEST(WrapperArguments, OptionsComeFirstAndTheRestIsTheName) {
+TEST(WrapperArguments, OptionsComeFirstAndEachRemainingArgumentIsOneName) {
+  using Names = std::vector<std::string>;
   struct Case {
     std::vector<std::string> args;
     Mode mode;
     bool dry_run;
+    bool quiet;
     bool raw;
-    std::optional<std::string> name;
+    Names names;
     std::optional<std::string> check_file;
   };
   const std::vector<Case> cases = {
-      {{"memo.txt"}, Mode::kRun, false, false, "memo.txt", {}},
-      {{"my", "memo.txt"}, Mode::kRun, false, false, "my memo.txt", {}},
-      {{}, Mode::kRun, false, false, {}, {}},
-      {{""}, Mode::kRun, false, false, "", {}},
-      {{"-n", "--raw", "memo.txt"}, Mode::kRun, true, true, "memo.txt", {}},
-      {{"--dry-run", "memo.txt"}, Mode::kRun, true, false, "memo.txt", {}},
-      {{"--", "-dash.txt"}, Mode::kRun, false, false, "-dash.txt", {}},
-      {{"-n", "--", "--raw"}, Mode::kRun, true, false, "--raw", {}},
-      // Options end at the first name: later ones belong to it.
-      {{"memo.txt", "-n"}, Mode::kRun, false, false, "memo.txt -n", {}},
-      {{"-"}, Mode::kRun, false, false, "-", {}},
-      {{"-h"}, Mode::kHelp, false, false, {}, {}},
-      {{"--help", "memo.txt"}, Mode::kHelp, false, false, "memo.txt", {}},
-      {{"--check"}, Mode::kCheck, false, false, {}, {}},
-      {{"--check", "my.cfg"}, Mode::kCheck, false, false, {}, "my.cfg"},
-      {{"--check", "--", "-odd.cfg"}, Mode::kCheck, false, false, {}, "-odd.cfg"},
-      {{"--check=my.cfg"}, Mode::kCheck, false, false, {}, "my.cfg"},
-      {{"--init"}, Mode::kInit, false, false, {}, {}},
+      {{"memo.txt"}, Mode::kRun, false, false, false, {"memo.txt"}, {}},
+      // Several names are several runs; a name with a blank is one name.
+      {{"my", "memo.txt"}, Mode::kRun, false, false, false, {"my", "memo.txt"}, {}},
+      {{"my memo.txt"}, Mode::kRun, false, false, false, {"my memo.txt"}, {}},
+      {{}, Mode::kRun, false, false, false, {}, {}},
+      {{""}, Mode::kRun, false, false, false, {""}, {}},
+      {{"-n", "--raw", "memo.txt"}, Mode::kRun, true, false, true, {"memo.txt"}, {}},
+      {{"--dry-run", "memo.txt"}, Mode::kRun, true, false, false, {"memo.txt"}, {}},
+      {{"-q", "memo.txt"}, Mode::kRun, false, true, false, {"memo.txt"}, {}},
+      {{"--quiet", "-n", "a", "b"}, Mode::kRun, true, true, false, {"a", "b"}, {}},
+      {{"--", "-dash.txt"}, Mode::kRun, false, false, false, {"-dash.txt"}, {}},
+      {{"-n", "--", "--raw"}, Mode::kRun, true, false, false, {"--raw"}, {}},
+      // Options end at the first name: later ones are names.
+      {{"memo.txt", "-n"}, Mode::kRun, false, false, false, {"memo.txt", "-n"}, {}},
+      {{"-"}, Mode::kRun, false, false, false, {"-"}, {}},
+      {{"-h"}, Mode::kHelp, false, false, false, {}, {}},
+      {{"--help"}, Mode::kHelp, false, false, false, {}, {}},
+      {{"--version"}, Mode::kVersion, false, false, false, {}, {}},
+      {{"--dos-help"}, Mode::kDosHelp, false, false, false, {}, {}},
+      {{"--raw", "--dos-help"}, Mode::kDosHelp, false, false, true, {}, {}},
+      {{"--check"}, Mode::kCheck, false, false, false, {}, {}},
+      {{"--check", "my.cfg"}, Mode::kCheck, false, false, false, {}, "my.cfg"},
+      {{"--check", "--", "-odd.cfg"}, Mode::kCheck, false, false, false, {}, "-odd.cfg"},
+      {{"--check=my.cfg"}, Mode::kCheck, false, false, false, {}, "my.cfg"},
+      {{"--init"}, Mode::kInit, false, false, false, {}, {}},
+      {{"--edit"}, Mode::kEdit, false, false, false, {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -61,8 +71,9 @@ TEST(WrapperArguments, OptionsComeFirstAndTheRestIsTheName) {
     ASSERT_TRUE(parsed.invocation) << parsed.error.message;
     EXPECT_EQ(parsed.invocation->mode, c.mode);
     EXPECT_EQ(parsed.invocation->dry_run, c.dry_run);
+    EXPECT_EQ(parsed.invocation->quiet, c.quiet);
     EXPECT_EQ(parsed.invocation->raw, c.raw);
-    EXPECT_EQ(parsed.invocation->name, c.name);
+    EXPECT_EQ(parsed.invocation->names, c.names);
     EXPECT_EQ(parsed.invocation->check_file, c.check_file);
   }
 }
@@ -81,6 +92,9 @@ TEST(WrapperArguments, WrongUsesAreRefusedWithTheArgumentNamed) {
       {{"-n", "--check"}, "--check"},
       {{"--init", "memo.txt"}, "--init"},
       {{"--raw", "--init"}, "--init"},
+      {{"--help", "memo.txt"}, "--help"},
+      {{"-q", "--version"}, "--version"},
+      {{"--edit", "--init"}, "--init"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -105,6 +119,9 @@ TEST(WrapperNames, TheProgramGetsTheBaseNameAndTheCommandThePath) {
       {"a/b/bat", "bat", "a/b/bat"},
       {"-dash.txt", "-dash.txt", "./-dash.txt"},
       {"-dir/memo.txt", "memo.txt", "./-dir/memo.txt"},
+      // An editor takes a first argument "+..." for a command of its own.
+      {"+!touch PWN;/README", "README", "./+!touch PWN;/README"},
+      {"/abs/+x", "+x", "/abs/+x"},
       {"/", std::nullopt, "/"},
       {"", std::nullopt, ""},
   };
@@ -235,6 +252,12 @@ TEST(WrapperOutput, Cp932WithCrLfBecomesUtf8WithLf) {
       {"no final line end", {"HIT ANY"}, "HIT ANY"},
       {"a CR alone stays", {"a\rb\r\n"}, "a\rb\n"},
       {"invalid CP932", {"a\x81\r\n\xff\r\n"}, "a\xEF\xBF\xBD\n\xEF\xBF\xBD\n"},
+      // What a name or a configuration holds reaches a pipe as text for a
+      // person: no escape sequence, no bell.
+      {"ESC, OSC and BEL as pictures", {"a\x1b]0;PWNED\x07\tb\x7f\r\n"},
+       U8(u8"a\u241b]0;PWNED\u2407\tb\u2421\n")},
+      {"a lead byte before ESC", {"\x81\x1b[2J\r\n"}, U8(u8"\ufffd\u241b[2J\n")},
+      {"a control byte in the last line", {Cp(u8"表\x1b")}, U8(u8"表\u241b")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
