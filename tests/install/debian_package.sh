@@ -61,6 +61,7 @@ cmp -s "$usr/share/zukira/ZUKIRA.CFG" "$source/examples/ZUKIRA.CFG" ||
   fail "the packaged ZUKIRA.CFG differs from examples/ZUKIRA.CFG"
 gzip -dc "$usr/share/man/man1/zukira.1.gz" | cmp -s - "$source/docs/zukira.1" ||
   fail "the packaged manual page does not unpack to docs/zukira.1"
+expect_copyright "$usr/share/doc/zukira/copyright"
 # The newest entry of the release history is this version, from the maintainer.
 top=$(gzip -dc "$usr/share/doc/zukira/changelog.gz" | head -n 1)
 [[ "$top" == "zukira ($version) "* ]] || fail "the changelog begins: $top"

@@ -29,6 +29,7 @@ for f in share/zukira/ZUKIRA.BAT share/zukira/ZUKIRA.CFG; do
   cmp -s "$work/prefix/$f" "$source/examples/${f##*/}" ||
     fail "$f differs from examples/${f##*/} (line ends or code page changed?)"
 done
+expect_copyright "$work/prefix/share/doc/zukira/copyright"
 expect_stripped "$work/prefix/bin/zukira" "$work/prefix/libexec/zukira/zukira"
 for f in share/man/man1/zukira.1 share/doc/zukira/changelog; do
   gzip -dc "$work/prefix/$f.gz" | cmp -s - "$source/docs/${f##*/}" ||
