@@ -6,6 +6,10 @@
 #     DIR/share/zukira/ZUKIRA.BAT       the wrapper batch file for MS-DOS
 #     DIR/share/zukira/ZUKIRA.CFG       the example configuration (CP932, CR LF)
 #     DIR/share/man/man1/zukira.1.gz    the manual page (gzip -9n)
+#     DIR/share/bash-completion/completions/zukira
+#                                       bash's completion of its options and names
+#     DIR/share/applications/zukira.desktop
+#                                       the desktops' "Open with" entry
 #     DIR/share/doc/zukira/copyright    the licence (Debian's machine-readable form)
 #     DIR/share/doc/zukira/changelog.gz the release history (Debian format)
 #
@@ -76,6 +80,14 @@ foreach(zukira_text IN ITEMS zukira.1 changelog)
 endforeach()
 install(FILES "${PROJECT_BINARY_DIR}/zukira.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 install(FILES "${PROJECT_BINARY_DIR}/changelog.gz" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+
+# The bash completion goes where bash-completion loads it on demand (it looks
+# in share/bash-completion/completions of each of XDG_DATA_DIRS), the desktop
+# entry where desktops find the programs that open a file.
+install(FILES "${PROJECT_SOURCE_DIR}/share/bash-completion/completions/zukira"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/bash-completion/completions")
+install(FILES "${PROJECT_SOURCE_DIR}/share/applications/zukira.desktop"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 
 # The copyright file in Debian's machine-readable form, the licence's text
 # taken from LICENSE: the paragraphs after the copyright line, each line
