@@ -71,6 +71,32 @@ def runs_cleanly(argv, cwd=None, env=None):
     return done.returncode
 
 
+def peer_rows(ours, peers, rounds, what, rows, notes):
+    """Runs ours and each peer that is installed and ends cleanly in rounds of
+    their own; a row for each peer, its figures beside ours (called what), a
+    note for each one left out. A peer: (label, argv, package, run options)."""
+    present = []
+    commands = [ours]
+    for label, argv, package, kwargs in peers:
+        path = shutil.which(argv[0], path=kwargs["env"]["PATH"])
+        if path is None:
+            notes.append(f"{label}: skipped, {package} is not installed")
+            continue
+        status = runs_cleanly([path] + argv[1:], **kwargs)
+        if status != 0:
+            notes.append(f"{label}: skipped, it ended with status {status}")
+            continue
+        present.append(label)
+        commands.append(([path] + argv[1:], kwargs))
+    if present:
+        walls, cpus = medians(commands, rounds)
+        for k, label in enumerate(present):
+            wall, cpu = walls[1 + k], cpus[1 + k]
+            rows.append((f"{label}, wall and CPU (median of {rounds})", "",
+                         f"{ms(wall)}, {ms(cpu)}",
+                         f"{wall / walls[0]:.1f}x, {cpu / cpus[0]:.1f}x {what}"))
+
+
 def peak_kib(peak, argv, cwd, env):
     """Peak resident memory of argv, measured by the small launcher peak."""
     done = subprocess.run([peak] + argv, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
@@ -199,25 +225,12 @@ def main():
 
         # The peers take tens of milliseconds, and a run after one of them
         # finds the caches cold: they have rounds of their own, with ours.
-        peers = [("run-mailcap --norun", ["run-mailcap", "--norun", "memo.txt"],
-                  "run-mailcap (package mailcap)"),
-                 ("rifle -l", ["rifle", "-l", "memo.txt"], "rifle (package ranger)")]
-        present = []
-        commands = [ours]
-        for label, argv, package in peers:
-            path = shutil.which(argv[0], path=env["PATH"])
-            if path is None:
-                notes.append(f"{label}: skipped, {package} is not installed")
-                continue
-            present.append(label)
-            commands.append(([path] + argv[1:], {"cwd": work, "env": env}))
-        if present:
-            walls, cpus = medians(commands, args.peer_rounds)
-            for k, label in enumerate(present):
-                wall, cpu = walls[1 + k], cpus[1 + k]
-                rows.append((f"{label}, wall and CPU (median of {args.peer_rounds})", "",
-                             f"{ms(wall)}, {ms(cpu)}",
-                             f"{wall / walls[0]:.1f}x, {cpu / cpus[0]:.1f}x ours"))
+        where = {"cwd": work, "env": env}
+        peer_rows(ours, [("run-mailcap --norun", ["run-mailcap", "--norun", "memo.txt"],
+                          "run-mailcap (package mailcap)", where),
+                         ("rifle -l", ["rifle", "-l", "memo.txt"], "rifle (package ranger)",
+                          where)],
+                  args.peer_rounds, "ours", rows, notes)
 
         # End to end: what a user waits for, the command that users type with
         # the command true, against the floor wrapper with the same command;
@@ -251,30 +264,13 @@ def main():
         with open(os.path.join(peer_home, ".config", "ranger", "rifle.conf"), "w") as f:
             f.write('ext txt = true "$@"\n')
         env_peers = dict(env, HOME=peer_home, XDG_CONFIG_HOME=os.path.join(peer_home, ".config"))
-        peers = [("run-mailcap --action=view", ["run-mailcap", "--action=view", "memo.txt"],
-                  "run-mailcap (package mailcap)"),
-                 ("rifle", ["rifle", "memo.txt"], "rifle (package ranger)")]
-        present = []
-        commands = [zukira]
-        for label, argv, package in peers:
-            path = shutil.which(argv[0], path=env["PATH"])
-            if path is None:
-                notes.append(f"{label} running true: skipped, {package} is not installed")
-                continue
-            command = ([path] + argv[1:], {"cwd": place(argv[0]), "env": env_peers})
-            status = runs_cleanly(command[0], **command[1])
-            if status != 0:
-                notes.append(f"{label} running true: skipped, it ended with status {status}")
-                continue
-            present.append(label)
-            commands.append(command)
-        if present:
-            walls, cpus = medians(commands, args.peer_rounds)
-            for k, label in enumerate(present):
-                wall, cpu = walls[1 + k], cpus[1 + k]
-                rows.append((f"{label} running true, wall and CPU (median of {args.peer_rounds})",
-                             "", f"{ms(wall)}, {ms(cpu)}",
-                             f"{wall / walls[0]:.1f}x, {cpu / cpus[0]:.1f}x zukira"))
+        peer_rows(zukira,
+                  [("run-mailcap --action=view running true",
+                    ["run-mailcap", "--action=view", "memo.txt"], "run-mailcap (package mailcap)",
+                    {"cwd": place("run-mailcap"), "env": env_peers}),
+                   ("rifle running true", ["rifle", "memo.txt"], "rifle (package ranger)",
+                    {"cwd": place("rifle"), "env": env_peers})],
+                  args.peer_rounds, "zukira", rows, notes)
 
         if shutil.which("strace"):
             trace = os.path.join(work, "trace")
