@@ -10,6 +10,13 @@ yardsticks in the same run, and prints the figures as one table of ratios.
              its own, then all in one shared directory
   peers      run-mailcap --norun and rifle -l choosing a command for the same
              file, in rounds of their own with ours, when they are installed
+  end to end the command users type, zukira memo.txt, with MEMO,true in
+             ZUKIRA.CFG, against a floor of the same shape: a C wrapper that
+             starts the floor program, reads the script back and runs
+             sh -c 'true "$1"' zukira memo.txt (wall and CPU time of the
+             children, medians of rounds in which both run in turn); then
+             run-mailcap and rifle running the same true on the file, in
+             rounds of their own with ours, when they are installed
   reader     reading 256 MiB of comment lines (46-byte and 64-byte lines)
              followed by one entry, against wc -l on the same file
   syscalls   the system calls of a dispatch run and of the floor, and the
@@ -55,6 +62,39 @@ def medians(commands, rounds):
             walls[i].append(wall)
             cpus[i].append(cpu)
     return ([statistics.median(w) for w in walls], [statistics.median(c) for c in cpus])
+
+
+def runs_cleanly(argv, cwd=None, env=None):
+    """Whether argv, run once, ends with status 0: the command was run."""
+    done = subprocess.run(argv, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+    return done.returncode
+
+
+def peer_rows(ours, peers, rounds, what, rows, notes):
+    """Runs ours and each peer that is installed and ends cleanly in rounds of
+    their own; a row for each peer, its figures beside ours (called what), a
+    note for each one left out. A peer: (label, argv, package, run options)."""
+    present = []
+    commands = [ours]
+    for label, argv, package, kwargs in peers:
+        path = shutil.which(argv[0], path=kwargs["env"]["PATH"])
+        if path is None:
+            notes.append(f"{label}: skipped, {package} is not installed")
+            continue
+        status = runs_cleanly([path] + argv[1:], **kwargs)
+        if status != 0:
+            notes.append(f"{label}: skipped, it ended with status {status}")
+            continue
+        present.append(label)
+        commands.append(([path] + argv[1:], kwargs))
+    if present:
+        walls, cpus = medians(commands, rounds)
+        for k, label in enumerate(present):
+            wall, cpu = walls[1 + k], cpus[1 + k]
+            rows.append((f"{label}, wall and CPU (median of {rounds})", "",
+                         f"{ms(wall)}, {ms(cpu)}",
+                         f"{wall / walls[0]:.1f}x, {cpu / cpus[0]:.1f}x {what}"))
 
 
 def peak_kib(peak, argv, cwd, env):
@@ -133,6 +173,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--floor", required=True)
+    parser.add_argument("--wrapper", required=True)
+    parser.add_argument("--floor-wrapper", required=True)
     parser.add_argument("--peak", required=True)
     parser.add_argument("--examples", required=True)
     parser.add_argument("--rounds", type=int, default=300)
@@ -183,25 +225,52 @@ def main():
 
         # The peers take tens of milliseconds, and a run after one of them
         # finds the caches cold: they have rounds of their own, with ours.
-        peers = [("run-mailcap --norun", ["run-mailcap", "--norun", "memo.txt"],
-                  "run-mailcap (package mailcap)"),
-                 ("rifle -l", ["rifle", "-l", "memo.txt"], "rifle (package ranger)")]
-        present = []
-        commands = [ours]
-        for label, argv, package in peers:
-            path = shutil.which(argv[0], path=env["PATH"])
-            if path is None:
-                notes.append(f"{label}: skipped, {package} is not installed")
-                continue
-            present.append(label)
-            commands.append(([path] + argv[1:], {"cwd": work, "env": env}))
-        if present:
-            walls, cpus = medians(commands, args.peer_rounds)
-            for k, label in enumerate(present):
-                wall, cpu = walls[1 + k], cpus[1 + k]
-                rows.append((f"{label}, wall and CPU (median of {args.peer_rounds})", "",
-                             f"{ms(wall)}, {ms(cpu)}",
-                             f"{wall / walls[0]:.1f}x, {cpu / cpus[0]:.1f}x ours"))
+        where = {"cwd": work, "env": env}
+        peer_rows(ours, [("run-mailcap --norun", ["run-mailcap", "--norun", "memo.txt"],
+                          "run-mailcap (package mailcap)", where),
+                         ("rifle -l", ["rifle", "-l", "memo.txt"], "rifle (package ranger)",
+                          where)],
+                  args.peer_rounds, "ours", rows, notes)
+
+        # End to end: what a user waits for, the command that users type with
+        # the command true, against the floor wrapper with the same command;
+        # each in a directory of its own.
+        cfg_true = os.path.join(work, "cfg-true")
+        os.mkdir(cfg_true)
+        with open(os.path.join(cfg_true, "ZUKIRA.CFG"), "wb") as f:
+            f.write(b"MEMO,true\r\n")
+        env_true = dict(env, ZUKIRA=cfg_true)
+        zukira = ([args.wrapper, "memo.txt"], {"cwd": place("zukira"), "env": env_true})
+        pair = [zukira,
+                ([args.floor_wrapper, args.floor, "true", "memo.txt"],
+                 {"cwd": place("floor-wrapper"), "env": env_true})]
+        for argv, kwargs in pair:
+            status = runs_cleanly(argv, **kwargs)
+            if status != 0:
+                sys.exit(f"{' '.join(argv)} ended with status {status}: true did not run")
+        walls, cpus = medians(pair, args.rounds)
+        rows.append((f"zukira memo.txt running true, wall ({rounds})", ms(walls[0]),
+                     f"floor wrapper {ms(walls[1])}", f"{walls[0] / walls[1]:.2f}x the floor"))
+        rows.append((f"zukira memo.txt running true, CPU ({rounds})", ms(cpus[0]),
+                     f"floor wrapper {ms(cpus[1])}", f"{cpus[0] / cpus[1]:.2f}x the floor"))
+
+        # The peers running the same true on the file: run-mailcap from a
+        # mailcap of the one entry, rifle from a rifle.conf of the one rule,
+        # in a home of their own.
+        peer_home = os.path.join(work, "peer-home")
+        os.makedirs(os.path.join(peer_home, ".config", "ranger"))
+        with open(os.path.join(peer_home, ".mailcap"), "w") as f:
+            f.write("text/plain; true %s\n")
+        with open(os.path.join(peer_home, ".config", "ranger", "rifle.conf"), "w") as f:
+            f.write('ext txt = true "$@"\n')
+        env_peers = dict(env, HOME=peer_home, XDG_CONFIG_HOME=os.path.join(peer_home, ".config"))
+        peer_rows(zukira,
+                  [("run-mailcap --action=view running true",
+                    ["run-mailcap", "--action=view", "memo.txt"], "run-mailcap (package mailcap)",
+                    {"cwd": place("run-mailcap"), "env": env_peers}),
+                   ("rifle running true", ["rifle", "memo.txt"], "rifle (package ranger)",
+                    {"cwd": place("rifle"), "env": env_peers})],
+                  args.peer_rounds, "zukira", rows, notes)
 
         if shutil.which("strace"):
             trace = os.path.join(work, "trace")

@@ -6,7 +6,11 @@
 #     DIR/share/zukira/ZUKIRA.BAT       the wrapper batch file for MS-DOS
 #     DIR/share/zukira/ZUKIRA.CFG       the example configuration (CP932, CR LF)
 #     DIR/share/man/man1/zukira.1.gz    the manual page (gzip -9n)
-#     DIR/share/doc/zukira/copyright
+#     DIR/share/bash-completion/completions/zukira
+#                                       bash's completion of its options and names
+#     DIR/share/applications/zukira.desktop
+#                                       the desktops' "Open with" entry
+#     DIR/share/doc/zukira/copyright    the licence (Debian's machine-readable form)
 #     DIR/share/doc/zukira/changelog.gz the release history (Debian format)
 #
 #   cd build && cpack -G DEB            zukira_<version>_<arch>.deb
@@ -77,6 +81,27 @@ endforeach()
 install(FILES "${PROJECT_BINARY_DIR}/zukira.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 install(FILES "${PROJECT_BINARY_DIR}/changelog.gz" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 
+# The bash completion goes where bash-completion loads it on demand (it looks
+# in share/bash-completion/completions of each of XDG_DATA_DIRS), the desktop
+# entry where desktops find the programs that open a file.
+install(FILES "${PROJECT_SOURCE_DIR}/share/bash-completion/completions/zukira"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/bash-completion/completions")
+install(FILES "${PROJECT_SOURCE_DIR}/share/applications/zukira.desktop"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+
+# The copyright file in Debian's machine-readable form, the licence's text
+# taken from LICENSE: the paragraphs after the copyright line, each line
+# indented by one blank, an empty line as " .".
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/LICENSE")
+file(READ "${PROJECT_SOURCE_DIR}/LICENSE" zukira_license)
+string(FIND "${zukira_license}" "Permission is hereby granted" zukira_at)
+if(zukira_at LESS 0)
+  message(FATAL_ERROR "LICENSE does not hold the text of the Expat licence")
+endif()
+string(SUBSTRING "${zukira_license}" ${zukira_at} -1 zukira_license)
+string(STRIP "${zukira_license}" zukira_license)
+string(REPLACE "\n\n" "\n.\n" zukira_license "${zukira_license}")
+string(REPLACE "\n" "\n " zukira_license "${zukira_license}")
 file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/copyright" CONTENT [[
 Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: zukira
@@ -84,11 +109,8 @@ Upstream-Contact: @ZUKIRA_MAINTAINER@
 
 Files: *
 Copyright: 2026 ZUKIRA Developers
-License: other
- Copyright 2026 ZUKIRA Developers. All rights reserved.
- .
- No licence for this program has been published yet. Ask the ZUKIRA
- Developers before you redistribute it.
+License: Expat
+ @zukira_license@
 ]] @ONLY)
 install(FILES "${PROJECT_BINARY_DIR}/copyright" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 

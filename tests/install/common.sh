@@ -95,3 +95,19 @@ expect_stripped() {
     fi
   done
 }
+
+# FILE is the copyright file of Debian's machine-readable form, and grants the
+# licence of LICENSE (the Expat licence), its text in full.
+expect_copyright() {
+  local file="$1" text
+  [[ "$(head -n 1 "$file")" == "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ]] ||
+    fail "$file does not begin with the Format line of Debian's machine-readable form"
+  grep -qx 'Upstream-Name: zukira' "$file" || fail "$file lacks Upstream-Name: zukira"
+  [[ "$(sed -n '/^Files: \*$/,/^License:/p' "$file")" == $'Files: *\nCopyright: 2026 ZUKIRA Developers\nLicense: Expat' ]] ||
+    fail "$file does not grant the Expat licence for all files:$(echo; cat "$file")"
+  # The licence's text in the file, lines unindented and " ." as empty
+  # lines, is the text of LICENSE after its copyright line.
+  text=$(sed -n '/^License: Expat$/,$p' "$file" | tail -n +2 | sed 's/^ //; s/^\.$//')
+  [[ "$text" == "$(sed -n '/^Permission is hereby granted/,$p' "$source/LICENSE")" ]] ||
+    fail "the licence text of $file differs from LICENSE:$(echo; echo "$text")"
+}

@@ -13,6 +13,8 @@ quietly "$cmake" --install "$build" --prefix "$work/prefix" --strip ${config:+--
 # What lands where, and nothing else.
 expected="bin/zukira
 libexec/zukira/zukira
+share/applications/zukira.desktop
+share/bash-completion/completions/zukira
 share/doc/zukira/changelog.gz
 share/doc/zukira/copyright
 share/locale/ja/LC_MESSAGES/zukira.mo
@@ -29,6 +31,11 @@ for f in share/zukira/ZUKIRA.BAT share/zukira/ZUKIRA.CFG; do
   cmp -s "$work/prefix/$f" "$source/examples/${f##*/}" ||
     fail "$f differs from examples/${f##*/} (line ends or code page changed?)"
 done
+for f in share/bash-completion/completions/zukira share/applications/zukira.desktop; do
+  [[ ! -x "$work/prefix/$f" ]] || fail "$f is executable"
+  cmp -s "$work/prefix/$f" "$source/$f" || fail "$f differs from the one in the source"
+done
+expect_copyright "$work/prefix/share/doc/zukira/copyright"
 expect_stripped "$work/prefix/bin/zukira" "$work/prefix/libexec/zukira/zukira"
 for f in share/man/man1/zukira.1 share/doc/zukira/changelog; do
   gzip -dc "$work/prefix/$f.gz" | cmp -s - "$source/docs/${f##*/}" ||
@@ -55,6 +62,25 @@ message=$(cd "$work/files" && env -i PATH="$PATH" LANG=C.UTF-8 LANGUAGE=ja "$tre
   head -n 1) || true
 [[ "$message" == "zukira: -x というオプションはありません" ]] ||
   fail "no Japanese message from the moved tree: $message"
+
+# The desktop entry's command line, given a file by its full path as desktops
+# do, opens it; "--" keeps a name that begins with "-" a name.
+read -ra desktop_command <<<"$(sed -n 's/^Exec=//p' "$tree/share/applications/zukira.desktop")"
+[[ "${desktop_command[0]}" == zukira ]] || fail "the desktop entry runs ${desktop_command[0]}"
+desktop_open() {
+  run_zukira "$work/files" "$tree/share/zukira" "$tree/bin/zukira" \
+    "${desktop_command[@]:1:${#desktop_command[@]}-2}" "$work/files/$1"
+}
+desktop_open memo.txt
+expect_status 0
+expect_output "実行します>cat MEMO.TXT "
+expect_output "a memo for the installed tree"
+# (The catch-all entry's command, file, may not be installed: its status is
+# left aside.)
+cp "$work/files/memo.txt" "$work/files/-memo.txt"
+desktop_open -memo.txt
+expect_output "実行します>file -MEMO.TXT "
+[[ "${desktop_command[-1]}" == %f ]] || fail "the desktop entry's command ends in ${desktop_command[-1]}"
 
 # A command that records what it got: one argument, the name as typed (one
 # argument with a blank, lower case kept), in the user's directory; its exit
