@@ -303,7 +303,12 @@ ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const std
       }
     }
     if (run.screen == Screen::kConverted && reader_there && run.convert) {
-      WriteAll(2, converter.Finish());
+      // The last line, which the program may have left without its line
+      // end ("*Break*"): the wrapper's own lines begin on a line of their
+      // own.
+      std::string last = converter.Finish();
+      if (!last.empty()) last += '\n';
+      WriteAll(2, last);
     }
     close(out[0]);
   }

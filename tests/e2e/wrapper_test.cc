@@ -522,6 +522,79 @@ TEST(Wrapper, MessagesFollowTheUsersLanguage) {
   }
 }
 
+TEST(Wrapper, TheScreensLastLineIsShownWhenTheProgramEndsWithoutALineEnd) {
+  // A break while the program waits for a host interpreter: its break end
+  // shows "*Break*" and no line end.
+  WrapperRun run;
+  run.Config({"MEMO," + run.recorder()});
+  run.options().env["COMSPEC"] = Executable(run.dir(), "bin/slow", "sleep 1\n");
+  Options options = run.options();
+  options.program = "/bin/sh";
+  options.args = {"-c", "\"$0\" memo.txt & p=$!; sleep 0.4; kill -TERM $p; wait $p", ZUKIRA_WRAPPER};
+  Result result = RunPiped(options);
+  EXPECT_EQ(result.status, 125);
+  EXPECT_NE(result.err.find("*Break*\nzukira: interrupted by signal 15"), std::string::npos)
+      << result.err;
+  EXPECT_EQ(run.Calls(), "");
+}
+
+TEST(Wrapper, UnderAShiftJisLocaleTheScreenKeepsItsBytes) {
+  if (std::system("locale -a 2>/dev/null | grep -qix 'ja_JP.sjis'") != 0) {
+    GTEST_SKIP() << "skipped: no ja_JP.SJIS locale (tools/install-deps makes it)";
+  }
+  WrapperRun run;
+  run.Config({"MEMO," + run.recorder()});
+  run.options().env["LANG"] = "ja_JP.SJIS";
+  Result result = run.Run({"memo.txt"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(run.Screen().ends_with(LaunchLine(run.recorder() + " MEMO.TXT ")))
+      << Readable(run.Screen());
+}
+
+TEST(Wrapper, TheWrapperAloneFindsNoProgram) {
+  // A wrapper named as the program, with no program beside it, must not
+  // take itself for the program.
+  WrapperRun run;
+  std::string alone = run.dir() / "bin/zukira";
+  std::filesystem::copy_file(ZUKIRA_WRAPPER, alone);
+  chmod(alone.c_str(), 0755);
+  run.Config({"MEMO," + run.recorder()});
+  run.options().program = alone;
+  Result result = run.Run({"memo.txt"});
+  EXPECT_EQ(result.status, 125);
+  EXPECT_TRUE(result.err.starts_with("zukira: cannot find the program: neither ")) << result.err;
+  EXPECT_EQ(run.Calls(), "");
+}
+
+TEST(Wrapper, AnEmptyZukiraIsUnsetAndTheDefaultDriveIsUsed) {
+  struct Case {
+    const char* label;
+    std::string value;  // of ZUKIRA; "@" stands for drive A:'s directory
+    std::string init_note;  // what --init says after its line
+  };
+  const std::vector<Case> cases = {
+      {"empty", "", ""},
+      {"drive A: by its DOS name", "A:\\", ""},
+      {"another directory", "@other", "note: ZUKIRA is set"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    WrapperRun run;
+    std::string value = c.value.starts_with("@") ? run.dir() / c.value.substr(1) : c.value;
+    run.options().env["ZUKIRA"] = value;
+    if (c.value.empty()) {
+      Result result = run.Run({"memo.txt"});
+      EXPECT_EQ(result.status, 125);
+      EXPECT_EQ(result.err, "zukira: no ZUKIRA.CFG in " + (run.dir() / ".config/zukira") +
+                                " (drive A:); `zukira --init` copies the example configuration "
+                                "there\n");
+    }
+    Result init = run.Run({"--init"});
+    EXPECT_EQ(init.status, 0) << init.err;
+    EXPECT_EQ(init.err.find("note:") != std::string::npos, !c.init_note.empty()) << init.err;
+  }
+}
+
 // --- Safety: no byte of a name becomes syntax, a redirection or control --------
 
 const std::string kLineFeedRefusal =
