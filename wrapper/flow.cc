@@ -86,7 +86,7 @@ void SayWhyNoScript(WrapperHost& host, const CfgLocation& where, const EntryLook
           Say(Format(_("no ZUKIRA.CFG: the value of ZUKIRA ends in a character whose second "
                        "byte is 0x5C, which the program takes for a \"\\\" at its end, so it "
                        "looked for %s; end the value in \"\\\" or \"/\""),
-                     VisibleCp932(where.dos_path, charset).c_str()));
+                     VisibleHostText(where.variable + "ZUKIRA.CFG", charset).c_str()));
         } else if (drive == 'A') {
           Say(Format(_("no ZUKIRA.CFG in %s (drive A:); `zukira --init` copies the example "
                        "configuration there"),

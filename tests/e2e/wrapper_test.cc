@@ -595,6 +595,45 @@ TEST(Wrapper, AnEmptyZukiraIsUnsetAndTheDefaultDriveIsUsed) {
   }
 }
 
+TEST(Wrapper, AZukiraEndingInASecondByte5CIsExplained) {
+  // ソ and 表 end in the byte 0x5C, which the program takes for the "\"
+  // that ends a directory.
+  WrapperRun run;
+  std::string dir = run.dir() / Utf8(u8"ソフト表");
+  std::filesystem::create_directories(dir);
+  run.dir().Write(Utf8(u8"ソフト表/ZUKIRA.CFG"), Lines({"MEMO," + run.recorder()}));
+  run.options().env["ZUKIRA"] = dir;
+  Result result = run.Run({"memo.txt"});
+  EXPECT_EQ(result.status, 125);
+  EXPECT_EQ(result.err,
+            "zukira: no ZUKIRA.CFG: the value of ZUKIRA ends in a character whose second byte is "
+            "0x5C, which the program takes for a \"\\\" at its end, so it looked for " +
+                dir + "ZUKIRA.CFG; end the value in \"\\\" or \"/\"\n");
+  // The mend.
+  run.options().env["ZUKIRA"] = dir + "/";
+  EXPECT_EQ(run.Run({"memo.txt"}).status, 0);
+}
+
+TEST(Wrapper, CtrlPWithoutAPrinterIsExplained) {
+  WrapperRun run;
+  run.Config({"MEMO," + run.recorder()});
+  run.options().args = {"memo.txt"};
+  run.options().stdin_closed = false;
+  PtySession session(run.options(), /*answer_cursor_query=*/true);
+  session.Send("\x10");  // CTRL+P, typed ahead: the printer echo goes on
+  ASSERT_TRUE(session.WaitFor("NO.24")) << session.screen();
+  ASSERT_TRUE(session.WaitFor(Utf8(u8"何かキーを押してください")));
+  session.Pause(300);
+  session.Send("k");
+  Result result = session.Wait(5000);
+  EXPECT_EQ(result.status, 125);
+  EXPECT_NE(result.out.find("If it shows NO.24, CTRL+P turned on the printer echo and no "
+                            "printer is set: set ZUKIRA_PRINTER to a file that receives the echo"),
+            std::string::npos)
+      << result.out;
+  EXPECT_EQ(run.Calls(), "");
+}
+
 // --- Safety: no byte of a name becomes syntax, a redirection or control --------
 
 const std::string kLineFeedRefusal =
