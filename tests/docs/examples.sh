@@ -220,7 +220,8 @@ after_uninstall() {
   local left
   left=$(cd "$readme_root/usr/local" && find . -mindepth 1 | sed 's|^\./||' | LC_ALL=C sort)
   [[ "$left" == "$(printf '%s\n' bin libexec share share/doc share/locale share/locale/ja \
-    share/locale/ja/LC_MESSAGES share/man share/man/man1 | LC_ALL=C sort)" ]] ||
+    share/locale/ja/LC_MESSAGES share/man share/man/ja share/man/ja/man1 share/man/man1 |
+    LC_ALL=C sort)" ]] ||
     fail "the uninstall left:$(echo; echo "$left")"
 }
 

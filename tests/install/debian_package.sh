@@ -47,6 +47,7 @@ for entry in \
   "-rw-r--r-- root/root ./usr/share/zukira/ZUKIRA.BAT" \
   "-rw-r--r-- root/root ./usr/share/zukira/ZUKIRA.CFG" \
   "-rw-r--r-- root/root ./usr/share/man/man1/zukira.1.gz" \
+  "-rw-r--r-- root/root ./usr/share/man/ja/man1/zukira.1.gz" \
   "-rw-r--r-- root/root ./usr/share/doc/zukira/changelog.gz" \
   "-rw-r--r-- root/root ./usr/share/doc/zukira/copyright"; do
   read -r mode owner path <<<"$entry"
@@ -61,6 +62,8 @@ cmp -s "$usr/share/zukira/ZUKIRA.CFG" "$source/examples/ZUKIRA.CFG" ||
   fail "the packaged ZUKIRA.CFG differs from examples/ZUKIRA.CFG"
 gzip -dc "$usr/share/man/man1/zukira.1.gz" | cmp -s - "$source/docs/zukira.1" ||
   fail "the packaged manual page does not unpack to docs/zukira.1"
+gzip -dc "$usr/share/man/ja/man1/zukira.1.gz" | cmp -s - "$source/docs/zukira.ja.1" ||
+  fail "the packaged Japanese manual page does not unpack to docs/zukira.ja.1"
 # The newest entry of the release history is this version, from the maintainer.
 top=$(gzip -dc "$usr/share/doc/zukira/changelog.gz" | head -n 1)
 [[ "$top" == "zukira ($version) "* ]] || fail "the changelog begins: $top"
