@@ -6,6 +6,7 @@
 #     DIR/share/zukira/ZUKIRA.BAT       the wrapper batch file for MS-DOS
 #     DIR/share/zukira/ZUKIRA.CFG       the example configuration (CP932, CR LF)
 #     DIR/share/man/man1/zukira.1.gz    the manual page (gzip -9n)
+#     DIR/share/man/ja/man1/zukira.1.gz the manual page in Japanese (UTF-8)
 #     DIR/share/bash-completion/completions/zukira
 #                                       bash's completion of its options and names
 #     DIR/share/applications/zukira.desktop
@@ -69,7 +70,7 @@ install(FILES
 # bytes from the same text, when the tree is installed.
 find_program(ZUKIRA_GZIP gzip REQUIRED)
 mark_as_advanced(ZUKIRA_GZIP)
-foreach(zukira_text IN ITEMS zukira.1 changelog)
+foreach(zukira_text IN ITEMS zukira.1 zukira.ja.1 changelog)
   install(CODE "
     execute_process(COMMAND \"${ZUKIRA_GZIP}\" -9nc \"${PROJECT_SOURCE_DIR}/docs/${zukira_text}\"
                     OUTPUT_FILE \"${PROJECT_BINARY_DIR}/${zukira_text}.gz\"
@@ -79,6 +80,9 @@ foreach(zukira_text IN ITEMS zukira.1 changelog)
     endif()")
 endforeach()
 install(FILES "${PROJECT_BINARY_DIR}/zukira.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+# man -L ja (or a Japanese locale) finds it in the ja/ tree under its own name.
+install(FILES "${PROJECT_BINARY_DIR}/zukira.ja.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/ja/man1"
+        RENAME zukira.1.gz)
 install(FILES "${PROJECT_BINARY_DIR}/changelog.gz" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 
 # The bash completion goes where bash-completion loads it on demand (it looks

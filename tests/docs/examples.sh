@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Every command that README.md and the manual page's EXAMPLES show is run here,
+# Every command that README.md and the manual pages' EXAMPLES show is run here,
 # in a scratch home, and what the document shows as its output must be what
 # it prints, byte for byte.
 #
 # The documents mark their examples:
 #   README.md     <!-- example NAME[; OPTION]... -->  before a ```sh block;
 #   docs/zukira.1 .\" example NAME[; OPTION]...       before an .EX block;
+#   docs/zukira.ja.1 the same, under .SH 例; its examples run in ja_JP.UTF-8
+#                 (marked as not run where that locale is missing);
 # and the block right after it (```, or .\" output and .EX), when there is
 # one, is its output: standard output and standard error together, UTF-8,
 # the scratch home written as /home/me. Options:
@@ -19,8 +21,9 @@
 # zukira-run. Shims stand in for what must not touch the machine: sudo runs
 # its command as it is, apt-get does nothing, and cmake works on the real
 # build tree, installing what would go to /usr/local into ~/../root/usr/local,
-# which is on PATH as /usr/local/bin would be. The manual page's examples run
-# in a home of their own, with zukira installed into a prefix on PATH.
+# which is on PATH as /usr/local/bin would be. The manual pages' examples run
+# in a home of their own for each page, with zukira installed into a prefix on
+# PATH.
 #   examples.sh SOURCE_DIR BUILD_DIR CMAKE [CONFIG]
 set -euo pipefail
 source=$1 build=$2 cmake=$3 config=${4:-}
@@ -86,11 +89,13 @@ read_readme() {
   done <"$source/README.md"
 }
 
+#   read_page FILE DOC SECTION N: the blocks of FILE's section SECTION, as
+#   document DOC, numbered from N + 1.
 read_page() {
-  local state=text mark="" n=$1 line in_examples=no
+  local file=$1 doc=$2 section=$3 n=$4 state=text mark="" line in_examples=no
   while IFS= read -r line || [[ -n "$line" ]]; do
     if [[ "$line" == .SH* ]]; then
-      [[ "$line" == ".SH EXAMPLES" ]] && in_examples=yes || in_examples=no
+      [[ "$line" == ".SH $section" ]] && in_examples=yes || in_examples=no
       continue
     fi
     [[ $in_examples == yes ]] || continue
@@ -102,9 +107,9 @@ read_page() {
         elif [[ "$line" == '.\" output' && $state == after ]]; then
           state=want_out
         elif [[ "$line" == .EX ]]; then
-          [[ -n "$mark" ]] || fail "docs/zukira.1: an example in EXAMPLES without a mark"
+          [[ -n "$mark" ]] || fail "docs/$file: an example in $section without a mark"
           n=$((n + 1))
-          printf 'PAGE %s\n' "$mark" >"$work/blocks/$n.mark"
+          printf '%s %s\n' "$doc" "$mark" >"$work/blocks/$n.mark"
           : >"$work/blocks/$n.cmd"
           mark="" state=cmd
         fi
@@ -119,14 +124,21 @@ read_page() {
         if [[ "$line" == .EE ]]; then state=text; else unroff "$line" >>"$work/blocks/$n.out"; fi
         ;;
     esac
-  done <"$source/docs/zukira.1"
+  done <"$source/docs/$file"
 }
 
 mkdir -p "$work/blocks"
 read_readme
 readme_blocks=$(ls "$work/blocks" | grep -c '\.mark$' || true)
-read_page "$readme_blocks"
 ((readme_blocks > 0)) || fail "README.md shows no marked example"
+read_page zukira.1 PAGE EXAMPLES "$readme_blocks"
+page_blocks=$(ls "$work/blocks" | grep -c '\.mark$' || true)
+((page_blocks > readme_blocks)) || fail "docs/zukira.1 shows no marked example"
+read_page zukira.ja.1 PAGE-JA 例 "$page_blocks"
+(($(ls "$work/blocks" | grep -c '\.mark$') > page_blocks)) ||
+  fail "docs/zukira.ja.1 shows no marked example"
+japanese=""
+if locale -a 2>/dev/null | grep -qix 'ja_JP.utf-\?8'; then japanese=ja_JP.UTF-8; fi
 
 # --- The scratch machine ------------------------------------------------------
 
@@ -199,6 +211,7 @@ readme_home=$(new_home "$readme_root")
 readme_checkout=$(checkout_in "$readme_home")
 page_root="$work/page"
 page_home=$(new_home "$page_root")
+page_ja_home=$(new_home "$work/page-ja")
 quietly "$cmake" --install "$build" --prefix "$page_root/usr" ${config:+--config "$config"}
 
 # --- Running them -------------------------------------------------------------
@@ -221,7 +234,8 @@ after_uninstall() {
   left=$(cd "$readme_root/usr/local" && find . -mindepth 1 | sed 's|^\./||' | LC_ALL=C sort)
   [[ "$left" == "$(printf '%s\n' bin libexec share share/applications share/bash-completion \
     share/bash-completion/completions share/doc share/locale share/locale/ja \
-    share/locale/ja/LC_MESSAGES share/man share/man/man1 | LC_ALL=C sort)" ]] ||
+    share/locale/ja/LC_MESSAGES share/man share/man/ja share/man/ja/man1 share/man/man1 |
+    LC_ALL=C sort)" ]] ||
     fail "the uninstall left:$(echo; echo "$left")"
 }
 
@@ -242,15 +256,19 @@ for ((n = 1; n <= count; n++)); do
       *) fail "$doc example $name: unknown option \"$option\"" ;;
     esac
   done
+  if [[ $doc == PAGE-JA && -z "$japanese" ]]; then reason=" no ja_JP.UTF-8 locale"; fi
   if [[ -n "$reason" ]]; then
     not_run=$((not_run + 1))
     echo "not run: $doc $name:$reason"
     continue
   fi
+  lang=C.UTF-8
   if [[ $doc == README ]]; then
     root=$readme_root home=$readme_home cwd=$readme_checkout path="$readme_root/usr/local/bin"
-  else
+  elif [[ $doc == PAGE ]]; then
     root=$page_root home=$page_home cwd=$page_home path="$page_root/usr/bin"
+  else
+    root=$page_root home=$page_ja_home cwd=$page_ja_home path="$page_root/usr/bin" lang=$japanese
   fi
   for f in $files; do
     mkdir -p "$cwd/$(dirname -- "$f")"
@@ -258,7 +276,7 @@ for ((n = 1; n <= count; n++)); do
   done
   export ZUKIRA_EXAMPLES_RECORD="$work/record" ZUKIRA_EXAMPLES_ROOT="$root"
   got=0
-  (cd "$cwd" && env -i HOME="$home" PATH="$shims:$path:$PATH" LANG=C.UTF-8 TERM=dumb \
+  (cd "$cwd" && env -i HOME="$home" PATH="$shims:$path:$PATH" LANG="$lang" TERM=dumb \
     ZUKIRA_EXAMPLES_RECORD="$ZUKIRA_EXAMPLES_RECORD" ZUKIRA_EXAMPLES_ROOT="$root" \
     bash -e -o pipefail "$work/blocks/$n.cmd" </dev/null >"$work/got" 2>&1) || got=$?
   sed -i "s|$home|/home/me|g" "$work/got"

@@ -49,6 +49,7 @@ for entry in \
   "-rw-r--r-- root/root ./usr/share/man/man1/zukira.1.gz" \
   "-rw-r--r-- root/root ./usr/share/bash-completion/completions/zukira" \
   "-rw-r--r-- root/root ./usr/share/applications/zukira.desktop" \
+  "-rw-r--r-- root/root ./usr/share/man/ja/man1/zukira.1.gz" \
   "-rw-r--r-- root/root ./usr/share/doc/zukira/changelog.gz" \
   "-rw-r--r-- root/root ./usr/share/doc/zukira/copyright"; do
   read -r mode owner path <<<"$entry"
@@ -67,6 +68,8 @@ for f in share/bash-completion/completions/zukira share/applications/zukira.desk
   cmp -s "$usr/$f" "$source/$f" || fail "the packaged $f differs from the one in the source"
 done
 expect_copyright "$usr/share/doc/zukira/copyright"
+gzip -dc "$usr/share/man/ja/man1/zukira.1.gz" | cmp -s - "$source/docs/zukira.ja.1" ||
+  fail "the packaged Japanese manual page does not unpack to docs/zukira.ja.1"
 # The newest entry of the release history is this version, from the maintainer.
 top=$(gzip -dc "$usr/share/doc/zukira/changelog.gz" | head -n 1)
 [[ "$top" == "zukira ($version) "* ]] || fail "the changelog begins: $top"

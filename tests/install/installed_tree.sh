@@ -18,6 +18,7 @@ share/bash-completion/completions/zukira
 share/doc/zukira/changelog.gz
 share/doc/zukira/copyright
 share/locale/ja/LC_MESSAGES/zukira.mo
+share/man/ja/man1/zukira.1.gz
 share/man/man1/zukira.1.gz
 share/zukira/ZUKIRA.BAT
 share/zukira/ZUKIRA.CFG"
@@ -37,9 +38,10 @@ for f in share/bash-completion/completions/zukira share/applications/zukira.desk
 done
 expect_copyright "$work/prefix/share/doc/zukira/copyright"
 expect_stripped "$work/prefix/bin/zukira" "$work/prefix/libexec/zukira/zukira"
-for f in share/man/man1/zukira.1 share/doc/zukira/changelog; do
-  gzip -dc "$work/prefix/$f.gz" | cmp -s - "$source/docs/${f##*/}" ||
-    fail "$f.gz does not unpack to docs/${f##*/}"
+for f in share/man/man1/zukira.1:zukira.1 share/man/ja/man1/zukira.1:zukira.ja.1 \
+  share/doc/zukira/changelog:changelog; do
+  gzip -dc "$work/prefix/${f%:*}.gz" | cmp -s - "$source/docs/${f#*:}" ||
+    fail "${f%:*}.gz does not unpack to docs/${f#*:}"
 done
 
 # The prefix moved: nothing may point back to where it was installed.
@@ -56,6 +58,28 @@ expect_output "[発見/MEMO]"
 expect_output "実行します>cat MEMO.TXT "
 expect_output "a memo for the installed tree"
 [[ ! -e "$work/files/ZUKIRAEX.BAT" ]] || fail "the launch script was left behind"
+
+# man finds the page of the tree, and the Japanese one for -L ja in a
+# Japanese locale.
+if command -v man >/dev/null; then
+  #   page LOCALE [MAN_OPTION...]
+  page() {
+    local locale=$1
+    shift
+    env -i PATH="$PATH" HOME="$work/home" MANPATH="$tree/share/man" MANWIDTH=80 LC_ALL="$locale" \
+      man "$@" zukira 2>/dev/null
+  }
+  page C.UTF-8 | grep -qx 'NAME' || fail "man zukira does not show the English page"
+  if locale -a 2>/dev/null | grep -qix 'ja_JP.utf-\?8'; then
+    page ja_JP.UTF-8 -L ja >"$work/page.ja" || true
+    grep -qx '名前' "$work/page.ja" && grep -qF 'ファイル名の頭でファイルごとのコマンドを選ぶ' "$work/page.ja" ||
+      fail "man -L ja zukira under ja_JP.UTF-8 does not show the Japanese page:$(echo; head -n 5 "$work/page.ja")"
+  else
+    echo "no ja_JP.UTF-8 locale: man -L ja zukira was not checked"
+  fi
+else
+  echo "man is not installed: the installed pages were not looked up"
+fi
 
 # The moved tree still finds its message catalog.
 message=$(cd "$work/files" && env -i PATH="$PATH" LANG=C.UTF-8 LANGUAGE=ja "$tree/bin/zukira" -x 2>&1 |

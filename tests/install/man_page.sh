@@ -1,21 +1,35 @@
 #!/usr/bin/env bash
 # The manual page renders without a warning, fits 80 columns, has its
 # sections, and shows the program's screens as the program prints them.
-#   man_page.sh PAGE WRAPPER PROGRAM
+# LANGUAGE is en (docs/zukira.1) or ja (docs/zukira.ja.1, UTF-8 source, which
+# renders in ja_JP.UTF-8 where that locale exists, else in C.UTF-8).
+#   man_page.sh PAGE WRAPPER PROGRAM [LANGUAGE]
 set -euo pipefail
-page=$1 wrapper=$2 program=$3
+page=$1 wrapper=$2 program=$3 language=${4:-en}
 . "${BASH_SOURCE[0]%/*}/common.sh"
 
 command -v groff >/dev/null || skip "groff is not installed"
 command -v man >/dev/null || skip "man is not installed"
 command -v iconv >/dev/null || skip "iconv is not installed"
 
-warnings=$(groff -man -ww -z "$page" 2>&1)
-[[ -z "$warnings" ]] || fail "groff -man -ww -z:$(echo; echo "$warnings")"
+# -k: preconv reads the page's encoding (the English page is ASCII).
+for device in ps utf8; do
+  warnings=$(LC_ALL=C.UTF-8 groff -k -T"$device" -man -ww -z "$page" 2>&1)
+  [[ -z "$warnings" ]] || fail "groff -k -T$device -man -ww -z:$(echo; echo "$warnings")"
+done
 
 utf8=""
 if locale -a 2>/dev/null | grep -qiE '^c\.utf-?8$'; then utf8=C.UTF-8; fi
-for loc in C $utf8; do
+locales="C $utf8"
+if [[ $language == ja ]]; then
+  locales=$utf8
+  if locale -a 2>/dev/null | grep -qix 'ja_JP.utf-\?8'; then
+    utf8=ja_JP.UTF-8 locales="$locales $utf8"
+  else
+    echo "no ja_JP.UTF-8 locale: the Japanese page is rendered in C.UTF-8 only"
+  fi
+fi
+for loc in $locales; do
   warnings=$(HOME="$work" LC_ALL=$loc MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
   [[ -z "$warnings" ]] || fail "man --warnings ($loc):$(echo; echo "$warnings")"
 done
@@ -31,14 +45,21 @@ widest=$(LC_ALL=$utf8 wc -L <"$rendered")
 ((widest <= 80)) || fail "a line of the page is $widest columns wide"
 # man squeezes empty lines; the screens are compared as groff sets them.
 screens="$work/screens.txt"
-LC_ALL=$utf8 groff -man -Tutf8 -P-cbou -rLL=73n "$page" 2>/dev/null |
+LC_ALL=$utf8 groff -k -man -Tutf8 -P-cbou -rLL=73n "$page" 2>/dev/null |
   sed "s/$full_width_blank/  /g" >"$screens"
 
-# The sections of man-pages(7), in their order.
-sections=$(grep -E '^[A-Z][A-Z ]+$' "$rendered" | grep -vx 'ZUKIRA(1).*' | tr '\n' '|')
-[[ "$sections" == "NAME|SYNOPSIS|DESCRIPTION|OPTIONS|EXIT STATUS|ENVIRONMENT|FILES|NOTES|EXAMPLES|SEE ALSO|" ]] ||
-  fail "the sections are: $sections"
-for subsection in "The configuration file" "Screen texts" Safety "Differences from MS-DOS"; do
+# The sections of man-pages(7), in their order (in Japanese as the Japanese
+# pages of man-pages name them).
+if [[ $language == ja ]]; then
+  want_sections="名前|書式|説明|オプション|終了ステータス|環境変数|ファイル|注意|例|関連項目|"
+  subsections=("設定ファイル" "画面の文字列" "安全性" "MS-DOS との違い")
+else
+  want_sections="NAME|SYNOPSIS|DESCRIPTION|OPTIONS|EXIT STATUS|ENVIRONMENT|FILES|NOTES|EXAMPLES|SEE ALSO|"
+  subsections=("The configuration file" "Screen texts" Safety "Differences from MS-DOS")
+fi
+sections=$(grep -E '^[^[:space:]]' "$rendered" | grep -v 'ZUKIRA(1)' | tr '\n' '|')
+[[ "$sections" == "$want_sections" ]] || fail "the sections are: $sections"
+for subsection in "${subsections[@]}"; do
   grep -qx "   $subsection" "$rendered" || fail "no subsection $subsection"
 done
 for variable in ZUKIRA COMSPEC ZUKIRA_DRIVE_A ZUKIRA_DRIVE_Z ZUKIRA_PRINTER XDG_CONFIG_HOME HOME \

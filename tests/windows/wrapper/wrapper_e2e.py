@@ -369,8 +369,8 @@ def group_messages(opts):
                   (2, "zukira: ファイル名が指定されていません".encode("utf-8")))
         rc, out, err = tree.run(["100%.txt"], command="type", env={"LC_ALL": "ja_JP.UTF-8"})
         check("a refusal in Japanese", (rc, err),
-              (125, "zukira: 名前 100%.txt には % があり、cmd.exe は引用符の中でも展開します。"
-                    "コマンドは実行していません\n".encode("utf-8")))
+              (125, "zukira: ファイル名 100%.txt に % が含まれています(cmd.exe は引用符の中でも"
+                    "展開します)。コマンドは実行されませんでした\n".encode("utf-8")))
         rc, out, err = tree.run([], env={"LC_ALL": "C.UTF-8", "LANG": "ja_JP.UTF-8"})
         check("English where LC_ALL says C", err.splitlines()[0], b"zukira: no file name given")
     finally:

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# ZUKIRA.BAT under DOSBox, with a stand-in ZUKIRA.EXE (stand_in.asm) that logs
+# its command tail and writes a launch script. The batch file's directory
+# comes before the program's on PATH, and ZUKIRA MEMO.TXT is typed in a third
+# one: the batch file must start the program once, with " MEMO.TXT /BAT", in
+# that directory, and then run the ZUKIRAEX.BAT that it wrote there.
+#   batch_file.sh BATCH_FILE STAND_IN_SOURCE
+set -euo pipefail
+batch=$1 stand_in=$2
+. "${BASH_SOURCE[0]%/*}/../install/common.sh"
+
+command -v dosbox >/dev/null || skip "dosbox is not installed (tools/install-deps installs it with ZUKIRA_DOSBOX=1)"
+command -v nasm >/dev/null || skip "nasm is not installed (tools/install-deps installs it with ZUKIRA_DOSBOX=1)"
+command -v timeout >/dev/null || skip "timeout is not installed"
+
+c="$work/c"
+mkdir -p "$c/BAT" "$c/BIN" "$c/WORK" "$work/home"
+cp "$batch" "$c/BAT/ZUKIRA.BAT"
+quietly nasm -f bin -o "$c/BIN/ZUKIRA.EXE" "$stand_in"
+printf 'a memo\r\n' >"$c/WORK/MEMO.TXT"
+
+# No window, no sound, and nothing read from or written to the user's home.
+# The shell line that a user types runs through COMMAND /C, so that the
+# batch file's end returns to this [autoexec], which then leaves DOSBox.
+cat >"$work/dosbox.conf" <<CONF
+[sdl]
+fullscreen=false
+output=surface
+[mixer]
+nosound=true
+[speaker]
+pcspeaker=false
+tandy=off
+disney=false
+[sblaster]
+sbtype=none
+[gus]
+gus=false
+[midi]
+mpu401=none
+[cpu]
+cycles=max
+[autoexec]
+mount c "$c"
+c:
+cd \\WORK
+set PATH=C:\\BAT;C:\\BIN;Z:\\
+command /c ZUKIRA MEMO.TXT
+exit
+CONF
+
+# A batch file that starts itself instead of the program never ends: DOSBox
+# is stopped after a while (SDL turns SIGTERM into a quit request that a
+# running batch file does not see, hence the KILL).
+status=0
+(cd "$work" && env HOME="$work/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+  timeout -k 5 30 dosbox -conf "$work/dosbox.conf" >"$work/dosbox.log" 2>&1) || status=$?
+if ((status == 124 || status == 137)); then
+  fail "DOSBox did not end within 30 seconds: ZUKIRA.BAT runs itself again and again?$(
+    echo; ls -l "$c/WORK")"
+fi
+((status == 0)) || fail "dosbox ended with status $status:$(echo; cat "$work/dosbox.log")"
+
+[[ -f "$c/WORK/TAIL.LOG" ]] ||
+  fail "the program never ran (no TAIL.LOG in the current directory):$(echo; ls -l "$c/WORK")"
+[[ "$(cat "$c/WORK/TAIL.LOG")" == $'[ MEMO.TXT /BAT]\r' ]] ||
+  fail "the program ran other than once with the tail \" MEMO.TXT /BAT\"; TAIL.LOG holds:$(
+    echo; cat -A "$c/WORK/TAIL.LOG")"
+[[ -f "$c/WORK/RAN.TXT" ]] || fail "ZUKIRAEX.BAT did not run (no RAN.TXT)"
+cmp -s "$c/WORK/RAN.TXT" "$c/WORK/MEMO.TXT" ||
+  fail "ZUKIRAEX.BAT ran other than once; RAN.TXT holds:$(echo; cat -A "$c/WORK/RAN.TXT")"
+
+echo "ZUKIRA.BAT under DOSBox: ok"

@@ -1,0 +1,195 @@
+// The wrapper's messages as a Japanese user sees them: under ja_JP.UTF-8
+// (LANG alone, as a desktop session sets it) each message is its translation
+// in the compiled catalog, word for word, with the values filled in where
+// the English message has them; the same runs in C.UTF-8 give the English.
+#include <gtest/gtest.h>
+#include <locale.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "e2e/harness.h"
+#include "wrapper/mo_catalog.h"
+
+namespace zukira::e2e {
+namespace {
+
+// One message of a run: what stands before it, the English text (the
+// catalog's msgid), the values of its conversions in order, and what follows.
+struct Piece {
+  std::string before;
+  const char* message;
+  std::vector<std::string> values = {};
+  std::string after = "\n";
+};
+
+// "@" in a value or a setting stands for the scratch directory.
+std::string Placed(const std::string& text, const std::string& dir) {
+  std::string out;
+  for (char c : text) {
+    if (c == '@') {
+      out += dir;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// The message with its conversions (%s, %d, %zu) replaced by the values in
+// order, and %% by %.
+std::string Filled(const std::string& message, const std::vector<std::string>& values,
+                   const std::string& dir) {
+  std::string out;
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < message.size(); ++i) {
+    if (message[i] != '%') {
+      out += message[i];
+      continue;
+    }
+    if (message.compare(i, 2, "%%") == 0) {
+      out += '%';
+      ++i;
+      continue;
+    }
+    std::size_t end = message.find_first_of("sdu", i);
+    if (next < values.size()) out += Placed(values[next], dir);
+    ++next;
+    i = end;
+  }
+  EXPECT_EQ(next, values.size()) << "the values do not fit: " << message;
+  return out;
+}
+
+const char kUsage[] =
+    "usage: zukira [-n | --dry-run] [--raw] [--] NAME...\n"
+    "       zukira -h | --help\n"
+    "       zukira --check [FILE]\n"
+    "       zukira --init\n";
+
+struct Case {
+  const char* label;
+  std::vector<std::string> args;
+  std::map<std::string, std::string> env;  // beyond PATH, HOME and the locale
+  std::string config;                      // cfg/ZUKIRA.CFG when not empty
+  bool init_first;                         // zukira --init has run before
+  int status;
+  std::vector<Piece> out;  // standard output, compared when the wrapper alone
+                           // writes it (--init, --check)
+  std::vector<Piece> err;
+};
+
+std::vector<Case> Cases() {
+  const std::string cfg_file = "@/cfg/ZUKIRA.CFG";
+  const std::string drive_a = "@/home/.config/zukira";
+  return {
+      {"no name", {}, {}, "", false, 2, {},
+       {{"zukira: ", "no file name given"}, {"", kUsage, {}, ""}}},
+      {"an unknown option", {"-x"}, {}, "", false, 2, {},
+       {{"zukira: ", "unknown option %s", {"-x"}}, {"", kUsage, {}, ""}}},
+      {"no configuration on drive A:", {"memo.txt"}, {}, "", false, 125, {},
+       {{"zukira: ", "no ZUKIRA.CFG in %s (drive A:); `zukira --init` puts the example there",
+         {drive_a}}}},
+      {"no directory that ZUKIRA names", {"memo.txt"}, {{"ZUKIRA", "@/none"}}, "", false, 125, {},
+       {{"zukira: ", "the directory for ZUKIRA.CFG does not exist (ZUKIRA=%s)", {"@/none"}}}},
+      {"no entry takes the name", {"other.txt"}, {{"ZUKIRA", "@/cfg"}}, "MEMO,cat\r\n", false,
+       125, {}, {{"zukira: ", "no entry of ZUKIRA.CFG takes %s", {"OTHER.TXT"}}}},
+      {"no entry at all", {"memo.txt"}, {{"ZUKIRA", "@/cfg"}}, "' a comment\r\n", false, 125, {},
+       {{"zukira: ", "ZUKIRA.CFG holds no entry; `zukira --check` tells why"}}},
+      {"a stop of the program", {"memo.txt"}, {{"ZUKIRA", "@/cfg"}, {"COMSPEC", "/none"}},
+       "MEMO,cat\r\n", false, 125, {}, {{"zukira: ", "no command was run; see the report above"}}},
+      {"a name with a carriage return", {"memo\rx"}, {{"ZUKIRA", "@/cfg"}}, "MEMO,cat\r\n", false,
+       125, {},
+       {{"zukira: ",
+         "the name %s holds a carriage return, which ends the program's command line; no "
+         "command was run",
+         {"memo\xe2\x90\x8dx"}}}},
+      {"--init", {"--init"}, {{"ZUKIRA", "@/cfg"}}, "", false, 0,
+       {{"zukira: ", "put the example configuration in %s (drive A:)",
+         {drive_a + "/ZUKIRA.CFG"}}},
+       {{"zukira: ",
+         "note: ZUKIRA is set (%s): the program reads the ZUKIRA.CFG there, not this one",
+         {"@/cfg"}}}},
+      {"--init again", {"--init"}, {}, "", true, 1, {},
+       {{"zukira: ", "%s exists already; it is left as it is", {drive_a + "/ZUKIRA.CFG"}}}},
+      {"--check of the example", {"--check"}, {}, "", true, 0,
+       {{drive_a + "/ZUKIRA.CFG: ", "no findings"}}, {}},
+      {"--check with findings", {"--check", cfg_file}, {}, "memo,cat\r\n!OTHER!,file\r\nMAKEFILE,make\r\n",
+       false, 1,
+       {{cfg_file + ":1: ",
+         "the head %s has lower-case letters: it never matches, as names are compared in upper "
+         "case",
+         {"\"memo\""}},
+        {cfg_file + ":3: ", "the entry %s is never reached: !OTHER! on line %d takes every name first",
+         {"\"MAKEFILE\"", "2"}}},
+       {}},
+  };
+}
+
+// What a run writes: the pieces in English (no catalog) or translated.
+std::string Expected(const std::vector<Piece>& pieces, const wrapper::MoCatalog* catalog,
+                     const std::string& dir) {
+  std::string text;
+  for (const Piece& piece : pieces) {
+    std::string message = catalog ? catalog->Translate(piece.message) : piece.message;
+    text += Placed(piece.before, dir) + Filled(message, piece.values, dir) + piece.after;
+  }
+  return text;
+}
+
+TEST(WrapperCatalog, MessagesUnderAJapaneseLocaleAreTheCatalogsTexts) {
+  locale_t japanese = newlocale(LC_ALL_MASK, "ja_JP.UTF-8", static_cast<locale_t>(0));
+  if (japanese == static_cast<locale_t>(0)) {
+    GTEST_SKIP() << "no ja_JP.UTF-8 locale here (localedef -i ja_JP -f UTF-8 ja_JP.UTF-8 "
+                    "makes it): the Japanese messages were not compared with the catalog";
+  }
+  freelocale(japanese);
+  wrapper::MoCatalog catalog;
+  std::optional<std::string> mo = ReadFile(ZUKIRA_JA_CATALOG);
+  ASSERT_TRUE(mo && catalog.Load(*mo)) << "cannot read the catalog " << ZUKIRA_JA_CATALOG;
+
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.label);
+    for (const std::vector<Piece>* pieces : {&c.out, &c.err}) {
+      for (const Piece& piece : *pieces) {
+        EXPECT_STRNE(catalog.Translate(piece.message), piece.message)
+            << "the catalog does not translate: " << piece.message;
+      }
+    }
+    for (const char* language : {"C.UTF-8", "ja_JP.UTF-8"}) {
+      SCOPED_TRACE(language);
+      bool english = std::string(language) == "C.UTF-8";
+      TempDir dir;
+      dir.Mkdir("work");
+      dir.Mkdir("cfg");
+      dir.Mkdir("home");
+      if (!c.config.empty()) dir.Write("cfg/ZUKIRA.CFG", c.config);
+      Options options;
+      options.program = ZUKIRA_WRAPPER;
+      options.env = BaseEnv(dir / "home");
+      options.env["LANG"] = language;
+      options.cwd = dir / "work";
+      options.stdin_null = true;
+      options.timeout_ms = 5000;
+      if (c.init_first) {
+        options.args = {"--init"};
+        ASSERT_EQ(RunPiped(options).status, 0);
+      }
+      for (const auto& [name, value] : c.env) options.env[name] = Placed(value, dir.path());
+      options.args = c.args;
+      for (std::string& arg : options.args) arg = Placed(arg, dir.path());
+      Result result = RunPiped(options);
+      const wrapper::MoCatalog* used = english ? nullptr : &catalog;
+      EXPECT_EQ(result.status, c.status);
+      EXPECT_EQ(result.err, Expected(c.err, used, dir.path()));
+      if (!c.out.empty()) {
+        EXPECT_EQ(result.out, Expected(c.out, used, dir.path()));
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zukira::e2e
