@@ -43,8 +43,19 @@ std::vector<std::string> WindowsDrives::NamesFromRootOfC(
   return names;
 }
 
+bool WindowsDrives::IsFullPath(std::string_view host_path) {
+  if (host_path.size() >= 3 && host_path[1] == ':' && IsSeparator(host_path[2])) {
+    char letter = host_path[0];
+    return (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
+  }
+  return host_path.size() >= 2 && IsSeparator(host_path[0]) && IsSeparator(host_path[1]);
+}
+
 DriveMap WindowsDrives::Map(const Setting& setting) const {
   DriveMap map = DrivesFromSettings(setting);
+  for (auto& root : map.roots) {
+    if (root && !IsFullPath(*root)) root.reset();
+  }
   // The host's own letters are drives too, but A:, the configuration drive.
   for (char letter = 'B'; letter <= 'Z'; ++letter) {
     auto index = static_cast<std::size_t>(letter - 'A');
@@ -52,7 +63,8 @@ DriveMap WindowsDrives::Map(const Setting& setting) const {
       map.roots[index] = std::string(1, letter) + ":\\";
     }
   }
-  if (!map.roots[0]) {
+  // A: that its own setting leaves unmapped has no default either.
+  if (!map.roots[0] && !NonEmptySetting(setting, "ZUKIRA_DRIVE_A")) {
     if (auto appdata = NonEmptySetting(setting, "APPDATA")) {
       map.roots[0] = Join(*appdata, "zukira");
       map.a_by_default = true;
