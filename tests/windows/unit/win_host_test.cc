@@ -249,6 +249,18 @@ class Variables {
   std::vector<std::pair<std::wstring, std::optional<std::wstring>>> saved_;
 };
 
+// A file's bytes (up to 64) as the program reads them; nothing when it
+// cannot be opened.
+std::optional<std::string> ReadThrough(WindowsDos& dos, const std::string& path) {
+  auto opened = dos.OpenRead(path);
+  if (!opened.ok()) return std::nullopt;
+  char buffer[64];
+  auto n = dos.Read(*opened.value, buffer);
+  dos.Close(*opened.value);
+  if (!n.ok()) return std::nullopt;
+  return std::string(buffer, *n.value);
+}
+
 TEST(WindowsTree, KindsNamesAndTheCurrentDirectory) {
   Disk disk;
   disk.Mkdir("Sub");
@@ -357,13 +369,7 @@ TEST(WindowsFiles, TheBuiltInInterpreterReplacesItsTarget) {
   std::string tail = "/C ECHO cat MEMO.TXT>" + disk.Path("zukiraex.bat") + "\r";
   tail.insert(tail.begin(), static_cast<char>(tail.size() - 1));
   EXPECT_FALSE(dos.Execute("C:\\COMMAND.COM", tail).has_value());
-  auto opened = dos.OpenRead(disk.Path("ZUKIRAEX.BAT"));
-  ASSERT_TRUE(opened.ok());
-  char buffer[64];
-  auto n = dos.Read(*opened.value, buffer);
-  ASSERT_TRUE(n.ok());
-  EXPECT_EQ(std::string(buffer, *n.value), "cat MEMO.TXT\r\n");
-  dos.Close(*opened.value);
+  EXPECT_EQ(ReadThrough(dos, disk.Path("ZUKIRAEX.BAT")), "cat MEMO.TXT\r\n");
   WindowsTree tree;
   EXPECT_EQ(tree.List(disk.root()), std::vector<std::string>{"ZUKIRAEX.BAT"});
   // A COMSPEC that names nothing is refused.
@@ -410,13 +416,7 @@ TEST(WindowsInterpreter, CmdExeIsServedByTheBuiltInInterpreter) {
     DeleteFileW(win::WideFromUtf8(target)->c_str());
     WindowsDos dos;
     EXPECT_FALSE(dos.Execute(comspec, tail).has_value());
-    auto opened = dos.OpenRead(target);
-    ASSERT_TRUE(opened.ok());
-    char buffer[64];
-    auto n = dos.Read(*opened.value, buffer);
-    ASSERT_TRUE(n.ok());
-    EXPECT_EQ(std::string(buffer, *n.value), "file X&MKDIR PWNED|MORE %OS% \r\n");
-    dos.Close(*opened.value);
+    EXPECT_EQ(ReadThrough(dos, target), "file X&MKDIR PWNED|MORE %OS% \r\n");
     EXPECT_EQ(tree.List(disk.root()), std::vector<std::string>{"ZUKIRAEX.BAT"});
   }
   // A batch file would be run by cmd.exe: it is not started at all.
@@ -463,13 +463,7 @@ TEST(WindowsFiles, ThePrinterAppendsToItsFile) {
     EXPECT_FALSE(dos.PrinterWrite("\r\n").has_value());
   }
   WindowsDos reader;
-  auto opened = reader.OpenRead(disk.Path("PRINTER.LOG"));
-  ASSERT_TRUE(opened.ok());
-  char buffer[64];
-  auto n = reader.Read(*opened.value, buffer);
-  ASSERT_TRUE(n.ok());
-  EXPECT_EQ(std::string(buffer, *n.value), "before\r\n\x83\x81\r\n");
-  reader.Close(*opened.value);
+  EXPECT_EQ(ReadThrough(reader, disk.Path("PRINTER.LOG")), "before\r\n\x83\x81\r\n");
   variables.Unset(L"ZUKIRA_PRINTER");
   EXPECT_EQ(WindowsDos().PrinterWrite("x"), DosError::kDeviceTimeout);
   variables.Set(L"ZUKIRA_PRINTER", disk.Path("none\\PRINTER.LOG"));
