@@ -394,7 +394,6 @@ def group_isolation(opts):
         tree.put("work/sub/other.txt", b"x")
         tree.put("tools/showarg.bat", b"@echo [%1]\r\n")
         before = tree.listing()
-        temp_before = sorted(os.listdir(unix_temp))
         runs = [
             ("a command that runs", ["memo.txt"], "showargs", None, {}),
             ("a command through cmd.exe", ["memo.txt"], "type", None, {}),
@@ -417,13 +416,14 @@ def group_isolation(opts):
                 tree.put("control/STANDIN." + suffix, data)
             rc, out, err = tree.run(args, command=command, raw=raw)
             check(f"{name}: the user's folder is as it was", tree.listing(), before)
-            check(f"{name}: no directory is left in the folder for temporary files",
-                  sorted(os.listdir(unix_temp)), temp_before)
+            # Other tests' runs share the folder for temporary files: the
+            # directory of this one is looked for.
             cwd, _ = tree.program_surroundings()
             places.append(cwd)
             parent, _, leaf = cwd.rpartition("\\")
-            check(f"{name}: the program ran in a directory of its own there",
-                  (parent.lower(), leaf.startswith("zukira-")), (temp.lower(), True))
+            check(f"{name}: the program ran in a directory of its own there, gone now",
+                  (parent.lower(), leaf.startswith("zukira-"),
+                   os.path.exists(os.path.join(unix_temp, leaf))), (temp.lower(), True, False))
         check("every run has a directory of its own", len(set(places)), len(places))
         for rel in ("control/STANDIN.CMD", "control/STANDIN.END"):
             if tree.exists(rel):
