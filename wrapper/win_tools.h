@@ -38,14 +38,15 @@ std::optional<std::string> FindCommand(const std::string& word);
 
 // The environment block of the program (UTF-16 entries, each ended by a
 // NUL, and a NUL after the last): the wrapper's own without COMSPEC in any
-// spelling, since the program's COMSPEC is its own rule; and ZUKIRA and
+// spelling, so that the program writes its script with its built-in
+// interpreter whatever the user's COMSPEC names; and ZUKIRA and
 // ZUKIRA_PRINTER, where they name a place from the current folder, made
 // full against the user's folder, since the program starts in another.
 std::wstring ProgramEnvironment();
 
 // Where and with what a child starts, when not as the wrapper does.
 struct ChildStart {
-  std::string directory;    // its current directory
+  std::string directory;     // its current directory
   std::wstring environment;  // its environment block (ProgramEnvironment)
 };
 
