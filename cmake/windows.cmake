@@ -46,4 +46,8 @@ if(ZUKIRA_TESTS)
   if(TARGET zukira_host AND TARGET zukira_unit_tests)
     target_link_libraries(zukira_unit_tests PRIVATE zukira_host)
   endif()
+  # And so has the wrapper's (its run directory).
+  if(TARGET zukira_wrapper_win AND TARGET zukira_unit_tests)
+    target_link_libraries(zukira_unit_tests PRIVATE zukira_wrapper_win)
+  endif()
 endif()

@@ -20,18 +20,24 @@ include(GNUInstallDirs)
 # The message catalogs, compiled with the build machine's msgfmt.
 include(cmake/catalogs.cmake)
 
-# The program's host: the wrapper finds the configuration with its drives,
-# file system and resolver, and converts texts with its helpers.
-add_executable(zukira-run
+# The wrapper's Windows side, a library that the unit tests link too. The
+# program's host: the wrapper finds the configuration with its drives, file
+# system and resolver, and converts texts with its helpers. bcrypt: the
+# random name of the run directory.
+add_library(zukira_wrapper_win STATIC
   wrapper/cfg_location.cc
   wrapper/cfg_location_win.cc
-  wrapper/flow.cc
   wrapper/i18n_win.cc
+  wrapper/run_dir_win.cc
   wrapper/script_file_win.cc
   wrapper/win_tools_win.cc
+)
+target_link_libraries(zukira_wrapper_win PUBLIC zukira_wrapper_logic zukira_host shell32 bcrypt)
+add_executable(zukira-run
+  wrapper/flow.cc
   wrapper/zukira_win.cc
 )
-target_link_libraries(zukira-run PRIVATE zukira_wrapper_logic zukira_host shell32)
+target_link_libraries(zukira-run PRIVATE zukira_wrapper_win)
 set_target_properties(zukira-run PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 add_dependencies(zukira-run zukira-catalogs)
 # --init in the build tree takes the example from beside the wrapper.

@@ -39,12 +39,18 @@ std::string QuoteArgument(std::string_view argument) {
 }
 
 CmdNameFault CheckNameForCmd(std::string_view name) {
-  for (char c : name) {
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
     auto byte = static_cast<unsigned char>(c);
     if (c == '"') return CmdNameFault::kQuote;
     if (c == '%') return CmdNameFault::kPercent;
     if (c == '\r' || c == '\n') return CmdNameFault::kLineEnd;
     if (byte < 0x20 || byte == 0x7F) return CmdNameFault::kControl;
+    // U+0080 to U+009F in UTF-8: C2 80 to C2 9F.
+    if (byte == 0xC2 && i + 1 < name.size()) {
+      auto next = static_cast<unsigned char>(name[i + 1]);
+      if (next >= 0x80 && next <= 0x9F) return CmdNameFault::kControl;
+    }
   }
   return CmdNameFault::kNone;
 }
@@ -60,6 +66,15 @@ bool IsCmdBuiltIn(std::string_view word) {
     if (EqualNoCase(word, name)) return true;
   }
   return false;
+}
+
+std::string CommandForCmd(std::string_view command) {
+  CommandWords words = SplitCommand(command);
+  if (!EqualNoCase(words.first, "START")) return std::string(command);
+  std::string with_title(command.substr(0, command.size() - words.rest.size()));
+  with_title += " \"\"";
+  with_title += words.rest;
+  return with_title;
 }
 
 CommandWords SplitCommand(std::string_view command) {
@@ -138,6 +153,26 @@ std::optional<std::string> WindowsBaseName(std::string_view path) {
   std::size_t start = path.find_last_of("\\/", end);
   start = start == std::string_view::npos ? 0 : start + 1;
   return std::string(path.substr(start, end + 1 - start));
+}
+
+bool IsComspecEntry(std::string_view entry) {
+  std::size_t equals = entry.find('=', 1);
+  return equals != std::string_view::npos && EqualNoCase(entry.substr(0, equals), "COMSPEC");
+}
+
+std::string ZukiraFromDirectory(std::string_view value, std::string_view user_dir) {
+  std::string_view rest = value;
+  if (HasDrive(value)) {
+    if (Upper(value[0]) != 'C') return std::string(value);
+    rest.remove_prefix(2);
+  }
+  if (value.empty() || (!rest.empty() && IsSeparator(rest.front()))) {
+    return std::string(value);
+  }
+  std::string full(user_dir);
+  if (!rest.empty() && !full.empty() && !IsSeparator(full.back())) full += '\\';
+  full += rest;
+  return full;
 }
 
 std::string WindowsNameForCommand(std::string_view name) {

@@ -27,13 +27,18 @@ enum class CmdNameFault {
   kQuote,    // '"' ends the quoted word
   kPercent,  // '%' expands a variable even inside quotes
   kLineEnd,  // CR or LF ends the command line
-  kControl,  // another control byte (below 0x20, or DEL)
+  kControl,  // another control character: C0, DEL or C1 (U+0080 to U+009F)
 };
 CmdNameFault CheckNameForCmd(std::string_view name);
 
 // Whether the word names a command built into cmd.exe (TYPE, START, DIR ...),
 // in any case.
 bool IsCmdBuiltIn(std::string_view word);
+
+// The command as cmd.exe gets it: START takes a first quoted word as the
+// window's title, so it gets an empty title before its own words
+// (start "" "NAME"); any other command stays as it is.
+std::string CommandForCmd(std::string_view command);
 
 // A configured command split into its first word (without the quotes that
 // may hold it) and the rest, byte for byte (its leading blank kept).
@@ -71,6 +76,17 @@ std::string InterpreterArguments(std::string_view command, std::string_view name
 // The last non-empty component of a Windows path: "\\" and "/" both separate
 // names, and a drive ("C:") is not a name.
 std::optional<std::string> WindowsBaseName(std::string_view path);
+
+// Whether an entry of an environment block ("NAME=value") is COMSPEC, in any
+// case: the program is started without one.
+bool IsComspecEntry(std::string_view entry);
+
+// ZUKIRA for a program started in another directory than the user's: a DOS
+// path that names a directory on drive C: from the current one ("cfg",
+// "C:cfg", "..\\cfg") gets the user's directory (a full host path) before it;
+// a path from a root ("\\cfg", "C:\\cfg") or on another drive, whose current
+// directory is its root, stays as it is, and so does an empty value.
+std::string ZukiraFromDirectory(std::string_view value, std::string_view user_dir);
 
 // The name as the command gets it: a relative name that begins with "-" as
 // ".\\NAME", and a leading "/" (the switch character of Windows commands) as

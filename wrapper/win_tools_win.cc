@@ -7,6 +7,7 @@
 #include "config/cfg_file.h"
 #include "platform/host_win_drives.h"
 #include "platform/host_win_host.h"
+#include "platform/host_win_wide.h"
 #include "wrapper/cfg_check.h"
 #include "wrapper/cfg_location.h"
 #include "wrapper/check_report.h"
@@ -96,6 +97,52 @@ std::vector<std::string> CommandLineArguments() {
   for (int i = 1; args != nullptr && i < count; ++i) out.push_back(Utf8FromWide(args[i]));
   if (args != nullptr) LocalFree(args);
   return out;
+}
+
+std::optional<std::string> ArgumentNotUtf16() {
+  int count = 0;
+  LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::optional<std::string> found;
+  for (int i = 1; args != nullptr && i < count && !found; ++i) {
+    if (!platform::win::NarrowTo(CP_UTF8, args[i], true)) found = Utf8FromWide(args[i]);
+  }
+  if (args != nullptr) LocalFree(args);
+  return found;
+}
+
+std::wstring ProgramEnvironment() {
+  std::wstring block;
+  LPWCH entries = GetEnvironmentStringsW();
+  if (entries == nullptr) return std::wstring(2, L'\0');
+  const std::string user_dir = FullPath(".");
+  for (const wchar_t* entry = entries; *entry != L'\0'; entry += wcslen(entry) + 1) {
+    std::wstring_view text(entry);
+    std::string utf8 = Utf8FromWide(text);
+    if (IsComspecEntry(utf8)) continue;
+    std::size_t equals = utf8.find('=', 1);
+    std::string name = utf8.substr(0, equals);
+    for (char& c : name) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    if (equals != std::string::npos && (name == "ZUKIRA" || name == "ZUKIRA_PRINTER")) {
+      std::string value = utf8.substr(equals + 1);
+      std::string full = value;
+      if (name == "ZUKIRA") {
+        full = ZukiraFromDirectory(value, user_dir);
+      } else if (!value.empty() && !platform::WindowsDrives::IsFullPath(value)) {
+        full = FullPath(value);
+      }
+      if (full != value) {
+        block += Wide(utf8.substr(0, equals + 1) + full);
+        block += L'\0';
+        continue;
+      }
+    }
+    block += text;
+    block += L'\0';
+  }
+  FreeEnvironmentStringsW(entries);
+  if (block.empty()) block += L'\0';
+  block += L'\0';
+  return block;
 }
 
 void OpenMissingStandardHandles() {
@@ -213,7 +260,7 @@ std::optional<std::string> FindCommand(const std::string& word) {
 }
 
 ChildEnd RunChild(const std::string& application, const std::string& command_line,
-                  OutputConverter* converter) {
+                  OutputConverter* converter, const ChildStart* place) {
   ChildEnd end;
   HANDLE read_end = nullptr;
   HANDLE write_end = nullptr;
@@ -235,10 +282,15 @@ ChildEnd RunChild(const std::string& application, const std::string& command_lin
   PROCESS_INFORMATION process{};
   std::wstring wide_application = Wide(application);
   std::wstring line = Wide(command_line);
+  std::wstring directory = place != nullptr ? Wide(place->directory) : std::wstring();
+  std::wstring environment = place != nullptr ? place->environment : std::wstring();
   std::fflush(stdout);
   std::fflush(stderr);
-  BOOL created = CreateProcessW(wide_application.c_str(), line.data(), nullptr, nullptr, TRUE,
-                                0, nullptr, nullptr, &start, &process);
+  BOOL created = CreateProcessW(
+      wide_application.c_str(), line.data(), nullptr, nullptr, TRUE,
+      place != nullptr ? CREATE_UNICODE_ENVIRONMENT : 0,
+      place != nullptr ? environment.data() : nullptr,
+      place != nullptr ? directory.c_str() : nullptr, &start, &process);
   DWORD error = created ? 0 : GetLastError();
   for (HANDLE h : {in, out, err}) {
     if (h != nullptr) CloseHandle(h);

@@ -1,16 +1,22 @@
 // zukira.exe: the command that users type, on Windows.
 //
 // The same rules as on a Unix host (wrapper/flow.cc): the program gets the
-// base name of the file, one blank and "/BAT"; afterwards exactly the
-// command that this run's launch script names runs, or nothing. The command
-// gets the name as one argument:
+// base name of the file, one blank and "/BAT", and starts in a directory of
+// this run's own (wrapper/run_dir.h) with no COMSPEC in its environment, so
+// that it writes its launch script there with its built-in interpreter;
+// afterwards exactly the command that this run's launch script names runs,
+// in the user's folder, or nothing. The command gets the name as one
+// argument:
 //   - a program (.exe, .com, found along PATH with PATHEXT) through
 //     CreateProcessW, the name quoted as CommandLineToArgvW reads it back;
 //   - a built-in command of cmd.exe or a batch file through
-//     cmd.exe /d /v:off /s /c "COMMAND "NAME"", and only when the name holds no
-//     byte that cmd.exe reads inside quotes ('"', '%', a line end, a
-//     control byte): such a name runs nothing and says why.
-// No other text of the script is ever handed to cmd.exe.
+//     cmd.exe /d /v:off /s /c "COMMAND "NAME"" (START with an empty title
+//     first), and only when the name holds no character that cmd.exe reads
+//     inside quotes ('"', '%', a line end, a control character): such a name
+//     runs nothing and says why.
+// An argument that is not valid UTF-16 runs nothing at all: it names no
+// file that a host text can name. No other text of the script is ever
+// handed to cmd.exe.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -22,6 +28,7 @@
 #include <vector>
 
 #include "platform/charset.h"
+#include "platform/host_win_drives.h"
 #include "wrapper/flow.h"
 #include "wrapper/format.h"
 #include "wrapper/i18n.h"
@@ -29,6 +36,7 @@
 #include "wrapper/options.h"
 #include "wrapper/output.h"
 #include "wrapper/quote.h"
+#include "wrapper/run_dir.h"
 #include "wrapper/visible.h"
 #include "wrapper/win_command.h"
 #include "wrapper/win_tools.h"
@@ -40,19 +48,30 @@ using namespace zukira::wrapper;
 
 constexpr const char* kProgramFile = "zukira.exe";
 
-// The console control event that came (plus one), or 0: what the handler
-// records is the one thing kept outside the run, since a handler reaches
-// nothing else. The program, on the same console, gets the event itself and
-// ends through its break end; the wrapper then runs nothing.
-std::atomic<DWORD> g_event{0};
+// What the console control handler shares with the run, the one thing kept
+// outside it, since a handler reaches nothing else: the event that came
+// (plus one), or 0, and the end of the run. The program, on the same
+// console, gets the event itself and ends through its break end; the
+// wrapper then runs nothing.
+struct ControlEvents {
+  std::atomic<DWORD> event{0};
+  HANDLE run_over = nullptr;  // set once the run directory is gone
+};
+ControlEvents g_control;
 
 BOOL WINAPI OnControl(DWORD event) {
   DWORD none = 0;
-  g_event.compare_exchange_strong(none, event + 1);
+  g_control.event.compare_exchange_strong(none, event + 1);
+  // After a close, a logoff or a shutdown the process ends when the handler
+  // returns: it waits for the run to end and remove its directory (the
+  // system ends the process after its own time anyway).
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && g_control.run_over != nullptr) {
+    WaitForSingleObject(g_control.run_over, INFINITE);
+  }
   return TRUE;
 }
 
-bool Interrupted() { return g_event.load() != 0; }
+bool Interrupted() { return g_control.event.load() != 0; }
 
 const char* EventName(DWORD event) {
   switch (event) {
@@ -143,6 +162,7 @@ class WindowsHost final : public WrapperHost {
     run_.invocation = invocation;
     run_.convert_output = !invocation.raw && !IsConsole(GetStdHandle(STD_OUTPUT_HANDLE)) &&
                           !zukira::platform::EnvironmentIsShiftJis();
+    SayRelativeDrives();
   }
   const HostCharset& charset() const override { return run_.charset; }
   std::optional<std::string> BaseNameOf(const std::string& name) const override {
@@ -156,11 +176,18 @@ class WindowsHost final : public WrapperHost {
   }
 
   bool RunProgram(const std::string& argument) override {
+    if (!HaveRunDirectory()) {
+      Say(Format(_("cannot make a directory for this run in the folder for temporary files: "
+                   "%s; no command was run"),
+                 Shown(run_dir_fault_).c_str()));
+      return false;
+    }
     const std::string line = QuoteArgument(*run_.program) + " " + QuoteArgument(argument);
+    const ChildStart place{run_dir_->path(), ProgramEnvironment()};
     console_.Theirs();
     std::optional<OutputConverter> converter;
     if (run_.convert_output) converter.emplace(run_.charset);
-    ChildEnd end = RunChild(*run_.program, line, converter ? &*converter : nullptr);
+    ChildEnd end = RunChild(*run_.program, line, converter ? &*converter : nullptr, &place);
     console_.Ours();
     if (!end.started) {
       Say(Format(_("cannot start the program %s: %s"), Shown(*run_.program).c_str(),
@@ -179,12 +206,12 @@ class WindowsHost final : public WrapperHost {
 
   Poll interrupted() const override { return Interrupted; }
   void SayInterrupted() override {
-    Say(Format(_("interrupted by %s; no command was run"), EventName(g_event.load() - 1)));
+    Say(Format(_("interrupted by %s; no command was run"), EventName(g_control.event.load() - 1)));
   }
   std::string LaunchScriptPath() override {
-    // The current directory is drive C:'s, and Windows names match without
-    // regard to case, as the program's.
-    return "ZUKIRAEX.BAT";
+    // The program's current directory is drive C:'s, and Windows names match
+    // without regard to case, as the program's.
+    return HaveRunDirectory() ? run_dir_->path() + "\\ZUKIRAEX.BAT" : std::string();
   }
   CfgLocation LocateConfiguration() override { return LocateCfg(run_.charset); }
   std::optional<std::string> ReadConfiguration(const std::string& host_path) override {
@@ -196,12 +223,15 @@ class WindowsHost final : public WrapperHost {
   int RunInit() override { return RunInitOnWindows(run_.self_dir, run_.charset); }
 
   int RunCommand(const std::string& command, const std::string& name, bool dry_run) override {
+    // The script has been read: the run's directory goes before the command
+    // runs.
+    run_dir_.reset();
     const std::string argument = WindowsNameForCommand(name);
     CommandWords words = SplitCommand(command);
     std::string application;
     std::string line;
     Route route = Route::kInterpreter;
-    std::string interpreter_command = command;
+    std::string interpreter_command = CommandForCmd(command);
     if (!IsCmdBuiltIn(words.first)) {
       std::optional<std::string> found = FindCommand(words.first);
       if (!found) {
@@ -247,6 +277,35 @@ class WindowsHost final : public WrapperHost {
  private:
   std::string Shown(const std::string& text) const { return VisibleHostText(text, run_.charset); }
 
+  // The run's own directory, made when first asked for; false, with the
+  // reason kept, when it cannot be made.
+  bool HaveRunDirectory() {
+    if (!run_dir_ && run_dir_fault_.empty()) {
+      if (std::optional<RunDirectory> made = RunDirectory::Make(&run_dir_fault_)) {
+        run_dir_.emplace(std::move(*made));
+      } else if (run_dir_fault_.empty()) {
+        run_dir_fault_ = "?";
+      }
+    }
+    return run_dir_.has_value();
+  }
+
+  // A drive setting that is not a full path maps no drive (the program's
+  // drives and the wrapper's alike, platform/host_win_drives.h): one line
+  // for each.
+  void SayRelativeDrives() {
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+      if (letter == 'C') continue;
+      const std::string variable = std::string("ZUKIRA_DRIVE_") + letter;
+      std::optional<std::string> value = Setting(variable.c_str());
+      if (!value || value->empty() || zukira::platform::WindowsDrives::IsFullPath(*value)) {
+        continue;
+      }
+      Say(Format(_("%s=%s is not a full path: drive %c: is not mapped"), variable.c_str(),
+                 Shown(*value).c_str(), letter));
+    }
+  }
+
   // A name that cmd.exe would read as more than a word in quotes.
   bool NameFitsCmd(const std::string& name) {
     std::string shown = Shown(name);
@@ -279,6 +338,8 @@ class WindowsHost final : public WrapperHost {
 
   WrapperRun& run_;
   ConsoleCodePage& console_;
+  std::optional<RunDirectory> run_dir_;
+  std::string run_dir_fault_;  // why it could not be made
 };
 
 }  // namespace
@@ -292,12 +353,23 @@ int main() {
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
 
-  WrapperRun run;
-  FindTheTree(run);
-  BindCatalogs(run.locale_dir);
-  ConsoleCodePage console;
-  WindowsHost host(run, console);
-  int status = RunWrapper(host, CommandLineArguments());
-  console.Theirs();
+  g_control.run_over = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  int status = kNothingRun;
+  {
+    WrapperRun run;
+    FindTheTree(run);
+    BindCatalogs(run.locale_dir);
+    ConsoleCodePage console;
+    if (std::optional<std::string> bad = ArgumentNotUtf16()) {
+      Say(Format(_("%s is not valid UTF-16 text (it holds a lone surrogate); "
+                   "no command was run"),
+                 VisibleHostText(*bad, run.charset).c_str()));
+    } else {
+      WindowsHost host(run, console);
+      status = RunWrapper(host, CommandLineArguments());
+    }
+    console.Theirs();
+  }
+  if (g_control.run_over != nullptr) SetEvent(g_control.run_over);
   return status;
 }

@@ -123,6 +123,7 @@ class WindowsDos final : public Dos, private ProgramHost {
   // Program loading's host side.
   void WriteInterpreterOutput(std::string_view bytes) override;
   bool ReplaceWholeFile(const std::string& host_path, std::string_view bytes) override;
+  bool MayRun(const std::string& host_path) override;
   std::optional<DosError> RunHostProgram(const std::string& host_path,
                                          std::string_view command) override;
 

@@ -43,13 +43,17 @@ std::vector<std::string> WindowsDrives::NamesFromRootOfC(
   return names;
 }
 
+bool WindowsDrives::IsFullPath(std::string_view host_path) {
+  if (host_path.size() >= 3 && host_path[1] == ':' && IsSeparator(host_path[2])) {
+    char letter = host_path[0];
+    return (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
+  }
+  return host_path.size() >= 2 && IsSeparator(host_path[0]) && IsSeparator(host_path[1]);
+}
+
 DriveMap WindowsDrives::Map(const Setting& setting) const {
-  // An absolute path names its drive ("X:\\" or "X:/") or a share ("\\\\").
-  DriveMap map = DrivesFromSettings(setting, [](const std::string& path) {
-    auto separator = [](char c) { return c == '\\' || c == '/'; };
-    if (path.size() >= 2 && separator(path[0]) && separator(path[1])) return true;
-    return path.size() >= 3 && path[1] == ':' && separator(path[2]);
-  });
+  DriveMap map = DrivesFromSettings(
+      setting, [](const std::string& path) { return IsFullPath(path); });
   // The host's own letters are drives too, but A:, the configuration drive.
   for (char letter = 'B'; letter <= 'Z'; ++letter) {
     auto index = static_cast<std::size_t>(letter - 'A');
@@ -58,6 +62,7 @@ DriveMap WindowsDrives::Map(const Setting& setting) const {
       map.roots[index] = std::string(1, letter) + ":\\";
     }
   }
+  // A: that its own setting leaves unmapped has no default either.
   if (!map.roots[0] && !map.relative[0]) {
     if (auto appdata = NonEmptySetting(setting, "APPDATA")) {
       map.roots[0] = Join(*appdata, "zukira");

@@ -1,7 +1,12 @@
 // Program loading on the Windows host: the built-in command interpreter, or
 // a host executable started with CreateProcessW and the arguments "/C" and
 // the command, the command as one argument, never through cmd.exe of its
-// own accord.
+// own accord. A COMSPEC that names cmd.exe is served by the built-in
+// interpreter: the launch step only ever sends ECHO with one redirection,
+// and cmd.exe would read "&", "|" or "%" of a file name in it as its syntax.
+// A batch file is not started at all, since CreateProcessW would hand it,
+// and the command with it, to cmd.exe.
+#include "platform/builtin_interpreter.h"
 #include "platform/host_win_dos.h"
 #include "platform/host_win_host.h"
 #include "platform/program_loader.h"
@@ -50,7 +55,12 @@ std::optional<DosError> WindowsDos::Execute(std::string_view program,
   // The console goes to whatever runs now as the program found it.
   bool was_raw = raw_;
   LeaveRawMode();
-  std::optional<DosError> result = LoadAndRun(*resolver_, *this, program, tail);
+  std::optional<DosError> result;
+  if (win::ClassifyInterpreter(program) == win::InterpreterName::kCmd) {
+    RunBuiltInInterpreter(*resolver_, *this, CommandFromTail(tail).value_or(std::string()));
+  } else {
+    result = LoadAndRun(*resolver_, *this, program, tail);
+  }
   Flush();
   if (was_raw) EnterRawMode();
   return result;
@@ -62,8 +72,17 @@ bool WindowsDos::ReplaceWholeFile(const std::string& host_path, std::string_view
   return ReplaceFile(host_path, bytes);
 }
 
+bool WindowsDos::MayRun(const std::string& host_path) {
+  return win::ClassifyInterpreter(host_path) != win::InterpreterName::kBatch;
+}
+
 std::optional<DosError> WindowsDos::RunHostProgram(const std::string& host_path,
                                                    std::string_view command) {
+  // The file found is cmd.exe by another spelling of its path.
+  if (win::ClassifyInterpreter(host_path) == win::InterpreterName::kCmd) {
+    RunBuiltInInterpreter(*resolver_, *this, command);
+    return std::nullopt;
+  }
   auto path = win::WideFromUtf8(host_path);
   if (!path) return DosError::kProgramRefused;
   std::wstring argument =

@@ -79,4 +79,24 @@ bool IsDeviceName(std::string_view name) {
   return false;
 }
 
+InterpreterName ClassifyInterpreter(std::string_view path) {
+  std::size_t separator = path.find_last_of("\\/:");
+  std::string_view name =
+      separator == std::string_view::npos ? path : path.substr(separator + 1);
+  // Blanks and quotes around the name make no other file of it.
+  while (!name.empty() && (name.front() == ' ' || name.front() == '"')) {
+    name.remove_prefix(1);
+  }
+  while (!name.empty() && (name.back() == ' ' || name.back() == '.' || name.back() == '"')) {
+    name.remove_suffix(1);
+  }
+  std::string upper(name);
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  });
+  if (upper == "CMD" || upper == "CMD.EXE") return InterpreterName::kCmd;
+  if (upper.ends_with(".BAT") || upper.ends_with(".CMD")) return InterpreterName::kBatch;
+  return InterpreterName::kOther;
+}
+
 }  // namespace zukira::platform::win

@@ -42,4 +42,17 @@ DosError DosErrorOfOpen(std::uint32_t win32_error);
 // an extension or trailing blanks and periods ("nul.txt", "CON ").
 bool IsDeviceName(std::string_view name);
 
+// What a COMSPEC path (CP932 bytes, as the program reads it) names, by its
+// last name as Windows reads it: in any case, with or without ".exe", its
+// trailing blanks and periods dropped (Windows drops them), after the last
+// "\", "/" or ":". Every 0x5C counts as a separator here, also the second
+// byte of a double-byte character: a name taken for cmd.exe too often goes
+// to the built-in interpreter, which is never wrong; one missed would not.
+enum class InterpreterName {
+  kCmd,    // cmd.exe, which would read a file name in ECHO as its syntax
+  kBatch,  // a .bat or .cmd file, which CreateProcessW runs through cmd.exe
+  kOther,  // a host program, started with "/C" and the command
+};
+InterpreterName ClassifyInterpreter(std::string_view path);
+
 }  // namespace zukira::platform::win

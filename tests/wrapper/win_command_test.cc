@@ -98,6 +98,11 @@ TEST(CheckNameForCmdTest, RefusesWhatCmdReadsInsideQuotes) {
       {"a\x1b[31mb", CmdNameFault::kControl},
       {std::string("a\0b", 3), CmdNameFault::kControl},
       {"a\x7f", CmdNameFault::kControl},
+      {"a\xC2\x80", CmdNameFault::kControl},      // U+0080
+      {"a\xC2\x85" "b", CmdNameFault::kControl},  // U+0085, NEXT LINE
+      {"a\xC2\x9F", CmdNameFault::kControl},      // U+009F
+      {"\xC2\xA0\xC2", CmdNameFault::kNone},  // U+00A0, and a lone C2 at the end
+      {"\xC3\x85.txt", CmdNameFault::kNone},      // U+00C5
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -109,6 +114,46 @@ TEST(InterpreterArgumentsTest, TheNameStandsInQuotesAfterTheCommand) {
   EXPECT_EQ(InterpreterArguments("type", "a & b.txt"), R"(/d /v:off /s /c "type "a & b.txt"")");
   EXPECT_EQ(InterpreterArguments(R"("C:\My Tools\view.bat" /x)", "m.txt"),
             R"(/d /v:off /s /c ""C:\My Tools\view.bat" /x "m.txt"")");
+}
+
+TEST(CommandForCmdTest, StartGetsAnEmptyTitle) {
+  EXPECT_EQ(CommandForCmd("start"), R"(start "")");
+  EXPECT_EQ(CommandForCmd("  START /min /wait"), R"(  START "" /min /wait)");
+  EXPECT_EQ(CommandForCmd("type"), "type");
+  EXPECT_EQ(CommandForCmd("started /x"), "started /x");
+  EXPECT_EQ(InterpreterArguments(CommandForCmd("Start"), "my memo.txt"),
+            R"(/d /v:off /s /c "Start "" "my memo.txt"")");
+}
+
+TEST(ProgramEnvironmentTest, ComspecInAnySpellingAndZukiraFromTheUsersDirectory) {
+  for (const char* entry : {"COMSPEC=C:\\cmd.exe", "ComSpec=x", "comspec=", "cOmSpEc=a=b"}) {
+    EXPECT_TRUE(IsComspecEntry(entry)) << entry;
+  }
+  for (const char* entry : {"COMSPECX=x", "COMSPEC", "=COMSPEC=x", "COMSPE=x", "PATH=COMSPEC="}) {
+    EXPECT_FALSE(IsComspecEntry(entry)) << entry;
+  }
+  struct Case {
+    std::string value, user_dir, full;
+  };
+  const Case cases[] = {
+      {"cfg", "D:\\work", "D:\\work\\cfg"},
+      {"C:cfg", "D:\\work", "D:\\work\\cfg"},
+      {"c:..\\cfg", "C:\\a\\b", "C:\\a\\b\\..\\cfg"},
+      {"cfg", "C:\\", "C:\\cfg"},
+      {"C:", "D:\\work", "D:\\work"},
+      {"\xE8\xA8\xAD\xE5\xAE\x9A", "C:\\w", "C:\\w\\\xE8\xA8\xAD\xE5\xAE\x9A"},
+      // From a root, or on another drive (whose current directory is its
+      // root): the same place from every directory.
+      {"\\cfg", "D:\\work", "\\cfg"},
+      {"/cfg", "D:\\work", "/cfg"},
+      {"C:\\cfg", "D:\\work", "C:\\cfg"},
+      {"A:", "D:\\work", "A:"},
+      {"a:sub", "D:\\work", "a:sub"},
+      {"", "D:\\work", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ZukiraFromDirectory(c.value, c.user_dir), c.full) << c.value;
+  }
 }
 
 TEST(IsCmdBuiltInTest, KnowsTheBuiltInsInAnyCase) {

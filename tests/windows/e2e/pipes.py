@@ -87,11 +87,21 @@ DIFFERENCES = {}
 
 # Cases of the Windows build alone.
 WINDOWS_ONLY = [
-    # An upper-case COMSPEC naming cmd.exe is honoured: cmd.exe runs the
-    # command line and writes the script with its own ECHO.
+    # A COMSPEC naming cmd.exe, by any path, in any case, with or without
+    # ".exe", is served by the built-in interpreter: it writes what cmd.exe's
+    # ECHO would, and "&" of a name stays a byte of the script.
     ("COMSPEC names cmd.exe", ["MEMO.TXT", "/BAT"],
      {"ZUKIRA": "CFG", "COMSPEC": "C:\\windows\\system32\\cmd.exe"}, {},
      b"cat MEMO.TXT \r\n", [DISPATCH]),
+    ("COMSPEC names cmd.exe, a name with &", ["x&mkdir PWNED /BAT"],
+     {"ZUKIRA": "CFG", "COMSPEC": "C:\\WINDOWS\\SYSTEM32\\CMD.EXE"}, {},
+     b"file X&MKDIR PWNED \r\n", [cp("実行します>file X&MKDIR PWNED \r\n")]),
+    ("COMSPEC names cmd without a folder", ["x&mkdir PWNED", "/BAT"],
+     {"ZUKIRA": "CFG", "COMSPEC": "cmd"}, {},
+     b"file X&MKDIR PWNED \r\n", []),
+    ("COMSPEC names cmd.exe in another folder", ["x|more&mkdir PWNED /BAT"],
+     {"ZUKIRA": "CFG", "COMSPEC": "d:/Tools/Cmd.Exe"}, {},
+     b"file X|MORE&MKDIR PWNED \r\n", []),
     # Another host program named by COMSPEC is started with "/C" and the
     # command, and the run goes on when it ends: hostname.exe writes no script
     # and answers its arguments with its usage (LF line ends, its own).
@@ -127,22 +137,27 @@ def prepare(examples, files, prefix):
     return scratch
 
 
-def through_cmd(command, comspec):
+def through_cmd(command, comspec, batch_dir):
     """Windows spells its own variable ComSpec, and its variable names are
     one in any case: wine takes a COMSPEC from the Unix environment as its
     ComSpec. An entry spelt COMSPEC is made by cmd.exe, after it has
-    removed ComSpec; then cmd.exe starts the program."""
+    removed ComSpec; then cmd.exe starts the program, each argument in
+    quotes, from a batch file outside the working directory."""
     wine, program, args = command[0], command[1], command[2:]
-    line = "set ComSpec=&& set COMSPEC=%s&& %s %s" % (
-        comspec, windows_path(program), " ".join(args))
-    return [wine, "cmd", "/c", line]
+    lines = ["@set ComSpec=", "@set COMSPEC=" + comspec,
+             "@" + " ".join('"%s"' % a for a in [windows_path(program)] + args)]
+    batch = os.path.join(batch_dir, "start.bat")
+    with open(batch, "wb") as f:
+        f.write("".join(line + "\r\n" for line in lines).encode("ascii"))
+    return [wine, "cmd", "/c", windows_path(batch)]
 
 
 def run(command, variables, host, examples, files, home):
     scratch = prepare(examples, files, "zukira-e2e-" + host + "-")
+    batch_dir = Scratch("zukira-e2e-batch-")
     extra = environment_for(variables, host, scratch)
     if host == "windows" and "COMSPEC" in extra:
-        command = through_cmd(command, extra.pop("COMSPEC"))
+        command = through_cmd(command, extra.pop("COMSPEC"), batch_dir.path)
     if host == "posix":
         # Drive A: by default would be $HOME/.config/zukira: an empty home.
         extra.setdefault("HOME", home)
@@ -163,9 +178,14 @@ def run(command, variables, host, examples, files, home):
         # The scratch directory's name, in a report, is the same on both.
         for name in (windows_path(scratch.path), scratch.path):
             out = out.replace(name.encode(), b"<dir>")
+        # A name's "&mkdir PWNED", run as syntax, would leave its folder.
+        if os.path.exists(os.path.join(scratch.path, "PWNED")):
+            err += b" (a folder PWNED appeared)"
+            return -2, out, err, scratch.read("ZUKIRAEX.BAT")
         return process.returncode, out, err, scratch.read("ZUKIRAEX.BAT")
     finally:
         scratch.remove()
+        batch_dir.remove()
 
 
 def main():

@@ -52,6 +52,15 @@ TEST(WindowsDrives, MapsTheHostLettersAndTheDriveVariables) {
        {{'D', "E:\\disk"}, {'Q', "C:\\q"}}, false},
       {"C: is never mapped", Letters("C"), {{"ZUKIRA_DRIVE_C", "D:\\c"}}, {}, false},
       {"empty counts as unset", Letters("C"), {{"ZUKIRA_DRIVE_E", ""}}, {}, false},
+      // A drive is never taken from the current folder: a setting that is
+      // not a full path maps nothing, A: not even its default.
+      {"a relative A: maps no drive", Letters("C"),
+       {{"ZUKIRA_DRIVE_A", "floppy"}, {"APPDATA", "C:\\x"}}, {}, false},
+      {"a path from the current drive's root is relative", Letters("CD"),
+       {{"ZUKIRA_DRIVE_D", "\\disk"}, {"ZUKIRA_DRIVE_E", "D:disk"}}, {{'D', "D:\\"}}, false},
+      {"full paths: a drive's, a network's", Letters("C"),
+       {{"ZUKIRA_DRIVE_E", "D:/disk"}, {"ZUKIRA_DRIVE_F", "\\\\server\\share"}},
+       {{'E', "D:/disk"}, {'F', "\\\\server\\share"}}, false},
   };
   for (const Case& c : cases) {
     DriveMap map = WindowsDrives(c.host_letters).Map(
@@ -240,6 +249,18 @@ class Variables {
   std::vector<std::pair<std::wstring, std::optional<std::wstring>>> saved_;
 };
 
+// A file's bytes (up to 64) as the program reads them; nothing when it
+// cannot be opened.
+std::optional<std::string> ReadThrough(WindowsDos& dos, const std::string& path) {
+  auto opened = dos.OpenRead(path);
+  if (!opened.ok()) return std::nullopt;
+  char buffer[64];
+  auto n = dos.Read(*opened.value, buffer);
+  dos.Close(*opened.value);
+  if (!n.ok()) return std::nullopt;
+  return std::string(buffer, *n.value);
+}
+
 TEST(WindowsTree, KindsNamesAndTheCurrentDirectory) {
   Disk disk;
   disk.Mkdir("Sub");
@@ -348,18 +369,66 @@ TEST(WindowsFiles, TheBuiltInInterpreterReplacesItsTarget) {
   std::string tail = "/C ECHO cat MEMO.TXT>" + disk.Path("zukiraex.bat") + "\r";
   tail.insert(tail.begin(), static_cast<char>(tail.size() - 1));
   EXPECT_FALSE(dos.Execute("C:\\COMMAND.COM", tail).has_value());
-  auto opened = dos.OpenRead(disk.Path("ZUKIRAEX.BAT"));
-  ASSERT_TRUE(opened.ok());
-  char buffer[64];
-  auto n = dos.Read(*opened.value, buffer);
-  ASSERT_TRUE(n.ok());
-  EXPECT_EQ(std::string(buffer, *n.value), "cat MEMO.TXT\r\n");
-  dos.Close(*opened.value);
+  EXPECT_EQ(ReadThrough(dos, disk.Path("ZUKIRAEX.BAT")), "cat MEMO.TXT\r\n");
   WindowsTree tree;
   EXPECT_EQ(tree.List(disk.root()), std::vector<std::string>{"ZUKIRAEX.BAT"});
   // A COMSPEC that names nothing is refused.
   EXPECT_EQ(dos.Execute(disk.Path("NONE.EXE"), tail), DosError::kProgramRefused);
   EXPECT_EQ(dos.Execute("", tail), DosError::kProgramRefused);
+}
+
+TEST(WindowsInterpreter, WhatACommandInterpreterPathNames) {
+  using Name = win::InterpreterName;
+  const std::pair<const char*, Name> cases[] = {
+      {"C:\\windows\\system32\\cmd.exe", Name::kCmd},
+      {"C:\\WINDOWS\\SYSTEM32\\CMD.EXE", Name::kCmd},
+      {"cmd", Name::kCmd},
+      {"Cmd.Exe", Name::kCmd},
+      {"d:/tools/cmd", Name::kCmd},
+      {"C:cmd.exe", Name::kCmd},
+      {"C:\\cmd.exe. .", Name::kCmd},  // Windows drops the trailing blanks and periods
+      {"\x95\\cmd.exe", Name::kCmd},   // 0x5C after a lead byte counts too
+      {"C:\\bin\\shell.BAT", Name::kBatch},
+      {"shell.cmd", Name::kBatch},
+      {"shell.bat.", Name::kBatch},
+      {"C:\\COMMAND.COM", Name::kOther},
+      {"C:\\bin\\cmdx.exe", Name::kOther},
+      {"C:\\cmd.exe\\sh.exe", Name::kOther},
+      {"cmd.com", Name::kOther},
+      {"", Name::kOther},
+  };
+  for (const auto& [path, want] : cases) {
+    EXPECT_EQ(win::ClassifyInterpreter(path), want) << path;
+  }
+}
+
+TEST(WindowsInterpreter, CmdExeIsServedByTheBuiltInInterpreter) {
+  // What cmd.exe's ECHO writes, byte for byte, and nothing of the name read
+  // as syntax: no folder PWNED, no other file.
+  Disk disk;
+  WindowsTree tree;
+  std::string target = disk.Path("ZUKIRAEX.BAT");
+  std::string tail = "/C ECHO file X&MKDIR PWNED|MORE %OS% >" + target + "\r";
+  tail.insert(tail.begin(), static_cast<char>(tail.size() - 1));
+  for (std::string comspec :
+       {"C:\\WINDOWS\\SYSTEM32\\CMD.EXE", "cmd", "Z:\\nowhere\\Cmd.Exe", "cmd.exe."}) {
+    SCOPED_TRACE(comspec);
+    DeleteFileW(win::WideFromUtf8(target)->c_str());
+    WindowsDos dos;
+    EXPECT_FALSE(dos.Execute(comspec, tail).has_value());
+    EXPECT_EQ(ReadThrough(dos, target), "file X&MKDIR PWNED|MORE %OS% \r\n");
+    EXPECT_EQ(tree.List(disk.root()), std::vector<std::string>{"ZUKIRAEX.BAT"});
+  }
+  // A batch file would be run by cmd.exe: it is not started at all.
+  DeleteFileW(win::WideFromUtf8(target)->c_str());
+  disk.Write("shell.bat", "@mkdir PWNED\r\n");
+  disk.Write("shell.cmd", "@mkdir PWNED\r\n");
+  for (const char* name : {"shell.bat", "SHELL.CMD"}) {
+    EXPECT_EQ(WindowsDos().Execute(disk.Path(name), tail), DosError::kProgramRefused) << name;
+  }
+  std::vector<std::string> left = tree.List(disk.root());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"shell.bat", "shell.cmd"}));
 }
 
 TEST(WindowsEnvironment, TheBlockAsDosEntries) {
@@ -394,13 +463,7 @@ TEST(WindowsFiles, ThePrinterAppendsToItsFile) {
     EXPECT_FALSE(dos.PrinterWrite("\r\n").has_value());
   }
   WindowsDos reader;
-  auto opened = reader.OpenRead(disk.Path("PRINTER.LOG"));
-  ASSERT_TRUE(opened.ok());
-  char buffer[64];
-  auto n = reader.Read(*opened.value, buffer);
-  ASSERT_TRUE(n.ok());
-  EXPECT_EQ(std::string(buffer, *n.value), "before\r\n\x83\x81\r\n");
-  reader.Close(*opened.value);
+  EXPECT_EQ(ReadThrough(reader, disk.Path("PRINTER.LOG")), "before\r\n\x83\x81\r\n");
   variables.Unset(L"ZUKIRA_PRINTER");
   EXPECT_EQ(WindowsDos().PrinterWrite("x"), DosError::kDeviceTimeout);
   variables.Set(L"ZUKIRA_PRINTER", disk.Path("none\\PRINTER.LOG"));

@@ -6,7 +6,8 @@ libexec\\zukira\\zukira.exe, share\\locale), runs the wrapper in work\\ and
 checks its exit status, its standard output and error byte for byte, what
 the program got, what the command got (showargs prints each argument in
 brackets) and which files are left. The stand-in program writes the launch
-script that the case puts in STANDIN.CMD or STANDIN.RAW.
+script that the case puts in control\\STANDIN.CMD or STANDIN.RAW, and
+records there what it got and where it ran (STANDIN.ARG, STANDIN.ENV).
 """
 import argparse
 import os
@@ -33,7 +34,7 @@ class Tree:
         self.opts = opts
         self.root = tempfile.mkdtemp(prefix="zukira-win-")
         for sub in ("bin", "libexec/zukira", "share/locale/ja/LC_MESSAGES", "tools", "work",
-                    "drive-a"):
+                    "drive-a", "control"):
             os.makedirs(os.path.join(self.root, sub))
         shutil.copy(opts.wrapper, self.path("bin/zukira.exe"))
         shutil.copy(program or opts.standin, self.path("libexec/zukira/zukira.exe"))
@@ -58,16 +59,21 @@ class Tree:
     def exists(self, rel):
         return os.path.exists(self.path(rel))
 
-    def run(self, args, env=None, command=None, raw=None):
+    def run(self, args, env=None, command=None, raw=None, comspec=None, spawn=False):
+        """comspec: started from a batch file that makes Windows' ComSpec an
+        entry spelt exactly COMSPEC (wine takes a COMSPEC of the Unix
+        environment as its own ComSpec); spawn: started by spawn.exe, which
+        turns {D800} in an argument into a lone surrogate."""
         if command is not None:
-            self.put("work/STANDIN.CMD", command.encode("cp932"))
+            self.put("control/STANDIN.CMD", command.encode("cp932"))
         if raw is not None:
-            self.put("work/STANDIN.RAW", raw)
+            self.put("control/STANDIN.RAW", raw)
         full_env = dict(os.environ)
         full_env.setdefault("WINEDEBUG", "-all")
         full_env["LC_ALL"] = "C.UTF-8"
         full_env["WINEPATH"] = windows_path(self.path("tools"))
         full_env["ZUKIRA_DRIVE_A"] = windows_path(self.path("drive-a"))
+        full_env["ZUKIRA_STANDIN_DIR"] = windows_path(self.path("control"))
         for name in ("LANGUAGE", "LANG", "LC_MESSAGES", "ZUKIRA"):
             full_env.pop(name, None)
         for name, value in (env or {}).items():
@@ -75,14 +81,47 @@ class Tree:
                 full_env.pop(name, None)
             else:
                 full_env[name] = value
-        done = subprocess.run([self.opts.wine, self.path("bin/zukira.exe")] + args,
-                              cwd=self.path("work"), env=full_env, stdin=subprocess.DEVNULL,
-                              capture_output=True, timeout=300)
+        command = [self.opts.wine, self.path("bin/zukira.exe")] + args
+        if spawn:
+            command = [self.opts.wine, os.path.abspath(self.opts.spawn),
+                       self.path("bin/zukira.exe")] + args
+        if comspec is not None:
+            lines = ["@set ComSpec=", "@set COMSPEC=" + comspec,
+                     "@" + " ".join('"%s"' % a for a in [windows_path(command[1])] + args)]
+            self.put("start.bat", "".join(line + "\r\n" for line in lines))
+            command = [self.opts.wine, "cmd", "/c", windows_path(self.path("start.bat"))]
+        if os.path.exists(self.path("control/STANDIN.ARG")):
+            os.remove(self.path("control/STANDIN.ARG"))
+        done = subprocess.run(command, cwd=self.path("work"), env=full_env,
+                              stdin=subprocess.DEVNULL, capture_output=True, timeout=300)
         return done.returncode, done.stdout, done.stderr
 
     def program_got(self):
-        return self.read("work/STANDIN.ARG").decode("utf-8") if self.exists(
-            "work/STANDIN.ARG") else None
+        return self.read("control/STANDIN.ARG").decode("utf-8") if self.exists(
+            "control/STANDIN.ARG") else None
+
+    def program_surroundings(self):
+        """The stand-in's current directory, and its entries of COMSPEC,
+        ZUKIRA, ZUKIRA_PRINTER and ZUKIRA_DRIVE_<L>."""
+        lines = self.read("control/STANDIN.ENV").decode("utf-8").splitlines()
+        return lines[0], lines[1:]
+
+    def listing(self, rel="work"):
+        """Every file and directory under rel: its path, and its size, bytes
+        and time of last change."""
+        found = []
+        top = self.path(rel)
+        for dirpath, dirnames, filenames in os.walk(top):
+            for name in sorted(dirnames + filenames):
+                full = os.path.join(dirpath, name)
+                info = os.lstat(full)
+                data = None
+                if os.path.isfile(full):
+                    with open(full, "rb") as f:
+                        data = f.read()
+                found.append((os.path.relpath(full, top), info.st_size, data,
+                              info.st_mtime_ns))
+        return sorted(found)
 
     def close(self):
         shutil.rmtree(self.root, ignore_errors=True)
@@ -203,6 +242,14 @@ def group_cmd(opts):
         check("a dry run shows cmd.exe's command line", (rc, err), (0, b""))
         check("  ... which is", out.lower(),
               (standin_line("a&b.txt /BAT") + b'"' + system + b'" /d /v:off /s /c "type "a&b.txt""\n').lower())
+        # START takes a first quoted word as the window's title: it gets an
+        # empty one, so that it opens the name.
+        for command, line in [("start", 'start "" "my memo.txt"'),
+                              ("START /min", 'START "" /min "my memo.txt"')]:
+            rc, out, err = tree.run(["-n", "my memo.txt"], command=command)
+            check(f"{command!r} gets an empty title", (rc, err, out.lower()),
+                  (0, b"", (standin_line("my memo.txt /BAT") + b'"' + system +
+                            b'" /d /v:off /s /c "' + line.encode() + b'"\n').lower()))
     finally:
         tree.close()
 
@@ -216,6 +263,8 @@ def group_refusal(opts):
         ("%OS%.txt", "holds %, which cmd.exe expands even inside quotes"),
         ("a\x01b.txt", "holds a control character, which cmd.exe cannot be given"),
         ("a\x1b[31mb.txt", "holds a control character, which cmd.exe cannot be given"),
+        ("a\x85b.txt", "holds a control character, which cmd.exe cannot be given"),
+        ("a\x9fb.txt", "holds a control character, which cmd.exe cannot be given"),
     ]
     tree = Tree(opts)
     try:
@@ -224,15 +273,31 @@ def group_refusal(opts):
             for name, why in cases:
                 rc, out, err = tree.run([name], command=command)
                 shown = name.replace("\x01", "\u2401").replace("\x1b", "\u241b")
-                base = name
-                check(f"{command} refuses {name!r}", (rc, out, err),
-                      (125, standin_line(base + " /BAT"),
-                       f"zukira: the name {shown} {why}; no command was run\n".encode("utf-8")))
+                shown = shown.replace("\x85", "\ufffd").replace("\x9f", "\ufffd")
+                # The stand-in's own line shows a C1 control as CP932 has it:
+                # not at all.
+                c1 = "\x85" in name or "\x9f" in name
+                check(f"{command} refuses {name!r}",
+                      (rc, out.startswith(standin_line("")[:-1]) if c1 else out, err,
+                       tree.program_got()),
+                      (125, True if c1 else standin_line(name + " /BAT"),
+                       f"zukira: the name {shown} {why}; no command was run\n".encode("utf-8"),
+                       name + " /BAT"))
                 check(f"{command} {name!r}: script removed", tree.exists("work/ZUKIRAEX.BAT"),
                       False)
         rc, out, err = tree.run(["a\rb.txt"], command="echo")
         check("a CR in the name runs nothing, not even the program", (rc, out, tree.program_got()),
-              (125, b"", tree.program_got()))
+              (125, b"", None))
+        # A lone surrogate names no file that a host text can name: refused
+        # before the program starts, whatever the command and the options.
+        for args, command in [(["a{D800}b.txt"], "showargs"), (["a{D800}b.txt"], "type"),
+                              (["-n", "a{D800}b.txt"], "type"), (["--", "{D800}"], "showargs")]:
+            rc, out, err = tree.run(args, command=command, spawn=True)
+            shown = args[-1].replace("{D800}", "\ufffd")
+            check(f"{command} {args!r}: a lone surrogate runs nothing",
+                  (rc, out, err, tree.program_got()),
+                  (125, b"", f"zukira: {shown} is not valid UTF-16 text (it holds a lone "
+                             f"surrogate); no command was run\n".encode(), None))
     finally:
         tree.close()
 
@@ -258,12 +323,9 @@ def group_script(opts):
             rc, out, err = tree.run(["memo.txt"], raw=raw)
             check(f"script {raw!r} runs nothing", (rc, out, err),
                   (125, standin_line("memo.txt /BAT"), message))
-            left = tree.exists("work/ZUKIRAEX.BAT")
-            check(f"script {raw!r}: removed unless another run's",
-                  left, raw == b"showargs other.txt\r\n")
-            if left:
-                os.remove(tree.path("work/ZUKIRAEX.BAT"))
-        os.remove(tree.path("work/STANDIN.RAW"))
+            check(f"script {raw!r}: none in the user's folder",
+                  tree.exists("work/ZUKIRAEX.BAT"), False)
+        os.remove(tree.path("control/STANDIN.RAW"))
         drive_a = windows_path(tree.path("drive-a"))
         rc, out, err = tree.run(["memo.txt"])
         check("no script, no ZUKIRA.CFG: nothing runs, and why", (rc, out, err),
@@ -291,12 +353,111 @@ def group_script(opts):
               (rc, out, err, tree.read("work/ZUKIRAEX.BAT")),
               (125, standin_line("memo.txt /BAT"), no_slot, b"showargs MEMO.TXT \r\n"))
         os.remove(tree.path("work/ZUKIRAEX.BAT"))
-        tree.put("work/STANDIN.END", "C0000005")
+        tree.put("control/STANDIN.END", "C0000005")
         rc, out, err = tree.run(["memo.txt"], command="showargs")
         check("a program that crashes: nothing runs, its script removed",
               (rc, out, err, tree.exists("work/ZUKIRAEX.BAT")),
               (125, standin_line("memo.txt /BAT"),
                b"zukira: the program ended with status 0xC0000005; no command was run\n", False))
+    finally:
+        tree.close()
+
+
+def unix_path_of(opts, windows):
+    return subprocess.run(["winepath", "-u", windows], capture_output=True, text=True,
+                          timeout=300).stdout.strip()
+
+
+def temp_folder(opts):
+    """The user's folder for temporary files, as wine's cmd.exe tells it, on
+    the Unix side."""
+    temp = subprocess.run([opts.wine, "cmd.exe", "/c", "echo %TEMP%"], capture_output=True,
+                          text=True, timeout=300, stdin=subprocess.DEVNULL).stdout.strip()
+    return temp, unix_path_of(opts, temp)
+
+
+def group_isolation(opts):
+    """The program runs in a directory of the run's own under the user's
+    folder for temporary files, with no COMSPEC and with ZUKIRA and
+    ZUKIRA_PRINTER made full; the user's folder holds afterwards exactly what
+    it held before, a ZUKIRAEX.BAT of the user's own included, and the run's
+    directory is gone."""
+    tree = Tree(opts)
+    temp, unix_temp = temp_folder(opts)
+    if not temp or not os.path.isdir(unix_temp):
+        print(f"skip: the folder for temporary files ({temp!r}) cannot be told")
+        return 77
+    try:
+        tree.put("work/ZUKIRAEX.BAT", b"the user's own script\r\n")
+        tree.put("work/memo.txt", b"a memo\r\n")
+        tree.put("work/100%.txt", b"a memo\r\n")
+        tree.put("work/sub/other.txt", b"x")
+        tree.put("tools/showarg.bat", b"@echo [%1]\r\n")
+        before = tree.listing()
+        runs = [
+            ("a command that runs", ["memo.txt"], "showargs", None, {}),
+            ("a command through cmd.exe", ["memo.txt"], "type", None, {}),
+            ("a batch file", ["memo.txt"], "showarg", None, {}),
+            ("a dry run", ["-n", "memo.txt"], "showargs", None, {}),
+            ("a name that cmd.exe is not given", ["100%.txt"], "type", None, {}),
+            ("a script of another name", ["memo.txt"], None, b"showargs other.txt\r\n", {}),
+            ("a script of two lines", ["memo.txt"], None, b"showargs MEMO.TXT \r\nx\r\n", {}),
+            ("no script", ["memo.txt"], None, None, {}),
+            ("a program that crashes", ["memo.txt"], "showargs", None, {"END": "C0000005"}),
+            ("the program's help", ["-h"], None, None, {}),
+            ("no name", [], None, None, {}),
+        ]
+        places = []
+        for name, args, command, raw, files in runs:
+            for rel in ("control/STANDIN.CMD", "control/STANDIN.RAW", "control/STANDIN.END"):
+                if tree.exists(rel):
+                    os.remove(tree.path(rel))
+            for suffix, data in files.items():
+                tree.put("control/STANDIN." + suffix, data)
+            rc, out, err = tree.run(args, command=command, raw=raw)
+            check(f"{name}: the user's folder is as it was", tree.listing(), before)
+            # Other tests' runs share the folder for temporary files: the
+            # directory of this one is looked for.
+            cwd, _ = tree.program_surroundings()
+            places.append(cwd)
+            parent, _, leaf = cwd.rpartition("\\")
+            check(f"{name}: the program ran in a directory of its own there, gone now",
+                  (parent.lower(), leaf.startswith("zukira-"),
+                   os.path.exists(os.path.join(unix_temp, leaf))), (temp.lower(), True, False))
+        check("every run has a directory of its own", len(set(places)), len(places))
+        for rel in ("control/STANDIN.CMD", "control/STANDIN.END"):
+            if tree.exists(rel):
+                os.remove(tree.path(rel))
+        # The program's environment: no COMSPEC in any spelling (Windows'
+        # ComSpec, or an entry spelt COMSPEC), ZUKIRA and ZUKIRA_PRINTER full
+        # against the user's folder; one that is full stays.
+        work = windows_path(tree.path("work"))
+        rc, out, err = tree.run(["memo.txt"], command="showargs",
+                                env={"ZUKIRA": "cfg", "ZUKIRA_PRINTER": "print.log"},
+                                comspec="C:\\WINDOWS\\SYSTEM32\\CMD.EXE")
+        _, entries = tree.program_surroundings()
+        check("the program gets no COMSPEC, ZUKIRA and ZUKIRA_PRINTER made full",
+              (rc, sorted(e for e in entries if not e.upper().startswith("ZUKIRA_DRIVE_"))),
+              (0, sorted([f"ZUKIRA={work}\\cfg", f"ZUKIRA_PRINTER={work}\\print.log"])))
+        for value, want in [("C:cfg", work + "\\cfg"), ("..\\cfg", work + "\\..\\cfg"),
+                            ("Z:\\cfg", "Z:\\cfg"), ("\\cfg", "\\cfg"), ("A:cfg", "A:cfg")]:
+            tree.run(["memo.txt"], command="showargs", env={"ZUKIRA": value})
+            _, entries = tree.program_surroundings()
+            check(f"ZUKIRA={value} for the program", [e for e in entries if e.startswith("ZUKIRA=")],
+                  ["ZUKIRA=" + want])
+        # A drive setting that is not a full path maps no drive: the wrapper
+        # says so, and --check finds no drive A: there.
+        rc, out, err = tree.run(["memo.txt"], command="showargs",
+                                env={"ZUKIRA_DRIVE_A": "drive-a", "ZUKIRA_DRIVE_Q": "\\q"})
+        check("relative drive settings are said, and the command still runs", (rc, err),
+              (0, b"zukira: ZUKIRA_DRIVE_A=drive-a is not a full path: drive A: is not mapped\n"
+                  b"zukira: ZUKIRA_DRIVE_Q=\\q is not a full path: drive Q: is not mapped\n"))
+        tree.put("work/drive-a/ZUKIRA.CFG", b"MEMO,showargs\r\n")
+        rc, out, err = tree.run(["--init"], env={"ZUKIRA_DRIVE_A": "drive-a"})
+        check("--init puts nothing on a drive A: that is not mapped",
+              (rc, err.splitlines()[-1], tree.read("work/drive-a/ZUKIRA.CFG")),
+              (1, b"zukira: drive A: has no directory: set ZUKIRA_DRIVE_A or APPDATA",
+               b"MEMO,showargs\r\n"))
     finally:
         tree.close()
 
@@ -401,6 +562,17 @@ def group_real(opts):
               (rc, err, tree.exists("work/ZUKIRAEX.BAT")),
               (125, b"zukira: the name 100%.txt holds %, which cmd.exe expands even inside "
                     b"quotes; no command was run\n", False))
+        # A COMSPEC naming cmd.exe (an entry spelt exactly so): the program
+        # never gets it, and would not hand it the name either; the command
+        # gets the name whole, and "&mkdir" makes no folder.
+        tree.put("work/x&mkdir PWNED", b"the file x\r\n")
+        for args in (["x&mkdir PWNED"], ["-n", "x&mkdir PWNED"]):
+            rc, out, err = tree.run(args, env=env, comspec="C:\\WINDOWS\\SYSTEM32\\CMD.EXE")
+            shown = (b"the file x\r\n" if args[0] != "-n" else
+                     b'"c:\\windows\\system32\\cmd.exe" /d /v:off /s /c "type "x&mkdir pwned""\n')
+            check(f"COMSPEC names cmd.exe, {args!r}: !OTHER! runs type on the whole name",
+                  (rc, err, out.lower().endswith(shown.lower()), tree.exists("work/PWNED"),
+                   tree.exists("work/ZUKIRAEX.BAT")), (0, b"", True, False, False))
         tree.put("cfg/ZUKIRA.CFG", "README,type\r\n".encode("cp932"))
         rc, out, err = tree.run(["memo.txt"], env=env)
         check("no entry takes the name", (rc, err),
@@ -423,7 +595,8 @@ def group_real(opts):
 
 GROUPS = {
     "program": group_program, "command": group_command, "cmd": group_cmd,
-    "refusal": group_refusal, "script": group_script, "options": group_options,
+    "refusal": group_refusal, "script": group_script, "isolation": group_isolation,
+    "options": group_options,
     "messages": group_messages, "real": group_real,
 }
 
@@ -431,7 +604,8 @@ GROUPS = {
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--group", required=True, choices=sorted(GROUPS))
-    for name in ("wine", "wrapper", "standin", "showargs", "catalog", "example", "program"):
+    for name in ("wine", "wrapper", "standin", "showargs", "spawn", "catalog", "example",
+                 "program"):
         parser.add_argument("--" + name, default="")
     opts = parser.parse_args()
     status = GROUPS[opts.group](opts)
