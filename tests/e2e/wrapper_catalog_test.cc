@@ -64,10 +64,9 @@ std::string Filled(const std::string& message, const std::vector<std::string>& v
 }
 
 const char kUsage[] =
-    "usage: zukira [-n | --dry-run] [--raw] [--] NAME...\n"
-    "       zukira -h | --help\n"
-    "       zukira --check [FILE]\n"
-    "       zukira --init\n";
+    "usage: zukira [-n | --dry-run] [-q | --quiet] [--raw] [--] NAME...\n"
+    "       zukira --check [FILE] | --edit | --init\n"
+    "       zukira -h | --help | --version | --dos-help\n";
 
 struct Case {
   const char* label;
@@ -90,7 +89,8 @@ std::vector<Case> Cases() {
       {"an unknown option", {"-x"}, {}, "", false, 2, {},
        {{"zukira: ", "unknown option %s", {"-x"}}, {"", kUsage, {}, ""}}},
       {"no configuration on drive A:", {"memo.txt"}, {}, "", false, 125, {},
-       {{"zukira: ", "no ZUKIRA.CFG in %s (drive A:); `zukira --init` puts the example there",
+       {{"zukira: ", "no ZUKIRA.CFG in %s (drive A:); `zukira --init` copies the example "
+         "configuration there",
          {drive_a}}}},
       {"no directory that ZUKIRA names", {"memo.txt"}, {{"ZUKIRA", "@/none"}}, "", false, 125, {},
        {{"zukira: ", "the directory for ZUKIRA.CFG does not exist (ZUKIRA=%s)", {"@/none"}}}},
@@ -183,7 +183,12 @@ TEST(WrapperCatalog, MessagesUnderAJapaneseLocaleAreTheCatalogsTexts) {
       Result result = RunPiped(options);
       const wrapper::MoCatalog* used = english ? nullptr : &catalog;
       EXPECT_EQ(result.status, c.status);
-      EXPECT_EQ(result.err, Expected(c.err, used, dir.path()));
+      // The program's screen, on standard error before the wrapper's lines,
+      // is not the catalog's.
+      std::string said = result.err;
+      std::size_t own = said.starts_with("zukira: ") ? 0 : said.find("\nzukira: ");
+      if (own != std::string::npos && own > 0) said.erase(0, own + 1);
+      EXPECT_EQ(said, Expected(c.err, used, dir.path()));
       if (!c.out.empty()) {
         EXPECT_EQ(result.out, Expected(c.out, used, dir.path()));
       }
