@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The ZIP package of the Windows build: cpack -G ZIP makes it (in a scratch
 directory, so that the build's own package is left alone), and its files are
-the list that README.md's "Windows" section gives, no more and no fewer,
+the list that docs/windows.md gives, no more and no fewer,
 each under the package's one top directory."""
 import argparse
 import os
@@ -19,7 +19,7 @@ def readme_list(readme):
         text = f.read()
     found = re.search(r"<!-- windows-zip-contents -->\n```\n(.*?)\n```", text, re.S)
     if not found:
-        sys.exit("README.md has no <!-- windows-zip-contents --> block")
+        sys.exit("%s has no <!-- windows-zip-contents --> block" % readme)
     return sorted(line.split()[0].replace("\\", "/") for line in found.group(1).splitlines()
                   if line.strip())
 
