@@ -155,7 +155,8 @@ class EndMarkSplit {
     return [this](std::span<char> buffer) { return Fill(buffer, false); };
   }
   bool marked() const { return marked_; }
-  // The last block handed out holds ASCII text alone.
+  // The last two blocks handed out hold ASCII text alone: so does every
+  // line of the last one (a line that began in the one before included).
   bool ascii() const { return ascii_; }
 
   // The size of the reader's blocks: a block that the caches hold is read
@@ -195,7 +196,9 @@ class EndMarkSplit {
       }
       n += Squeeze(chunk, got, before, &high);
     }
-    ascii_ = (high & kHighs) == 0;
+    bool ascii = (high & kHighs) == 0;
+    ascii_ = ascii && last_ascii_;
+    last_ascii_ = ascii;
     return {n, platform::DosError::kIoError};
   }
 
@@ -237,6 +240,7 @@ class EndMarkSplit {
   bool ended_ = false;
   bool in_nul_run_ = false;
   bool ascii_ = true;
+  bool last_ascii_ = true;
   bool marked_ = false;
   std::size_t mark_end_put_ = 0;
   std::string held_;  // the bytes read past the mark
@@ -394,7 +398,9 @@ std::vector<Finding> Check(LineReader::Source source, const CommandSearch* comma
       break;
     }
     const int at = line_no;
-    line_no += BreaksInside(line) + 1;
+    // A CR stands inside a line only after a LF of it.
+    const bool lf = line.find('\n') != std::string_view::npos;
+    line_no += (lf ? BreaksInside(line) : 0) + 1;
     ++lines;
     last_empty = line.empty();
 
@@ -410,12 +416,12 @@ std::vector<Finding> Check(LineReader::Source source, const CommandSearch* comma
       continue;
     }
 
-    if (line.find('\n') != std::string::npos) {
+    if (lf) {
       if (!first_lf) first_lf = findings.size();
       findings.push_back({.problem = Problem::kLfLineEnds, .line = at});
     }
     bool utf8_line = false;
-    if (IsAscii(line)) {
+    if (split.ascii() || IsAscii(line)) {
       // Plain ASCII is CP932 as it stands.
     } else if (LooksUtf8(line, lines == 1)) {
       utf8_line = true;

@@ -138,6 +138,15 @@ INSTANTIATE_TEST_SUITE_P(
              {{.problem = Problem::kNotCp932, .line = 1, .count = 10, .byte = 0x82},
               {.problem = Problem::kNotCp932, .line = 2, .count = 1, .byte = 0xFF},
               {.problem = Problem::kNotCp932, .line = 3, .count = 3, .byte = 0x85}}},
+        // The byte stands at the end of the first block the reader takes,
+        // and its line goes on into the next one.
+        Case{"NotCp932InALineAcrossBlocks",
+             [] {
+               std::string bytes;
+               for (int i = 0; i < 3276; ++i) bytes += "' c\r\n";
+               return bytes + "AB,\xFF" + std::string(100, 'y') + "\r\n" + Lines({"' end"});
+             }(),
+             {{.problem = Problem::kNotCp932, .line = 3277, .count = 4, .byte = 0xFF}}},
 
         // Heads that never fit.
         Case{"LowerCaseHeads",
