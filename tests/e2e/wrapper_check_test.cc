@@ -427,7 +427,8 @@ TEST(WrapperCheckReading, GigabyteFileInUnderASecondAndLittleMemory) {
     options.measure_peak = true;
     auto start = std::chrono::steady_clock::now();
     Result r = RunPiped(options);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    [[maybe_unused]] double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(r.out, c.out);
     EXPECT_GT(r.max_rss_kb, 0);
 #if !defined(__SANITIZE_ADDRESS__)
