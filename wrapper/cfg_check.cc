@@ -328,7 +328,7 @@ std::optional<std::string> CommandWord(std::string_view command) {
   std::size_t start = command.find_first_not_of(" \t");
   if (start == std::string_view::npos) return std::nullopt;
   command.remove_prefix(start);
-  std::string_view word = command.substr(0, command.find_first_of(" \t;&|<>()"));
+  std::string_view word = command.substr(0, command.find_first_of(" \t\r\n;&|<>()"));
   if (word.empty()) return std::nullopt;
   // Quotes, expansions, patterns and assignments: the shell decides.
   if (word != "[" && word.find_first_of("\"'`\\$*?[]~{}=") != std::string_view::npos) {
@@ -506,8 +506,9 @@ std::vector<Finding> Check(LineReader::Source source, const CommandSearch* comma
                           .count = command.size()});
     }
     if (commands != nullptr) {
+      // A command that is not CP932 text is refused before any search.
       std::optional<std::string> word = CommandWord(command);
-      if (word && !CommandFound(*word, *commands)) {
+      if (word && platform::Cp932ToUtf8(*word) && !CommandFound(*word, *commands)) {
         findings.push_back({.problem = Problem::kCommandNotFound,
                             .line = at,
                             .head = head,

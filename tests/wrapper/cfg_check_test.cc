@@ -286,7 +286,7 @@ TEST(CommandWord, TheFirstWordWhenTheShellAloneCannotChangeIt) {
       {"grep x|less", "grep"}, {"[ -f x ] && cat", "["}, {"./run.sh", "./run.sh"},
       {"", std::nullopt},      {"   ", std::nullopt},    {"\"my tool\" x", std::nullopt},
       {"$EDITOR", std::nullopt}, {"LANG=C ls", std::nullopt}, {"~/bin/x", std::nullopt},
-      {"(cd x)", std::nullopt}};
+      {"(cd x)", std::nullopt},    {"cat\nREADME,less", "cat"}};
   for (const auto& [command, word] : cases) EXPECT_EQ(CommandWord(command), word) << command;
 }
 
@@ -305,8 +305,8 @@ TEST(FindProblemsWithCommands, EachEntryThatCanBeChosenIsLookedFor) {
   const CommandSearch host = FakeHost();
   std::string bytes = Lines({"MEMO,TYPE", "LIST,type", "VIEW,less -R", "RUN,./run.sh",
                              "OPT,/opt/none x", "LONG,nosuch x", "SH,\"quoted\" x",
-                             "CD,cd /tmp && ls", "memo,TYPE", "TEXT,", "!OTHER!,EDIT",
-                             "AFTER,TYPE"});
+                             "CD,cd /tmp && ls", "BYTE,\xFF x", "memo,TYPE", "TEXT,",
+                             "!OTHER!,EDIT", "AFTER,TYPE"});
   auto missing = [](int line, std::string head, std::string word) {
     return Finding{.problem = Problem::kCommandNotFound,
                    .line = line,
@@ -315,8 +315,9 @@ TEST(FindProblemsWithCommands, EachEntryThatCanBeChosenIsLookedFor) {
   };
   std::vector<Finding> want = {
       missing(1, "MEMO", "TYPE"), missing(5, "OPT", "/opt/none"), missing(6, "LONG", "nosuch"),
-      At(Problem::kLowerCaseHead, 9, "memo"), At(Problem::kEmptyCommand, 10, "TEXT"),
-      missing(11, "!OTHER!", "EDIT"), Decided(Problem::kAfterCatchAll, 12, "AFTER", 11)};
+      {.problem = Problem::kNotCp932, .line = 9, .count = 6, .byte = 0xFF},
+      At(Problem::kLowerCaseHead, 10, "memo"), At(Problem::kEmptyCommand, 11, "TEXT"),
+      missing(12, "!OTHER!", "EDIT"), Decided(Problem::kAfterCatchAll, 13, "AFTER", 12)};
   EXPECT_EQ(FindProblems(bytes, &host), want);
   EXPECT_TRUE(HasFindings(Lines({"MEMO,TYPE"}), &host));
   EXPECT_FALSE(HasFindings(Lines({"MEMO,TYPE"})));
