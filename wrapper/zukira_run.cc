@@ -435,9 +435,11 @@ class PosixHost final : public WrapperHost {
   CfgLocation LocateConfiguration() override { return LocateCfg(run_.charset); }
   EntryLookup LookUpEntry(const std::string& host_path, const std::string& target) override {
     EntryLookup lookup;
-    CfgReadEnd end = ReadConfiguration(host_path, signals::Interrupted, [&](zukira::LineReader& reader) {
-      lookup.match = MatchEntry(reader, target);
-    });
+    CfgReadEnd end = ReadConfiguration(
+        host_path, signals::Interrupted, [&](zukira::LineReader::Source source) {
+          zukira::LineReader reader(std::move(source));
+          lookup.match = MatchEntry(reader, target);
+        });
     switch (end.how) {
       case CfgRead::kRead:
         lookup.outcome = EntryLookup::Outcome::kMatched;
@@ -459,9 +461,10 @@ class PosixHost final : public WrapperHost {
   }
   bool CheckWouldReport(const std::string& host_path) override {
     bool any = false;
-    ReadConfiguration(host_path, signals::Interrupted, [&](zukira::LineReader& reader) {
-      any = !FindProblems(reader).empty();
-    });
+    ReadConfiguration(host_path, signals::Interrupted,
+                      [&](zukira::LineReader::Source source) {
+                        any = HasFindings(std::move(source));
+                      });
     return any;
   }
   int RunCheck(const std::optional<std::string>& file) override {
