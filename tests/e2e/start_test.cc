@@ -16,6 +16,9 @@ namespace zukira::e2e {
 namespace {
 
 using testing::BannerLine;
+using testing::DirectoryReport;
+using testing::MissingNameRefusal;
+using testing::NotFoundReport;
 using testing::Readable;
 using testing::StartRefusal;
 
@@ -31,26 +34,32 @@ Options WithClosed(const TempDir& dir, const std::string& closed,
 }
 
 TEST(StartClosedStreams, ClosedStandardInputEndsEveryKeyWaitAtOnce) {
+  // Each shows its whole text, its wait ended by the end of input, and ends.
   struct Case {
     const char* label;
     std::vector<std::string> args;
     bool with_config_directory;
+    std::string (*after_banner)(const std::string& config_directory);
   };
   const std::vector<Case> cases = {
-      {"the start refusal", {}, false},
-      {"the missing name", {"/BAT"}, false},
-      {"no configuration file", {"memo.txt /BAT"}, true},
+      {"the start refusal", {}, false, [](const std::string&) { return StartRefusal(); }},
+      {"the missing name", {"/BAT"}, false,
+       [](const std::string&) { return MissingNameRefusal(); }},
+      {"no configuration file", {"memo.txt /BAT"}, true,
+       [](const std::string& config_directory) {
+         return DirectoryReport(config_directory) + NotFoundReport();
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     TempDir dir;
     Options options = WithClosed(dir, "<&-", c.args);
-    if (c.with_config_directory) options.env["ZUKIRA"] = dir.Mkdir("empty");
+    std::string config_directory;
+    if (c.with_config_directory) options.env["ZUKIRA"] = config_directory = dir.Mkdir("empty");
     Result result = RunPiped(options);
     ExpectCleanEnd(result);
-    if (c.args.empty()) {
-      EXPECT_EQ(result.out, BannerLine() + StartRefusal());
-    }
+    EXPECT_EQ(result.out, BannerLine() + c.after_banner(config_directory))
+        << Readable(result.out);
   }
 }
 
