@@ -1,6 +1,6 @@
-// What a hostile file name can do when the program runs on a terminal: no
-// byte of it reaches the terminal as a control sequence, and no file but the
-// launch script appears.
+// What a hostile file name or configuration can do when the program runs on
+// a terminal: no byte of it reaches the terminal as a control sequence, and
+// no file but the launch script appears.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -74,6 +74,31 @@ TEST(PtySafety, HostileNamesSendNoControlSequenceToTheTerminal) {
       EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"cfg", "work"}));
     }
   }
+}
+
+// A command whose line holds a LF CR: the built-in interpreter's line ends at
+// that CR, before the redirection, so it echoes the command's bytes to the
+// terminal itself. They come through the screen route too.
+TEST(PtySafety, ControlBytesOfTheConfigurationEchoedByTheInterpreterAreShownAsPictures) {
+  TempDir dir;
+  dir.Write("cfg/ZUKIRA.CFG", "MEMO,ab\x1b[7m\x07\n\rX\r\n");
+  std::string work = dir.Mkdir("work");
+  Options options = OptionsIn(dir, {"memo.txt /BAT"}, {{"ZUKIRA", dir / "cfg"}});
+  options.cwd = work;
+  PtySession session(options);
+  Result result = session.Wait();
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(result.status, 0);
+  std::string screen = WithoutOwnSequences(result.out);
+  EXPECT_EQ(screen.find('\x1b'), std::string::npos) << Readable(result.out);
+  EXPECT_EQ(screen.find('\x07'), std::string::npos) << Readable(result.out);
+  // The launch line on the screen, then the interpreter's echo of it.
+  std::string pictures = Utf8(u8"ab\u241b[7m\u2407");
+  std::size_t launch = screen.find(pictures);
+  ASSERT_NE(launch, std::string::npos) << Readable(result.out);
+  EXPECT_NE(screen.find(pictures, launch + pictures.size()), std::string::npos)
+      << Readable(result.out);
+  EXPECT_TRUE(NamesIn(work).empty());
 }
 
 }  // namespace
