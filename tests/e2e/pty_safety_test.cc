@@ -65,9 +65,7 @@ TEST(PtySafety, HostileNamesSendNoControlSequenceToTheTerminal) {
       EXPECT_EQ(screen.find('\x07'), std::string::npos) << Readable(result.out);
       EXPECT_EQ(screen.find("\xc2\x9b"), std::string::npos) << Readable(result.out);
       if (script_blocked) {
-        // Written with the terminal as the program found it: its own output
-        // processing may add a CR.
-        EXPECT_NE(screen.find("File creation error\r"), std::string::npos)
+        EXPECT_NE(screen.find("File creation error\r\n"), std::string::npos)
             << Readable(result.out);
       }
       EXPECT_EQ(NamesIn(work), std::vector<std::string>{"ZUKIRAEX.BAT"});

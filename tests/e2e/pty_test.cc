@@ -288,6 +288,54 @@ TEST(PtySettings, ChildInterpreterGetsTheTerminalAsItWasFound) {
   }
 }
 
+// The built-in interpreter writes with the terminal as the program found it,
+// and its lines still reach the screen ending in CR LF exactly: whether that
+// terminal's output processing adds a CR before a LF or not, and with
+// standard input on the terminal or not. Its own message (the script cannot
+// be written: a directory stands in its place) and an echo to the screen (a
+// command whose line holds a LF CR ends there, before the redirection).
+TEST(PtySettings, BuiltInInterpretersLinesEndInCrLf) {
+  struct Setting {
+    const char* name;
+    std::string before;  // shell commands before the program starts
+    std::string redirection;
+  };
+  const std::vector<Setting> settings = {
+      {"output processing on", "", ""},
+      {"output processing off", "stty -opost; ", ""},
+      {"standard input from /dev/null", "", " </dev/null"},
+  };
+  struct Scene {
+    const char* name;
+    std::string config;
+    bool script_blocked;
+    std::string last;  // what the screen ends with
+  };
+  const std::vector<Scene> scenes = {
+      {"creation error", "!OTHER!,true\r\n", true, "File creation error\r\n"},
+      {"echo", "MEMO,ab\n\rX\r\n", false, "ab\r\n\r\n"},
+  };
+  for (const Setting& setting : settings) {
+    for (const Scene& scene : scenes) {
+      SCOPED_TRACE(std::string(setting.name) + ", " + scene.name);
+      TempDir dir;
+      Options options = RunFrom(dir);
+      WriteConfig(dir, options, scene.config);
+      if (scene.script_blocked) dir.Mkdir("ZUKIRAEX.BAT");
+      options.cwd = dir.path();
+      options.program = "/bin/sh";
+      options.args = {"-c", setting.before + "exec '" + ZUKIRA_PROGRAM + "' 'memo.txt /BAT'" +
+                                setting.redirection};
+      PtySession session(options);
+      Result result = session.Wait();
+      EXPECT_TRUE(result.exited);
+      EXPECT_EQ(result.status, 0);
+      EXPECT_TRUE(result.out.ends_with(scene.last)) << Readable(result.out);
+      EXPECT_EQ(result.out.find("\r\r\n"), std::string::npos) << Readable(result.out);
+    }
+  }
+}
+
 // --- breaks and the closing prompt ---
 
 TEST(PtyBreak, BreakKeyDuringTheRefusalWaitEndsThroughTheClosingPrompt) {
