@@ -6,12 +6,14 @@
 #include <sys/stat.h>
 #include <termios.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "e2e/harness.h"
+#include "platform/shift_jis.h"
 #include "support/texts.h"
 
 namespace zukira::e2e {
@@ -651,6 +653,38 @@ TEST(PtyCursor, AnswerIsFoundBehindAnArrowKeyTypedAhead) {
   EXPECT_TRUE(result.exited);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, screen);
+}
+
+// In the C locale the C library knows the width of no character beyond
+// ASCII, so after each such character the cursor is put in the column of the
+// screen model. A run that starts in the middle of a line (the terminal
+// answers column 30) has its model start there: each move names the column
+// counted from 30, up to the wrap at the 80th.
+TEST(PtyCursor, ModelStartsAtTheColumnTheTerminalAnswers) {
+  TempDir dir;
+  Options options = RunFrom(dir);
+  options.env["LANG"] = "C";
+  PtySession session(options);
+  session.AnswerCursorQueryWith("\x1b[5;30R");
+  const std::string banner = BannerLine();
+  std::string first_row;
+  int column = 30;
+  for (std::size_t i = 0; i < 51;) {
+    std::size_t size = platform::IsLeadByte(banner[i]) ? 2 : 1;
+    std::string character = banner.substr(i, size);
+    column += static_cast<int>(size);
+    first_row += Shown(character);
+    if (static_cast<unsigned char>(character[0]) >= 0x80) {
+      first_row += "\x1b[" + std::to_string(std::min(column, 80)) + "G";
+    }
+    i += size;
+  }
+  ASSERT_EQ(column, 81);
+  ASSERT_TRUE(session.WaitFor(RefusalHitAnyLine())) << session.screen();
+  session.Send("k");
+  Result result = session.Wait();
+  ExpectCleanEnd(session, result);
+  EXPECT_TRUE(result.out.starts_with(kCursorQuery + first_row + "\r\n")) << result.out;
 }
 
 }  // namespace
