@@ -1,11 +1,18 @@
 // The start on the host: standard streams that are closed when the program
 // starts are opened on /dev/null before anything else, so descriptors 0 to 2
-// are never the program's own, and a closed standard input is end of input.
+// are never the program's own, and a closed standard input is end of input;
+// the break signals have their handlers before that, as the program loads.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -100,6 +107,56 @@ TEST(StartClosedStreams, ClosedDescriptorsAreDevNullForTheProgramAndItsChild) {
       want += c.is_closed[fd] ? "/dev/null\n" : "pipe\n";
     }
     EXPECT_EQ(std::regex_replace(*lines, std::regex("pipe:\\[[0-9]+\\]"), "pipe"), want);
+  }
+}
+
+// The host program of that name on the test's PATH; empty when there is none.
+std::string OnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+  for (std::size_t at = 0; at <= dirs.size();) {
+    std::size_t end = std::min(dirs.find(':', at), dirs.size());
+    std::string candidate = dirs.substr(at, end - at) + "/" + name;
+    if (end > at && access(candidate.c_str(), X_OK) == 0) return candidate;
+    at = end + 1;
+  }
+  return {};
+}
+
+// The handlers of the break signals are in place before the program does
+// anything of its own: before the first allocation grows the heap (the
+// C++ runtime's and the program's own texts are made before main runs).
+TEST(StartOrder, BreakSignalsAreHandledBeforeTheHeapFirstGrows) {
+  std::string strace = OnPath("strace");
+  if (strace.empty()) GTEST_SKIP() << "strace is not installed: the start order is not checked";
+  TempDir dir;
+  std::string trace = dir / "trace";
+  Options options = OptionsIn(dir);
+  options.program = strace;
+  options.args = {"-o", trace, "-e", "trace=rt_sigaction,brk", ZUKIRA_PROGRAM, "memo.txt /BAT"};
+  options.env["ZUKIRA"] = dir.Mkdir("cfg");
+  options.stdin_null = true;
+  Result result = RunPiped(options);
+  auto lines = ReadFile(trace);
+  if (!result.exited || result.status != 0 || !lines || lines->empty()) {
+    GTEST_SKIP() << "strace cannot trace here: " << result.err;
+  }
+  // Line numbers of the trace: where each break signal gets a handler of
+  // the program's own, and where brk first moves the end of the heap.
+  std::map<std::string, std::size_t> handled;
+  std::optional<std::size_t> grown;
+  std::istringstream in(*lines);
+  std::string line;
+  const std::regex handler("^rt_sigaction\\((SIG[A-Z]+), \\{sa_handler=0x");
+  for (std::size_t n = 0; std::getline(in, line); ++n) {
+    std::smatch m;
+    if (std::regex_search(line, m, handler)) handled.try_emplace(m[1].str(), n);
+    if (!grown && line.starts_with("brk(0x")) grown = n;
+  }
+  if (!grown) GTEST_SKIP() << "the heap of this build does not grow through brk";
+  for (std::string signal : {"SIGTERM", "SIGHUP", "SIGINT", "SIGQUIT"}) {
+    ASSERT_TRUE(handled.contains(signal)) << signal << " never handled:\n" << *lines;
+    EXPECT_LT(handled[signal], *grown) << signal << " handled after the heap grew:\n" << *lines;
   }
 }
 
