@@ -330,6 +330,24 @@ Result PtySession::Wait(int timeout_ms) {
   return *result_;
 }
 
+std::string PtySession::UnreadInput() {
+  termios settings{};
+  tcgetattr(slave_, &settings);
+  termios at_once = settings;
+  at_once.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  at_once.c_cc[VMIN] = 0;
+  at_once.c_cc[VTIME] = 0;
+  tcsetattr(slave_, TCSANOW, &at_once);
+  std::string bytes;
+  char buffer[256];
+  ssize_t got;
+  while ((got = read(slave_, buffer, sizeof buffer)) > 0) {
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  tcsetattr(slave_, TCSANOW, &settings);
+  return bytes;
+}
+
 termios PtySession::Now() const {
   termios now{};
   tcgetattr(slave_, &now);

@@ -100,6 +100,10 @@ class PtySession {
   Result Wait(int timeout_ms = 10000);
   bool Running();
 
+  // What was typed at the terminal and is still unread: what the shell reads
+  // next once the run has ended (read at once, a line not yet ended too).
+  std::string UnreadInput();
+
   const std::string& screen() const { return screen_; }
   pid_t pid() const { return pid_; }
   // The terminal settings before the run and now.

@@ -290,6 +290,26 @@ TEST(PtySettings, ChildInterpreterGetsTheTerminalAsItWasFound) {
   }
 }
 
+// Keys typed while a host interpreter runs, and that it leaves unread, are
+// the program's once it has the terminal back: its next break check takes
+// them, so that none reaches the shell after the run.
+TEST(PtySettings, KeysTypedWhileAHostInterpreterRunsAreNotLeftForTheShell) {
+  TempDir dir;
+  std::string interpreter =
+      dir.Write("interp.sh", "#!/bin/sh\nprintf CHILD\nsleep 1\n");
+  chmod(interpreter.c_str(), 0755);
+  Options options = RunFrom(dir);
+  options.args = {"memo.txt /BAT"};
+  WriteConfig(dir, options, "!OTHER!,true\r\n");
+  options.env["COMSPEC"] = interpreter;
+  PtySession session(options);
+  ASSERT_TRUE(session.WaitFor("CHILD")) << session.screen();
+  session.Send("abc\r");
+  Result result = session.Wait();
+  ExpectCleanEnd(session, result);
+  EXPECT_EQ(session.UnreadInput(), "");
+}
+
 // The built-in interpreter writes with the terminal as the program found it,
 // and its lines still reach the screen ending in CR LF exactly: whether that
 // terminal's output processing adds a CR before a LF or not, and with
