@@ -118,6 +118,14 @@ std::map<std::string, std::string> BaseEnv(const std::string& home) {
   return {{"PATH", "/usr/bin:/bin"}, {"LANG", "C.UTF-8"}, {"HOME", home}};
 }
 
+std::optional<std::string> FindHostProgram(std::string_view name) {
+  for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
+    std::string path = std::string(dir) + "/" + std::string(name);
+    if (access(path.c_str(), X_OK) == 0) return path;
+  }
+  return std::nullopt;
+}
+
 Result RunPiped(const Options& given) {
   Options options = given;
   std::string peak_file;

@@ -61,6 +61,10 @@ struct Options {
 // SIGPIPE, and a child would inherit that.
 void DefaultSignals();
 
+// Where a host program of that name is installed (/usr/bin, /usr/local/bin
+// or /bin); nothing when it is not.
+std::optional<std::string> FindHostProgram(std::string_view name);
+
 // The default environment for a run from the directory home.
 std::map<std::string, std::string> BaseEnv(const std::string& home);
 

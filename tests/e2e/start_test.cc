@@ -3,12 +3,9 @@
 // are never the program's own, and a closed standard input is end of input;
 // the break signals have their handlers before that, as the program loads.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <optional>
 #include <regex>
@@ -110,29 +107,16 @@ TEST(StartClosedStreams, ClosedDescriptorsAreDevNullForTheProgramAndItsChild) {
   }
 }
 
-// The host program of that name on the test's PATH; empty when there is none.
-std::string OnPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
-  for (std::size_t at = 0; at <= dirs.size();) {
-    std::size_t end = std::min(dirs.find(':', at), dirs.size());
-    std::string candidate = dirs.substr(at, end - at) + "/" + name;
-    if (end > at && access(candidate.c_str(), X_OK) == 0) return candidate;
-    at = end + 1;
-  }
-  return {};
-}
-
 // The handlers of the break signals are in place before the program does
 // anything of its own: before the first allocation grows the heap (the
 // C++ runtime's and the program's own texts are made before main runs).
 TEST(StartOrder, BreakSignalsAreHandledBeforeTheHeapFirstGrows) {
-  std::string strace = OnPath("strace");
-  if (strace.empty()) GTEST_SKIP() << "strace is not installed: the start order is not checked";
+  std::optional<std::string> strace = FindHostProgram("strace");
+  if (!strace) GTEST_SKIP() << "strace is not installed: the start order is not checked";
   TempDir dir;
   std::string trace = dir / "trace";
   Options options = OptionsIn(dir);
-  options.program = strace;
+  options.program = *strace;
   options.args = {"-o", trace, "-e", "trace=rt_sigaction,brk", ZUKIRA_PROGRAM, "memo.txt /BAT"};
   options.env["ZUKIRA"] = dir.Mkdir("cfg");
   options.stdin_null = true;
