@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -101,18 +100,7 @@ std::optional<DosError> HostDos::Execute(std::string_view program,
   return result;
 }
 
-void HostDos::WriteInterpreterOutput(std::string_view bytes) {
-  // The interpreter writes to the terminal as the program found it. Where
-  // that terminal's output processing makes CR LF of each LF, its lines go
-  // out ending in a LF alone, so that each arrives as CR LF, not CR CR LF.
-  termios found {};
-  if (stdout_tty_ && tcgetattr(1, &found) == 0 && (found.c_oflag & OPOST) != 0 &&
-      (found.c_oflag & ONLCR) != 0) {
-    WriteStdout(charset_.RenderText(bytes, "\n"));
-    return;
-  }
-  WriteReport(bytes);
-}
+void HostDos::WriteInterpreterOutput(std::string_view bytes) { WriteReport(bytes); }
 
 bool HostDos::MayRun(const std::string& host_path) {
   return access(host_path.c_str(), X_OK) == 0;
