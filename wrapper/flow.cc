@@ -226,6 +226,8 @@ int RunWrapper(WrapperHost& host, const std::vector<std::string>& args) {
       return host.RunCheck(invocation.check_file);
     case Mode::kInit:
       return host.RunInit();
+    case Mode::kEdit:
+      return host.RunEdit();
     case Mode::kHelp:
       return ShowHelp(host);
     case Mode::kRun:

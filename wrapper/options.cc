@@ -38,8 +38,8 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
       if (arg != "--check") inv.check_file = std::string(arg.substr(8));
       ++i;
       break;
-    } else if (arg == "--init") {
-      inv.mode = Mode::kInit;
+    } else if (arg == "--init" || arg == "--edit") {
+      inv.mode = arg == "--init" ? Mode::kInit : Mode::kEdit;
       ++i;
       break;
     } else {
@@ -48,8 +48,10 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
   }
   std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
 
-  if (inv.mode == Mode::kCheck || inv.mode == Mode::kInit) {
-    const char* option = inv.mode == Mode::kCheck ? "--check" : "--init";
+  if (inv.mode == Mode::kCheck || inv.mode == Mode::kInit || inv.mode == Mode::kEdit) {
+    const char* option = inv.mode == Mode::kCheck  ? "--check"
+                         : inv.mode == Mode::kInit ? "--init"
+                                                   : "--edit";
     if (help || inv.dry_run || inv.raw) {
       return Wrong(N_("%s takes no other option"), option);
     }

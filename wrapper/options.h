@@ -14,6 +14,7 @@ enum class Mode {
   kHelp,   // the program's help screen (-h, --help)
   kCheck,  // --check [FILE]
   kInit,   // --init
+  kEdit,   // --edit
 };
 
 struct Invocation {

@@ -38,6 +38,7 @@
 #include "wrapper/cfg_check.h"
 #include "wrapper/cfg_location.h"
 #include "wrapper/check.h"
+#include "wrapper/edit.h"
 #include "wrapper/flow.h"
 #include "wrapper/format.h"
 #include "wrapper/i18n.h"
@@ -296,6 +297,7 @@ class PosixHost final : public WrapperHost {
     return zukira::wrapper::RunCheck(file);
   }
   int RunInit() override { return zukira::wrapper::RunInit(run_.self_dir); }
+  int RunEdit() override { return zukira::wrapper::RunEdit(run_.self_dir, run_.signals_found); }
 
   int RunCommand(const std::string& command, const std::string& name, bool dry_run) override {
     const std::string argument_for_command = NameForCommand(name);
