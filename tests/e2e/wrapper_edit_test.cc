@@ -182,6 +182,19 @@ INSTANTIATE_TEST_SUITE_P(
                  false}),
     ByLabel());
 
+TEST(WrapperEdit, TheLineAndColumnAreToldInTheUsersLanguage) {
+  EditRun run;
+  run.Config(kTwoLines);
+  run.options().env["LANGUAGE"] = "ja";
+  run.options().env["VISUAL"] = run.Editor("editor", Utf8(u8"printf '\\tメモ,é\\n' >> \"$1\""));
+  Result r = run.Run();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
+            Utf8(u8"zukira: 編集した文字列の 3 行目 5 文字目に CP932 にない文字があります。") +
+                run.cfg() + Utf8(u8" はそのままです\n"));
+  EXPECT_EQ(ReadFile(run.cfg()), kTwoLines);
+}
+
 TEST(WrapperEdit, NoConfigurationYetTakesTheExampleFirst) {
   EditRun run;
   run.options().env.erase("ZUKIRA");
