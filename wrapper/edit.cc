@@ -147,17 +147,11 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode) {
   std::string temp = dir + ".zukira-edit.XXXXXX";
   int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return false;
-  bool done = fchmod(fd, mode & 0777) == 0 && WriteBytes(fd, bytes) && fsync(fd) == 0;
-  int saved = errno;
-  if (close(fd) != 0 && done) {
-    done = false;
-    saved = errno;
-  }
-  if (done && rename(temp.c_str(), path.c_str()) != 0) {
-    done = false;
-    saved = errno;
-  }
+  bool done = CloseWritten(fd, fchmod(fd, mode & 0777) == 0 && WriteBytes(fd, bytes) &&
+                                   fsync(fd) == 0) &&
+              rename(temp.c_str(), path.c_str()) == 0;
   if (!done) {
+    int saved = errno;
     unlink(temp.c_str());
     errno = saved;
     return false;

@@ -81,21 +81,24 @@ bool WriteBytes(int fd, std::string_view bytes) {
   return true;
 }
 
+bool CloseWritten(int fd, bool written) {
+  int saved = errno;
+  bool closed = close(fd) == 0;
+  if (!written) errno = saved;
+  return written && closed;
+}
+
 bool WriteNewFile(const std::string& path, std::string_view bytes) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
                 0666);
   if (fd < 0) return false;
-  bool written = WriteBytes(fd, bytes);
-  int saved = errno;
-  if (close(fd) != 0 && written) {
-    written = false;
-    saved = errno;
-  }
-  if (!written) {
+  if (!CloseWritten(fd, WriteBytes(fd, bytes))) {
+    int saved = errno;
     unlink(path.c_str());
     errno = saved;
+    return false;
   }
-  return written;
+  return true;
 }
 
 std::optional<std::string> ExampleConfiguration(const std::string& wrapper_dir,

@@ -30,6 +30,10 @@ bool PutNewFile(const std::string& dir, const std::string& path, std::string_vie
 // Writes all of the bytes to fd; false, with errno, when a write fails.
 bool WriteBytes(int fd, std::string_view bytes);
 
+// Closes a file that was just written; false, with the errno of the first
+// failure, when the writing failed (written false, errno set) or the close.
+bool CloseWritten(int fd, bool written);
+
 // Writes the bytes into a new file (mode 0666 less the umask); an existing
 // one is never touched (errno EEXIST). False, with errno, and no file left
 // behind, when it cannot be written whole.
