@@ -215,41 +215,44 @@ int RunEdit(const std::string& wrapper_dir, const signals::Found& found) {
     return kNothingRun;
   }
 
+  // Nothing changes: the private directory goes, and the reason is said.
+  auto left_as_it_was = [&](const std::string& why) {
+    Complain(why);
+    CleanUp(*dir, false);
+    return kEditFailed;
+  };
+  // The file as it is now, checked as --check checks it.
+  auto checked = [&](const std::string& what_happened) {
+    Complain(what_happened);
+    std::fflush(stderr);
+    RunCheck(*path);
+    return 0;
+  };
+
   std::optional<std::string> setting = HostSetting("VISUAL");
   if (!setting || setting->empty()) setting = HostSetting("EDITOR");
   const std::string editor = setting && !setting->empty() ? *setting : "vi";
   std::optional<int> status = RunEditor(editor, edited, found);
   if (!status) {
-    Complain(Format(_("cannot start the editor: %s"), std::strerror(errno)));
-    CleanUp(*dir, false);
-    return kEditFailed;
+    return left_as_it_was(Format(_("cannot start the editor: %s"), std::strerror(errno)));
   }
   if (WIFSIGNALED(*status)) {
-    Complain(Format(_("the editor was ended by signal %d (%s); %s is left as it is"),
-                    WTERMSIG(*status), strsignal(WTERMSIG(*status)), name.c_str()));
-    CleanUp(*dir, false);
-    return kEditFailed;
+    return left_as_it_was(
+        Format(_("the editor was ended by signal %d (%s); %s is left as it is"),
+               WTERMSIG(*status), strsignal(WTERMSIG(*status)), name.c_str()));
   }
   if (WEXITSTATUS(*status) != 0) {
-    Complain(Format(_("the editor ended with status %d; %s is left as it is"),
-                    WEXITSTATUS(*status), name.c_str()));
-    CleanUp(*dir, false);
-    return kEditFailed;
+    return left_as_it_was(Format(_("the editor ended with status %d; %s is left as it is"),
+                                 WEXITSTATUS(*status), name.c_str()));
   }
-
   std::optional<ScriptBytes> text = ReadScript(edited, kWhole);
   if (!text) {
-    Complain(Format(_("cannot read the edited copy %s; %s is left as it is"),
-                    shown(edited).c_str(), name.c_str()));
-    CleanUp(*dir, false);
-    return kEditFailed;
+    return left_as_it_was(Format(_("cannot read the edited copy %s; %s is left as it is"),
+                                 shown(edited).c_str(), name.c_str()));
   }
   if (text->bytes == copy.utf8) {
     CleanUp(*dir, false);
-    Complain(Format(_("%s is unchanged"), name.c_str()));
-    std::fflush(stderr);
-    RunCheck(*path);
-    return 0;
+    return checked(Format(_("%s is unchanged"), name.c_str()));
   }
 
   BackToCp932 back = FromEditable(text->bytes, original->bytes);
@@ -274,10 +277,7 @@ int RunEdit(const std::string& wrapper_dir, const signals::Found& found) {
     Complain(Format(_("the edited copy is kept in %s"), shown(edited).c_str()));
     return kEditFailed;
   }
-  Complain(Format(_("wrote %s in CP932 with CR LF line ends"), name.c_str()));
-  std::fflush(stderr);
-  RunCheck(*path);
-  return 0;
+  return checked(Format(_("wrote %s in CP932 with CR LF line ends"), name.c_str()));
 }
 
 }  // namespace zukira::wrapper

@@ -195,6 +195,24 @@ TEST(WrapperEdit, TheLineAndColumnAreToldInTheUsersLanguage) {
   EXPECT_EQ(ReadFile(run.cfg()), kTwoLines);
 }
 
+// A file that another writer changed while the editor ran is theirs: the
+// edited text is kept aside instead.
+TEST(WrapperEdit, AFileChangedDuringTheEditIsNotOverwritten) {
+  EditRun run;
+  run.Config(kTwoLines);
+  const std::string theirs = Lines({"OTHER,vi"});
+  run.options().env["VISUAL"] = run.Editor(
+      "editor", "printf 'OTHER,vi\\r\\n' > '" + run.cfg() + "'\n" + kAppendMemo);
+  Result r = run.Run();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(std::regex_match(
+      r.err, std::regex("zukira: " + run.cfg() + " changed while it was being edited; it is "
+                        "left as it is\n" + kKeptAt)))
+      << r.err;
+  EXPECT_EQ(ReadFile(run.cfg()), theirs);
+  EXPECT_EQ(run.LeftInTmp().size(), 2u);
+}
+
 TEST(WrapperEdit, NoConfigurationYetTakesTheExampleFirst) {
   EditRun run;
   run.options().env.erase("ZUKIRA");
