@@ -55,7 +55,8 @@ class WrapperHost {
   virtual std::optional<std::string> ReadConfiguration(const std::string& host_path) = 0;
   virtual int RunCheck(const std::optional<std::string>& file) = 0;
   virtual int RunInit() = 0;
-  virtual int RunEdit() = 0;
+  // zukira --edit; a host without it says so (status 2).
+  virtual int RunEdit();
   // The command that the script chose (host text) on the name as typed, or
   // with dry_run the line that would run. Returns the wrapper's status; a
   // host that replaces itself with the command does not return.
