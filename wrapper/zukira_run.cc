@@ -46,6 +46,7 @@
 #include "wrapper/cfg_read.h"
 #include "wrapper/entry_match.h"
 #include "wrapper/check.h"
+#include "wrapper/edit.h"
 #include "wrapper/flow.h"
 #include "wrapper/format.h"
 #include "wrapper/i18n.h"
@@ -471,7 +472,7 @@ class PosixHost final : public WrapperHost {
     return zukira::wrapper::RunCheck(file);
   }
   int RunInit() override { return zukira::wrapper::RunInit(run_.self_dir); }
-  int RunEdit() override { return kWrongUse; }
+  int RunEdit() override { return zukira::wrapper::RunEdit(run_.self_dir, run_.signals_found); }
 
   int RunCommand(const std::string& command, const std::string& name, bool dry_run,
                  bool last) override {
