@@ -74,7 +74,7 @@ using namespace zukira::wrapper;
 
 // Where the program's screen goes.
 enum class Screen {
-  kTerminal,   // straight to a terminal: screen_fd
+  kTerminal,   // straight to a terminal (or to /dev/null): screen_fd
   kConverted,  // through a pipe, converted (or raw) to standard error
   kKept,       // -q: through a pipe, kept until it is known whether to show it
 };
@@ -154,6 +154,14 @@ bool SameTerminal(int a, int b) {
   struct stat sb {};
   return isatty(a) && isatty(b) && fstat(a, &sa) == 0 && fstat(b, &sb) == 0 &&
          sa.st_rdev == sb.st_rdev;
+}
+
+// Whether the descriptor is /dev/null.
+bool IsNullDevice(int fd) {
+  struct stat st {};
+  struct stat null {};
+  return fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && stat("/dev/null", &null) == 0 &&
+         st.st_rdev == null.st_rdev;
 }
 
 // A setting's value made absolute against the user's directory, for a
@@ -378,6 +386,11 @@ class PosixHost final : public WrapperHost {
       run_.screen = Screen::kTerminal;
       run_.screen_fd = 1;
     } else if (isatty(2)) {
+      run_.screen = Screen::kTerminal;
+      run_.screen_fd = 2;
+    } else if (IsNullDevice(2)) {
+      // Nobody reads it: the program writes there itself, with nothing to
+      // convert.
       run_.screen = Screen::kTerminal;
       run_.screen_fd = 2;
     } else {
