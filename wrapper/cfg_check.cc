@@ -308,9 +308,12 @@ bool CommandFound(std::string_view word, const CommandSearch& search) {
   std::string_view path = search.path;
   while (true) {
     std::size_t colon = path.find(':');
-    std::string dir(path.substr(0, colon));
-    if (dir.empty()) dir = ".";
-    if (search.executable(dir + "/" + host_word)) return true;
+    // Built up a byte at a time: GCC 12 warns falsely on string literals here.
+    std::string candidate(path.substr(0, colon));
+    if (candidate.empty()) candidate.push_back('.');
+    candidate += '/';
+    candidate += host_word;
+    if (search.executable(candidate)) return true;
     if (colon == std::string_view::npos) return false;
     path.remove_prefix(colon + 1);
   }
