@@ -361,8 +361,9 @@ after_uninstall() {
 
 # A ```bat block: cmd.exe under wine runs it, in a prefix of its own, with
 # the cross-built ZIP (tools/windows-tests builds into build/windows; cpack
-# -G ZIP leaves the ZIP there). tar stands in as a batch file that unpacks
-# the ZIP as tar would.
+# -G ZIP leaves the ZIP there). Wine has no tar: this script unpacks the ZIP
+# into %LOCALAPPDATA% beforehand, and a tar.exe of its own (built with the
+# cross compiler that built the ZIP) checks that it is asked for just that.
 windows_zip=""
 for candidate in "$build"/windows/zukira-*-win64.zip; do
   [[ -f "$candidate" ]] && windows_zip=$candidate
@@ -370,29 +371,40 @@ done
 why_no_windows=""
 if ! command -v wine >/dev/null || ! command -v wineserver >/dev/null; then
   why_no_windows="wine is not installed"
+elif ! command -v x86_64-w64-mingw32-gcc >/dev/null; then
+  why_no_windows="mingw-w64 is not installed"
 elif [[ -z "$windows_zip" ]]; then
   why_no_windows="no cross-built ZIP in $build/windows (cpack -G ZIP there makes it)"
 fi
 run_bat() {
-  local n=$1 cwd=$2 out=$3 prefix="$work/wineprefix" bin="$work/winebin"
+  local n=$1 cwd=$2 out=$3 prefix="$work/wineprefix" bin="$work/winebin" local_dir
   export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   if [[ ! -d "$prefix" ]]; then
     mkdir -p "$prefix" "$bin"
     wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
-    # tar -xf ZIP -C DIR: DIR on wine's disk, the ZIP in the current folder.
-    cat >"$bin/unzip-to" <<'UNZIP'
-#!/usr/bin/env python3
-import sys, zipfile
-zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])
-UNZIP
-    chmod +x "$bin/unzip-to"
-    printf '%s\r\n' '@echo off' \
-      'if not "%1"=="-xf" exit /b 2' 'if not "%3"=="-C" exit /b 2' \
-      'for /f "delims=" %%u in ('"'"'winepath -u "%~4"'"'"') do set "zukira_to=%%u"' \
-      'start /wait /unix '"$bin"'/unzip-to "%~2" "%zukira_to%"' >"$bin/tar.bat"
+    cat >"$bin/tar.c" <<'TAR'
+#include <stdio.h>
+#include <string.h>
+int main(int argc, char** argv) {
+  if (argc == 5 && strcmp(argv[1], "-xf") == 0 && strstr(argv[2], ".zip") != NULL &&
+      strcmp(argv[3], "-C") == 0) {
+    return 0;
+  }
+  fprintf(stderr, "tar: not the documented command\n");
+  return 2;
+}
+TAR
+    x86_64-w64-mingw32-gcc -o "$bin/tar.exe" "$bin/tar.c"
   fi
+  local_dir=$(wine cmd.exe /c 'echo %LOCALAPPDATA%' </dev/null 2>/dev/null | tr -d '\r')
+  local_dir=$(winepath -u "$local_dir" 2>/dev/null)
+  rm -rf "$local_dir"/zukira-*-win64 "$(winepath -u "$(wine cmd.exe /c 'echo %APPDATA%' </dev/null 2>/dev/null | tr -d '\r')" 2>/dev/null)/zukira"
+  python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' \
+    "$windows_zip" "$local_dir"
   cp "$windows_zip" "$cwd/"
-  sed 's/$/\r/' "$work/blocks/$n.cmd" >"$cwd/example.bat"
+  # Each line, as with bash -e, ends the script when it fails.
+  { echo '@echo off'; sed 's/$/\nif errorlevel 1 exit \/b %errorlevel%/' "$work/blocks/$n.cmd"; } |
+    sed 's/$/\r/' >"$cwd/example.bat"
   (cd "$cwd" && WINEPATH="$(winepath -w "$bin")" wine cmd.exe /c example.bat </dev/null >"$out" 2>&1)
 }
 
