@@ -52,14 +52,14 @@ def main():
         status = 1
     if got != want:
         print("the package holds:\n  " + "\n  ".join(got))
-        print("README.md lists:\n  " + "\n  ".join(want))
+        print("docs/windows.md lists:\n  " + "\n  ".join(want))
         status = 1
     empty = [name for name in names if sizes[name] == 0]
     if empty:
         print("empty files:", empty)
         status = 1
     if status == 0:
-        print(f"{zips[0]}: the {len(got)} files that README.md lists")
+        print(f"{zips[0]}: the {len(got)} files that docs/windows.md lists")
     return status
 
 
