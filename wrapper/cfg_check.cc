@@ -18,6 +18,7 @@
 #include "errors/basic_error.h"
 #include "platform/charset.h"
 #include "runtime/head_table.h"
+#include "wrapper/entry_match.h"
 
 namespace zukira::wrapper {
 namespace {
@@ -79,16 +80,6 @@ std::size_t ShortestTargetName(std::string_view head, bool catch_all) {
   if (catch_all) return 2;
   if (head.ends_with(' ')) return std::max<std::size_t>(head.size(), 2);
   return head.size() + 1;
-}
-
-// A source over bytes already in memory.
-LineReader::Source BytesSource(std::string_view bytes) {
-  return [bytes](std::span<char> buffer) mutable {
-    std::size_t n = std::min(buffer.size(), bytes.size());
-    if (n > 0) std::memcpy(buffer.data(), bytes.data(), n);
-    bytes.remove_prefix(n);
-    return platform::DosResult<std::size_t>{n, platform::DosError::kIoError};
-  };
 }
 
 constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
