@@ -292,7 +292,7 @@ void ShowWrapperHelp() {
         "drive A:, which is $XDG_CONFIG_HOME/zukira (~/.config/zukira) unless\n"
         "ZUKIRA_DRIVE_A names another directory.\n"
         "\n"
-        "Exit status: the last command's (the first that is not 0, with several names);\n"
+        "Exit status: the command's (with several names, the first that is not 0);\n"
         "0 for --help and --version; 2 for a wrong use; 125 when no command was run;\n"
         "126 and 127 when the command cannot be run or is not found.\n"
         "\n"

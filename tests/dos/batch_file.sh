@@ -9,8 +9,14 @@ set -euo pipefail
 batch=$1 stand_in=$2
 . "${BASH_SOURCE[0]%/*}/../install/common.sh"
 
-command -v dosbox >/dev/null || skip "dosbox is not installed (tools/install-deps installs it with ZUKIRA_DOSBOX=1)"
-command -v nasm >/dev/null || skip "nasm is not installed (tools/install-deps installs it with ZUKIRA_DOSBOX=1)"
+# Asked for (ZUKIRA_DOSBOX=1, as CI asks), a missing tool is a failure, not
+# a skip.
+missing() {
+  if [[ "${ZUKIRA_DOSBOX:-}" == 1 ]]; then fail "$1 (ZUKIRA_DOSBOX=1 asks for this test)"; fi
+  skip "$1"
+}
+command -v dosbox >/dev/null || missing "dosbox is not installed (tools/install-deps installs it with ZUKIRA_DOSBOX=1)"
+command -v nasm >/dev/null || missing "nasm is not installed (tools/install-deps installs it with ZUKIRA_DOSBOX=1)"
 command -v timeout >/dev/null || skip "timeout is not installed"
 
 c="$work/c"

@@ -243,6 +243,9 @@ TEST(Wrapper, ExitStatusSaysWhatHappened) {
          r.options().env["COMSPEC"] = r.dir() / "no-such-interpreter";
        },
        {"memo.txt"}, 125, fixed(kSeeTheReport), false},
+      {"a command that is not CP932 text",
+       [](WrapperRun& r) { r.ConfigBytes("MEMO,cat\x80\r\n"); }, {"memo.txt"}, 125,
+       fixed("zukira: the command in the launch script is not valid CP932 text\n"), true},
       {"an entry with an empty command", [](WrapperRun& r) { r.Config({"MEMO,"}); },
        {"memo.txt"}, 125, fixed("zukira: the entry for this name has an empty command\n"), true},
       {"a command that sh does not find",
