@@ -76,19 +76,28 @@ KEY_CASES = [
 ]
 
 
-# name, ZUKIRA.CFG, the file name, standard output in a file, the lines
-# after the screen (in the pane), the one line that the file holds (cmd.exe
-# writes the name in its own code page: the bytes around it). The long name
-# shows that the screen is the console's, wrapped by the 80-column model, and
-# not text through a pipe, which the pane would wrap at its width.
+# name, ZUKIRA.CFG, the file names, the redirection, the lines after the
+# screen (in the pane), the one line that out.txt holds (cmd.exe writes the
+# name in its own code page: the bytes around it), whether the program waits
+# for a key. The long name shows that the screen is the console's, wrapped by
+# the 80-column model, and not text through a pipe, which the pane would wrap
+# at its width. With no name the program's refusal waits for a key: from the
+# console when standard input is the console, from NUL (at once) otherwise.
 LONG = "表" * 36 + "ｶﾅ.txt"
+USAGE = ["usage: zukira [-n | --dry-run] [-q | --quiet] [--raw] [--] NAME...",
+         "       zukira --check [FILE] | --edit | --init",
+         "       zukira -h | --help | --version | --dos-help"]
 WRAPPER_CASES = [
-    ("the wrapper: the screen on the console, then the command", "!OTHER!,echo\r\n", LONG,
-     False, ['"%s"' % LONG], None),
+    ("the wrapper: the screen on the console, then the command", "!OTHER!,echo\r\n", [LONG],
+     "", ['"%s"' % LONG], None, False),
     ("the wrapper: the screen on standard error, the command's output in the file",
-     "!OTHER!,echo\r\n", LONG, True, [], (b'"', b'.txt"\r\n')),
-    ("the wrapper: nothing runs, the reason after the screen", "README,echo\r\n", "memo.txt",
-     False, ["zukira: no entry of ZUKIRA.CFG takes MEMO.TXT"], None),
+     "!OTHER!,echo\r\n", [LONG], "> out.txt", [], (b'"', b'.txt"\r\n'), False),
+    ("the wrapper: nothing runs, the reason after the screen", "README,echo\r\n",
+     ["memo.txt"], "", ["zukira: no entry of ZUKIRA.CFG takes MEMO.TXT"], None, False),
+    ("the wrapper: the program reads its key from the console", "MEMO,echo\r\n", [], "",
+     ["zukira: no file name given"] + USAGE, None, True),
+    ("the wrapper: standard input not the console, the program's key wait ends at once",
+     "MEMO,echo\r\n", [], "< /dev/null", ["zukira: no file name given"] + USAGE, None, False),
 ]
 
 
@@ -99,7 +108,10 @@ def piped(wine, program, args, cwd, env):
     return done.stdout
 
 
-def in_tmux(tmux, command, args, cwd, env, steps=(), redirect=""):
+def in_tmux(tmux, command, args, cwd, env, steps=(), redirect="", settle=0, sent=None):
+    """The pane at the end of the run. redirect: added to the command line;
+    settle: seconds that the prompt stands before the first key is sent
+    (none is, when the run ends in that time); sent: gets each key sent."""
     # A server of its own each time, its socket in the run's directory (one
     # that is still going away after kill-server would take a new session
     # with it), gone with the directory.
@@ -125,11 +137,17 @@ def in_tmux(tmux, command, args, cwd, env, steps=(), redirect=""):
     try:
         deadline = time.monotonic() + TIMEOUT
         # The program shows its prompt before it reads a key.
+        if settle:
+            while "H I T" not in capture() and time.monotonic() < deadline:
+                time.sleep(0.5)
+            time.sleep(settle)
         for key, text in steps:
             while text not in capture() and time.monotonic() < deadline:
                 if "H I T" in capture() or "<<END>>" in capture():
                     subprocess.run(base + ["send-keys", key], env=env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                    if sent is not None:
+                        sent.append(key)
                 time.sleep(1)
         while True:
             text = capture()
@@ -220,17 +238,19 @@ def main():
         else:
             print("ok: %s%s" % (name, " (as on POSIX)" if "posix" in screens else ""))
     wrapper_cases = WRAPPER_CASES if options.wrapper else []
-    for name, cfg, file_name, to_file, after, in_file in wrapper_cases:
+    for name, cfg, names, redirect, after, in_file, waits in wrapper_cases:
         scratch = Scratch("zukira-e2e-tmux-")
         try:
             scratch.write("CFG/ZUKIRA.CFG", cfg.encode("cp932"))
             env = base_environment({"ZUKIRA": windows_path(os.path.join(scratch.path, "CFG"))})
-            want = screen_lines(piped(options.wine, program, [file_name + " /BAT"],
+            want = screen_lines(piped(options.wine, program, [" ".join(names) + " /BAT"],
                                       scratch.path, env)) + after
             if os.path.exists(os.path.join(scratch.path, "ZUKIRAEX.BAT")):
                 os.remove(os.path.join(scratch.path, "ZUKIRAEX.BAT"))
-            pane = in_tmux(tmux, [options.wine, os.path.abspath(options.wrapper)], [file_name],
-                           scratch.path, env, redirect="> out.txt" if to_file else "")
+            sent = []
+            pane = in_tmux(tmux, [options.wine, os.path.abspath(options.wrapper)], names,
+                           scratch.path, env, steps=[("x", "<<END>>")], redirect=redirect,
+                           settle=3 if not names else 0, sent=sent)
             rows = [r.rstrip() for r in pane.split("\n")]
             end = next((i for i, r in enumerate(rows) if r == "<<END>>"), None)
             problems = []
@@ -240,9 +260,12 @@ def main():
                 problems.append("the pane differs:\n  shown  %r\n  wanted %r" %
                                 (rows[:end], want))
             out = scratch.read("out.txt") or b""
-            if to_file and not (out.startswith(in_file[0]) and out.endswith(in_file[1]) and
+            if in_file and not (out.startswith(in_file[0]) and out.endswith(in_file[1]) and
                                 out.count(b"\n") == 1):
                 problems.append("standard output holds %r" % out)
+            if bool(sent) != waits:
+                problems.append("the program waited for a key" if sent else
+                                "the program did not wait for a key")
             if os.path.exists(os.path.join(scratch.path, "ZUKIRAEX.BAT")):
                 problems.append("a launch script in the user's folder")
             if problems:

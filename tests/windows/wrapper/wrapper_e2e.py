@@ -64,12 +64,15 @@ class Tree:
     def exists(self, rel):
         return os.path.exists(self.path(rel))
 
-    def run(self, args, env=None, command=None, raw=None, comspec=None, spawn=False):
+    def run(self, args, env=None, command=None, raw=None, comspec=None, spawn=False,
+            stdin_open=False):
         """command: the stand-in's script names it, and drive A:'s ZUKIRA.CFG
         has it as the command of its catch-all entry; comspec: started from a batch file that makes Windows' ComSpec an
         entry spelt exactly COMSPEC (wine takes a COMSPEC of the Unix
         environment as its own ComSpec); spawn: started by spawn.exe, which
-        turns {D800} in an argument into a lone surrogate."""
+        turns {D800} in an argument into a lone surrogate; stdin_open:
+        standard input is a pipe that stays open (a key wait on it would
+        never end)."""
         if command is not None:
             self.put("control/STANDIN.CMD", command.encode("cp932"))
             self.put("drive-a/ZUKIRA.CFG", ("!OTHER!," + command + "\r\n").encode("cp932"))
@@ -99,8 +102,14 @@ class Tree:
             command = [self.opts.wine, "cmd", "/c", windows_path(self.path("start.bat"))]
         if os.path.exists(self.path("control/STANDIN.ARG")):
             os.remove(self.path("control/STANDIN.ARG"))
-        done = subprocess.run(command, cwd=self.path("work"), env=full_env,
-                              stdin=subprocess.DEVNULL, capture_output=True, timeout=300)
+        read_end, write_end = os.pipe() if stdin_open else (subprocess.DEVNULL, None)
+        try:
+            done = subprocess.run(command, cwd=self.path("work"), env=full_env,
+                                  stdin=read_end, capture_output=True, timeout=300)
+        finally:
+            if write_end is not None:
+                os.close(read_end)
+                os.close(write_end)
         return done.returncode, done.stdout, done.stderr
 
     def program_got(self):
@@ -631,6 +640,12 @@ def group_real(opts):
     try:
         tree.put("cfg/ZUKIRA.CFG", "MEMO,showargs\r\n!OTHER!,type\r\n".encode("cp932"))
         env = {"ZUKIRA": windows_path(tree.path("cfg"))}
+        # The refusal of no name waits for a key: standard input that is not
+        # the console is not the program's, whose wait on NUL ends at once.
+        rc, out, err = tree.run([], env=env, stdin_open=True)
+        check("no name, standard input an open pipe: the program's key wait ends at once",
+              (rc, out, said(err).splitlines()[0], b"H I T" in err),
+              (2, b"", b"zukira: no file name given", True))
         rc, out, err = tree.run(["memo book.txt"], env=env)
         check("the program's launch line runs showargs on the name as typed",
               (rc, said(err), out), (0, b"", showargs("memo book.txt")))
