@@ -159,6 +159,19 @@ def in_tmux(tmux, command, args, cwd, env, steps=(), redirect="", settle=0, sent
                        stderr=subprocess.DEVNULL)
 
 
+def compare_pane(pane, want):
+    """The pane's rows, the row of <<END>> (None when the run did not end),
+    and what is wrong with the rows before it."""
+    rows = [r.rstrip() for r in pane.split("\n")]
+    end = next((i for i, r in enumerate(rows) if r == "<<END>>"), None)
+    problems = []
+    if end is None:
+        problems.append("the run did not end")
+    elif rows[:end] != want:
+        problems.append("the screen differs:\n  shown  %r\n  wanted %r" % (rows[:end], want))
+    return rows, end, problems
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--wine", required=True)
@@ -183,14 +196,7 @@ def main():
             want = screen_lines(piped(options.wine, program, args, scratch.path, env))
             os.remove(os.path.join(scratch.path, "ZUKIRAEX.BAT"))
             pane = in_tmux(tmux, [options.wine, program], args, scratch.path, env)
-            rows = [r.rstrip() for r in pane.split("\n")]
-            end = next((i for i, r in enumerate(rows) if r == "<<END>>"), None)
-            problems = []
-            if end is None:
-                problems.append("the run did not end")
-            elif rows[:end] != want:
-                problems.append("the screen differs:\n  shown  %r\n  wanted %r" %
-                                (rows[:end], want))
+            rows, end, problems = compare_pane(pane, want)
             if any(len(r) > COLUMNS for r in rows[:end or 0] if r.isascii()):
                 problems.append("a row longer than %d columns" % COLUMNS)
             if problems:
@@ -251,14 +257,7 @@ def main():
             pane = in_tmux(tmux, [options.wine, os.path.abspath(options.wrapper)], names,
                            scratch.path, env, steps=[("x", "<<END>>")], redirect=redirect,
                            settle=3 if not names else 0, sent=sent)
-            rows = [r.rstrip() for r in pane.split("\n")]
-            end = next((i for i, r in enumerate(rows) if r == "<<END>>"), None)
-            problems = []
-            if end is None:
-                problems.append("the run did not end")
-            elif rows[:end] != want:
-                problems.append("the pane differs:\n  shown  %r\n  wanted %r" %
-                                (rows[:end], want))
+            _, _, problems = compare_pane(pane, want)
             out = scratch.read("out.txt") or b""
             if in_file and not (out.startswith(in_file[0]) and out.endswith(in_file[1]) and
                                 out.count(b"\n") == 1):
