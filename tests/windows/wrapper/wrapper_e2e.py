@@ -67,9 +67,10 @@ class Tree:
     def run(self, args, env=None, command=None, raw=None, comspec=None, spawn=False,
             stdin_open=False):
         """command: the stand-in's script names it, and drive A:'s ZUKIRA.CFG
-        has it as the command of its catch-all entry; comspec: started from a batch file that makes Windows' ComSpec an
-        entry spelt exactly COMSPEC (wine takes a COMSPEC of the Unix
-        environment as its own ComSpec); spawn: started by spawn.exe, which
+        has it as the command of its catch-all entry; comspec: started from
+        a batch file that makes Windows' ComSpec an entry spelt exactly
+        COMSPEC (wine takes a COMSPEC of the Unix environment as its own
+        ComSpec); spawn: started by spawn.exe, which
         turns {D800} in an argument into a lone surrogate; stdin_open:
         standard input is a pipe that stays open (a key wait on it would
         never end)."""
