@@ -1,8 +1,15 @@
 #include "wrapper/cfg_check.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <optional>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "config/cfg_file.h"
 #include "console/text.h"
@@ -11,6 +18,7 @@
 #include "errors/basic_error.h"
 #include "platform/charset.h"
 #include "runtime/head_table.h"
+#include "wrapper/entry_match.h"
 
 namespace zukira::wrapper {
 namespace {
@@ -74,23 +82,275 @@ std::size_t ShortestTargetName(std::string_view head, bool catch_all) {
   return head.size() + 1;
 }
 
-// A source over bytes already in memory.
-LineReader::Source BytesSource(std::string_view bytes) {
-  return [bytes](std::span<char> buffer) mutable {
-    std::size_t n = std::min(buffer.size(), bytes.size());
-    if (n > 0) std::memcpy(buffer.data(), bytes.data(), n);
-    bytes.remove_prefix(n);
-    return platform::DosResult<std::size_t>{n, platform::DosError::kIoError};
-  };
+constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+
+std::uint64_t Word(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
 }
 
+// The offset of the first NUL or 0x1A in [p, p + size), or size; the bytes
+// before it are ORed into *high (SSE2, which every x86-64 processor has,
+// tests 64 bytes at a time).
+std::size_t FindNulOrMark(const char* p, std::size_t size, std::uint64_t* high) {
+  std::size_t i = 0;
+  std::uint64_t seen = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i mark = _mm_set1_epi8(LineReader::kEndOfData);
+  __m128i any = zero;
+  for (; i + 64 <= size; i += 64) {
+    __m128i v[4];
+    __m128i hit = zero;
+    for (int k = 0; k < 4; ++k) {
+      v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * k));
+      hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(v[k], zero), _mm_cmpeq_epi8(v[k], mark)));
+    }
+    if (_mm_movemask_epi8(hit) != 0) break;
+    any = _mm_or_si128(any, _mm_or_si128(_mm_or_si128(v[0], v[1]), _mm_or_si128(v[2], v[3])));
+  }
+  if (_mm_movemask_epi8(any) != 0) seen = 0x80;
+#endif
+  for (; i < size && p[i] != '\0' && p[i] != LineReader::kEndOfData; ++i) {
+    seen |= static_cast<unsigned char>(p[i]);
+  }
+  *high |= seen;
+  return i;
+}
+
+// Past the NUL bytes from p on, eight at a time.
+const char* SkipNuls(const char* p, const char* end) {
+  while (end - p >= 8 && Word(p) == 0) p += 8;
+  while (p < end && *p == '\0') ++p;
+  return p;
+}
+
+// The bytes of a source in two parts: those before its first 0x1A, which the
+// program reads, and the rest, which it never reads. Each read fills the
+// reader's block unless the source ends, so that the reader's blocks grow
+// to their full size.
+class EndMarkSplit {
+ public:
+  explicit EndMarkSplit(LineReader::Source source) : source_(std::move(source)) {}
+
+  // The bytes before the mark. A mark ends them with a NUL, CR and LF: the
+  // CR then ends the line in which the mark stands whatever stands before
+  // it (the NUL keeps a LF before from taking it into the line), so that
+  // line is the last one read, empty when the mark begins a line.
+  LineReader::Source Before() {
+    return [this](std::span<char> buffer) { return Fill(buffer, true); };
+  }
+  // The bytes after the mark, each further 0x1A read as a NUL.
+  LineReader::Source After() {
+    return [this](std::span<char> buffer) { return Fill(buffer, false); };
+  }
+  bool marked() const { return marked_; }
+  // The last two blocks handed out hold ASCII text alone: so does every
+  // line of the last one (a line that began in the one before included).
+  bool ascii() const { return ascii_; }
+
+  // The size of the reader's blocks: a block that the caches hold is read
+  // into and scanned faster than a larger one.
+  static constexpr std::size_t kBlockSize = 128 * 1024;
+
+ private:
+  platform::DosResult<std::size_t> Fill(std::span<char> buffer, bool before) {
+    std::size_t n = 0;
+    std::uint64_t high = 0;
+    while (n < buffer.size()) {
+      char* chunk = buffer.data() + n;
+      std::size_t room = buffer.size() - n;
+      if (before && marked_) {
+        // The line end put after the mark, and then the end.
+        std::size_t put = std::min(room, kMarkLineEnd.size() - mark_end_put_);
+        std::memcpy(chunk, kMarkLineEnd.data() + mark_end_put_, put);
+        mark_end_put_ += put;
+        n += put;
+        break;
+      }
+      std::size_t got = 0;
+      if (!before && held_at_ < held_.size()) {
+        got = std::min(room, held_.size() - held_at_);
+        std::memcpy(chunk, held_.data() + held_at_, got);
+        held_at_ += got;
+        if (held_at_ == held_.size()) std::string().swap(held_);
+      } else {
+        if (ended_) break;
+        auto result = source_(std::span<char>(chunk, room));
+        if (!result.ok()) return result;
+        got = *result.value;
+        if (got == 0) {
+          ended_ = true;
+          break;
+        }
+      }
+      n += Squeeze(chunk, got, before, &high);
+    }
+    bool ascii = (high & kHighs) == 0;
+    ascii_ = ascii && last_ascii_;
+    last_ascii_ = ascii;
+    return {n, platform::DosError::kIoError};
+  }
+
+  // Puts one NUL in place of each run of NUL bytes of the size bytes at p
+  // (a run that goes on from the bytes before included), and before the
+  // mark ends them there, keeping what follows it; after the mark each
+  // 0x1A counts as a NUL. The reader drops every NUL alike, and a NUL
+  // between a LF and a CR separates them however many there are, but it
+  // takes a step for each. Returns the size left.
+  std::size_t Squeeze(char* p, std::size_t size, bool before, std::uint64_t* high) {
+    char* out = p;
+    const char* at = p;
+    const char* end = p + size;
+    while (at < end) {
+      std::size_t plain = FindNulOrMark(at, static_cast<std::size_t>(end - at), high);
+      if (plain > 0) {
+        if (out != at) std::memmove(out, at, plain);
+        out += plain;
+        at += plain;
+        in_nul_run_ = false;
+      }
+      if (at == end) break;
+      if (*at == LineReader::kEndOfData && before) {
+        held_.assign(at + 1, end);
+        held_at_ = 0;
+        marked_ = true;
+        break;
+      }
+      if (!in_nul_run_) *out++ = '\0';
+      in_nul_run_ = true;
+      at = *at == '\0' ? SkipNuls(at, end) : at + 1;
+    }
+    return static_cast<std::size_t>(out - p);
+  }
+
+  static constexpr std::string_view kMarkLineEnd{"\0\r\n", 3};
+
+  LineReader::Source source_;
+  bool ended_ = false;
+  bool in_nul_run_ = false;
+  bool ascii_ = true;
+  bool last_ascii_ = true;
+  bool marked_ = false;
+  std::size_t mark_end_put_ = 0;
+  std::string held_;  // the bytes read past the mark
+  std::size_t held_at_ = 0;
+};
+
+// The entry lines of a reader from where it stands to its end; a line
+// longer than the program reads ends the count.
+std::size_t CountEntries(LineReader& reader) {
+  std::size_t entries = 0;
+  try {
+    while (true) {
+      while (reader.SkipQuotedLines() != 0) {
+      }
+      if (!reader.HasByte()) break;
+      if (ClassifyLine(reader.ReadLine()) == LineKind::kEntry) ++entries;
+    }
+  } catch (const BasicError& error) {
+    if (error.number() != err::kOutOfStringSpace) throw;
+  }
+  return entries;
+}
+
+// The blanks (0x20) at the end of a head.
+std::size_t TrailingBlanks(std::string_view head) {
+  std::size_t last = head.find_last_not_of(' ');
+  return last == std::string_view::npos ? head.size() : head.size() - last - 1;
+}
+
+// The built-in utilities and reserved words of the POSIX shell, which it
+// runs without a search of PATH.
+constexpr std::string_view kShellWords[] = {
+    ":", ".", "[", "alias", "bg", "break", "cd", "command", "continue", "echo",
+    "eval", "exec", "exit", "export", "false", "fc", "fg", "getopts", "hash",
+    "jobs", "kill", "newgrp", "printf", "pwd", "read", "readonly", "return",
+    "set", "shift", "test", "times", "trap", "true", "type", "ulimit", "umask",
+    "unalias", "unset", "wait", "!", "{", "}", "case", "do", "done", "elif",
+    "else", "esac", "fi", "for", "if", "in", "then", "while"};
+
+struct DosCommand {
+  std::string_view dos;
+  std::string_view host;
+};
+constexpr DosCommand kDosCommands[] = {
+    {"TYPE", "cat"},     {"MORE", "less"},   {"DIR", "ls"},
+    {"COPY", "cp"},      {"DEL", "rm"},      {"ERASE", "rm"},
+    {"REN", "mv"},       {"RENAME", "mv"},   {"MOVE", "mv"},
+    {"EDIT", "\"${VISUAL:-vi}\""},           {"NOTEPAD", "\"${VISUAL:-vi}\""},
+    {"CLS", "clear"},    {"MD", "mkdir"},    {"MKDIR", "mkdir"},
+    {"RD", "rmdir"},     {"RMDIR", "rmdir"}, {"XCOPY", "cp -r"},
+    {"FIND", "grep"},    {"FINDSTR", "grep"}, {"PRINT", "lp"},
+    {"CHDIR", "cd"},     {"ATTRIB", "chmod"}, {"FC", "diff"},
+    {"COMP", "cmp"},     {"SORT", "sort"},   {"CD", "cd"},
+    {"ECHO", "echo"},    {"START", "xdg-open"}};
+
 }  // namespace
+
+bool CommandFound(std::string_view word, const CommandSearch& search) {
+  if (std::find(std::begin(kShellWords), std::end(kShellWords), word) !=
+      std::end(kShellWords)) {
+    return true;
+  }
+  std::string host_word = search.to_host(word);
+  if (host_word.find('/') != std::string::npos) return search.executable(host_word);
+  std::string_view path = search.path;
+  while (true) {
+    std::size_t colon = path.find(':');
+    // Built up a byte at a time: GCC 12 warns falsely on string literals here.
+    std::string candidate(path.substr(0, colon));
+    if (candidate.empty()) candidate.push_back('.');
+    candidate += '/';
+    candidate += host_word;
+    if (search.executable(candidate)) return true;
+    if (colon == std::string_view::npos) return false;
+    path.remove_prefix(colon + 1);
+  }
+}
+
+std::optional<std::string_view> HostCommandFor(std::string_view dos_word) {
+  std::string upper = UpperCase(dos_word);
+  for (const DosCommand& c : kDosCommands) {
+    if (c.dos == upper) return c.host;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> CommandWord(std::string_view command) {
+  std::size_t start = command.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return std::nullopt;
+  command.remove_prefix(start);
+  std::string_view word = command.substr(0, command.find_first_of(" \t\r\n;&|<>()"));
+  if (word.empty()) return std::nullopt;
+  // Quotes, expansions, patterns and assignments: the shell decides.
+  if (word != "[" && word.find_first_of("\"'`\\$*?[]~{}=") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  return std::string(word);
+}
+
+bool EndsInTrailByte5C(const std::string& cfg_dir_cp932) {
+  const std::string& dir = cfg_dir_cp932;
+  std::size_t i = 0;
+  std::size_t last = 0;
+  while (i < dir.size()) {
+    last = i;
+    i += IsLeadByte(dir[i]) && i + 1 < dir.size() ? 2 : 1;
+  }
+  return i - last == 2 && dir.back() == '\\';
+}
 
 std::size_t MaxLaunchLine() {
   return kMaxInterpreterCommand - InterpreterCommand("").size();
 }
 
-std::vector<Finding> FindProblems(LineReader& reader) {
+namespace {
+
+// The check, stopped after most findings.
+std::vector<Finding> Check(LineReader::Source source, const CommandSearch* commands,
+                           std::size_t most) {
   struct Above {
     std::string head;
     int line;
@@ -103,37 +363,62 @@ std::vector<Finding> FindProblems(LineReader& reader) {
   int lines = 0;                        // lines as the program reads them
   int line_no = 1;
   int entries = 0;
-  std::string line;
-  while (reader.HasByte()) {
+  int last_entry_line = 0;
+  bool beyond = false;                  // an entry past the 18th
+  bool stopped = false;                 // the rest of the file is not checked
+  std::string_view line;
+  bool last_empty = false;              // the last line read was empty
+  auto full = [&] { return findings.size() >= most; };
+
+  EndMarkSplit split(std::move(source));
+  LineReader reader(split.Before(), EndMarkSplit::kBlockSize);
+  while (!full()) {
+    // Comment lines of ASCII text alone, with CR LF, hold nothing to find.
+    if (split.ascii()) {
+      while (std::size_t quoted = reader.SkipQuotedLines()) {
+        lines += static_cast<int>(quoted);
+        line_no += static_cast<int>(quoted);
+      }
+    }
+    if (!reader.HasByte()) break;
     try {
-      reader.ReadLine(line);
+      line = reader.ReadLine();
     } catch (const BasicError& error) {
       if (error.number() != err::kOutOfStringSpace) throw;
       if (entries < kMaxEntries) {
         findings.push_back({.problem = Problem::kLineTooLong, .line = line_no});
       }
-      return findings;
+      stopped = true;
+      break;
     }
     const int at = line_no;
-    line_no += BreaksInside(line) + 1;
+    // A CR stands inside a line only after a LF of it.
+    const bool lf = line.find('\n') != std::string_view::npos;
+    line_no += (lf ? BreaksInside(line) : 0) + 1;
     ++lines;
+    last_empty = line.empty();
 
     bool entry = ClassifyLine(line) == LineKind::kEntry;
     // Past the 18th entry the program reads nothing more.
     if (entries >= kMaxEntries) {
       if (entry) {
+        beyond = true;
         findings.push_back({.problem = Problem::kBeyondCapacity,
                             .line = at,
-                            .head = line.substr(0, line.find(','))});
+                            .head = std::string(line.substr(0, line.find(',')))});
       }
       continue;
     }
 
-    if (line.find('\n') != std::string::npos) {
+    if (lf) {
       if (!first_lf) first_lf = findings.size();
       findings.push_back({.problem = Problem::kLfLineEnds, .line = at});
     }
-    if (LooksUtf8(line, lines == 1)) {
+    bool utf8_line = false;
+    if (split.ascii() || IsAscii(line)) {
+      // Plain ASCII is CP932 as it stands.
+    } else if (LooksUtf8(line, lines == 1)) {
+      utf8_line = true;
       if (utf8) {
         ++findings[*utf8].count;
       } else {
@@ -149,9 +434,10 @@ std::vector<Finding> FindProblems(LineReader& reader) {
 
     if (!entry) continue;
     ++entries;
+    last_entry_line = at;
     std::size_t comma = line.find(',');
-    std::string head = line.substr(0, comma);
-    std::string_view command = std::string_view(line).substr(comma + 1);
+    std::string head(line.substr(0, comma));
+    std::string_view command = line.substr(comma + 1);
 
     if (walk_end) {
       Finding f = *walk_end;
@@ -167,6 +453,10 @@ std::vector<Finding> FindProblems(LineReader& reader) {
     bool catch_all = head == kCatchAllHead;
     if (catch_all) {
       walk_end = Finding{.problem = Problem::kAfterCatchAll, .other_line = at};
+    } else if (utf8_line && !IsAscii(head)) {
+      // A head in UTF-8 fits no name; the UTF-8 finding tells so.
+      if (findings[*utf8].other_line == 0) findings[*utf8].other_line = at;
+      continue;
     } else {
       std::optional<Finding> never;
       if (HasLowerCase(head)) {
@@ -194,6 +484,14 @@ std::vector<Finding> FindProblems(LineReader& reader) {
         continue;
       }
       above.push_back({head, at});
+      if (std::size_t blanks = TrailingBlanks(head)) {
+        findings.push_back(
+            {.problem = Problem::kBlankLastHead, .line = at, .head = head, .count = blanks});
+      }
+    }
+    if (command.find_first_not_of(" \t") == std::string_view::npos) {
+      findings.push_back({.problem = Problem::kEmptyCommand, .line = at, .head = head});
+      continue;
     }
     if (command.size() + 1 + ShortestTargetName(head, catch_all) > MaxLaunchLine()) {
       findings.push_back({.problem = Problem::kCommandTooLong,
@@ -201,17 +499,61 @@ std::vector<Finding> FindProblems(LineReader& reader) {
                           .head = head,
                           .count = command.size()});
     }
+    if (commands != nullptr) {
+      // A command that is not CP932 text is refused before any search.
+      std::optional<std::string> word = CommandWord(command);
+      if (word && platform::Cp932ToUtf8(*word) && !CommandFound(*word, *commands)) {
+        findings.push_back({.problem = Problem::kCommandNotFound,
+                            .line = at,
+                            .head = head,
+                            .word = *word});
+      }
+    }
   }
+  if (full()) {
+    if (most == kMaxFindings) {
+      findings.push_back({.problem = Problem::kTooManyFindings, .line = line_no});
+    }
+    return findings;
+  }
+  // The line that the mark ends is the last one read; it is no line of the
+  // file when the mark begins it.
+  const int mark_line = line_no - 1;
+  if (split.marked() && last_empty) --lines;
   if (lines == 1 && first_lf) {
     findings[*first_lf].problem = Problem::kWholeFileOneLine;
   }
-  if (entries == 0) findings.push_back({.problem = Problem::kNoEntry});
+  if (entries == 0 && !stopped) findings.push_back({.problem = Problem::kNoEntry});
+  if (entries == kMaxEntries && !beyond) {
+    findings.push_back({.problem = Problem::kFullTable, .line = last_entry_line});
+  }
+  if (split.marked() && !stopped && !full()) {
+    LineReader rest(split.After(), EndMarkSplit::kBlockSize);
+    if (std::size_t hidden = CountEntries(rest)) {
+      findings.push_back(
+          {.problem = Problem::kHiddenByEndMark, .line = mark_line, .count = hidden});
+    }
+  }
+  if (most < kMaxFindings && findings.size() > most) findings.resize(most);
   return findings;
 }
 
-std::vector<Finding> FindProblems(std::string_view bytes) {
-  LineReader reader(BytesSource(bytes));
-  return FindProblems(reader);
+}  // namespace
+
+std::vector<Finding> FindProblems(LineReader::Source source, const CommandSearch* commands) {
+  return Check(std::move(source), commands, kMaxFindings);
+}
+
+std::vector<Finding> FindProblems(std::string_view bytes, const CommandSearch* commands) {
+  return FindProblems(BytesSource(bytes), commands);
+}
+
+bool HasFindings(LineReader::Source source, const CommandSearch* commands) {
+  return !Check(std::move(source), commands, 1).empty();
+}
+
+bool HasFindings(std::string_view bytes, const CommandSearch* commands) {
+  return HasFindings(BytesSource(bytes), commands);
 }
 
 }  // namespace zukira::wrapper

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +29,16 @@ enum class Problem {
   kCommandTooLong,   // no name fits the launch line after this command
   kLineTooLong,      // a line the program cannot read (error 14); the end
   kNoEntry,          // no entry line at all: the empty-table report
+  kEmptyCommand,     // an entry with no command: refused when it is chosen
+  kBlankLastHead,    // the head ends in blanks (count): only names followed by them fit
+  kHiddenByEndMark,  // entries (count) after a 0x1A (at line), where reading stops
+  kFullTable,        // the 18th entry (at line) and none after: the "over the maximum" notice
+  kCommandNotFound,  // the command's first word (word) is found nowhere along PATH
+  kTooManyFindings,  // the check stopped here after kMaxFindings findings
 };
+
+// The most findings that one check reports: past them it stops reading.
+inline constexpr std::size_t kMaxFindings = 100;
 
 struct Finding {
   Problem problem;
@@ -37,10 +48,14 @@ struct Finding {
   std::string head = {};        // the entry's head, CP932 as stored
   std::string other_head = {};  // kShadowedHead: the head above that wins
   int other_line = 0;           // the line of the entry that decides
-  // kUtf8Text: how many more lines are UTF-8; kNotCp932: the 1-based column
-  // of the first such byte; kCommandTooLong: the command's length in bytes.
+  // kUtf8Text: how many more lines are UTF-8, and in other_line the first
+  // line whose head is written in UTF-8 (0 for none); kNotCp932: the 1-based
+  // column of the first such byte; kCommandTooLong: the command's length in
+  // bytes; kBlankLastHead: the blanks at the head's end; kHiddenByEndMark:
+  // the entries after the mark.
   std::size_t count = 0;
   unsigned char byte = 0;       // kNotCp932: the byte
+  std::string word = {};        // kCommandNotFound: the command's first word, CP932
 
   bool operator==(const Finding&) const = default;
 };
@@ -48,11 +63,47 @@ struct Finding {
 // The longest launch line that the command interpreter's line holds.
 std::size_t MaxLaunchLine();
 
-// Every finding, in the order of the file. After the 18th entry, where the
-// program stops reading, only the entries are reported, as never read.
-// Raises the error number of a read that fails.
-std::vector<Finding> FindProblems(LineReader& reader);
-std::vector<Finding> FindProblems(std::string_view bytes);
+// How the host finds the command of a launch line: the shell that runs it
+// looks for its first word along PATH (or at the path it names).
+struct CommandSearch {
+  std::string path;  // the value of PATH, host text
+  // Whether an executable file stands at this host path.
+  std::function<bool(const std::string& host_path)> executable;
+  // A word of the configuration (CP932) as the host names it.
+  std::function<std::string(std::string_view cp932)> to_host;
+};
+
+// Whether the shell finds the command word (CP932, exactly as written): a
+// built-in or reserved word of the POSIX shell, a word with a slash that
+// names an executable file, or an executable file of that name in a
+// directory of PATH (an empty one is the working directory).
+bool CommandFound(std::string_view word, const CommandSearch& search);
+
+// The command of this host that does the job of a DOS command (TYPE gives
+// cat, any case); nothing for a word that is not one.
+std::optional<std::string_view> HostCommandFor(std::string_view dos_word);
+
+// The first word of a command as the shell takes it; nothing when the
+// shell alone can tell (quotes, expansions, assignments) or there is none.
+std::optional<std::string> CommandWord(std::string_view command);
+
+// Every finding, in the order of the file, kMaxFindings at most (then
+// kTooManyFindings). After the 18th entry, where the program stops reading,
+// only the entries are reported, as never read. The commands are looked for
+// when commands is given. Raises the error number of a read that fails.
+std::vector<Finding> FindProblems(LineReader::Source source,
+                                  const CommandSearch* commands = nullptr);
+std::vector<Finding> FindProblems(std::string_view bytes,
+                                  const CommandSearch* commands = nullptr);
+
+// Whether FindProblems reports anything; it stops at the first finding.
+bool HasFindings(LineReader::Source source, const CommandSearch* commands = nullptr);
+bool HasFindings(std::string_view bytes, const CommandSearch* commands = nullptr);
+
+// Whether CfgDir (CP932, as the program forms it) ends in a double-byte
+// character whose second byte is 0x5C: the program then takes that byte for
+// the separator and adds none, so it opens CfgDir with ZUKIRA.CFG glued on.
+bool EndsInTrailByte5C(const std::string& cfg_dir_cp932);
 
 
 }  // namespace zukira::wrapper

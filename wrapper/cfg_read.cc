@@ -10,9 +10,20 @@
 #include "errors/basic_error.h"
 
 namespace zukira::wrapper {
+namespace {
+
+// How long a wait for input on a FIFO or a terminal lasts before the break
+// flag is looked at again (a signal that comes just before the wait does
+// not end it).
+constexpr int kWaitSliceMs = 100;
+
+}  // namespace
 
 CfgReadEnd ReadConfiguration(const std::string& host_path, bool (*interrupted)(),
-                             const std::function<void(LineReader&)>& use, bool any_file) {
+                             const std::function<void(LineReader::Source)>& use,
+                             bool any_file) {
+  // Without O_NONBLOCK the open of a FIFO would wait for a writer, with no
+  // break check in between.
   int fd = open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return {CfgRead::kCannotOpen, errno};
   struct stat st {};
@@ -24,37 +35,60 @@ CfgReadEnd ReadConfiguration(const std::string& host_path, bool (*interrupted)()
   const bool regular = S_ISREG(st.st_mode);
   if (!regular && !(any_file && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)))) {
     close(fd);
-    return {CfgRead::kNotRegular, 0};
+    return {CfgRead::kNotRegular, S_ISDIR(st.st_mode) ? EISDIR : 0};
   }
   CfgReadEnd end;
-  LineReader reader([&](std::span<char> buffer) {
-    using Result = platform::DosResult<std::size_t>;
+  using Result = platform::DosResult<std::size_t>;
+  auto failed = [&](CfgRead how, int error) {
+    end = {how, error};
+    return Result{std::nullopt, platform::DosError::kIoError};
+  };
+  off_t offset = 0;
+  bool holes = regular;
+  // Whether the reading stands in a hole; it then goes on past it.
+  auto past_hole = [&] {
+    off_t data = lseek(fd, offset, SEEK_DATA);
+    if (data < 0 && errno == ENXIO && offset < st.st_size) {
+      data = lseek(fd, st.st_size, SEEK_SET);  // a hole up to the end
+    }
+    if (data < 0) {
+      holes = errno == ENXIO;  // else the file system cannot tell
+      lseek(fd, offset, SEEK_SET);
+      return false;
+    }
+    bool hole = data > offset;
+    offset = data;
+    return hole;
+  };
+  LineReader::Source source = [&](std::span<char> buffer) {
     while (true) {
-      if (interrupted()) {
-        end = {CfgRead::kInterrupted, EINTR};
-        return Result{std::nullopt, platform::DosError::kIoError};
+      if (interrupted()) return failed(CfgRead::kInterrupted, EINTR);
+      if (!regular) {
+        pollfd wait{.fd = fd, .events = POLLIN, .revents = 0};
+        int ready = poll(&wait, 1, kWaitSliceMs);
+        if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
+        if (ready < 0) return failed(CfgRead::kReadFailed, errno);
+      }
+      if (holes && !buffer.empty() && past_hole()) {
+        buffer[0] = '\0';
+        return Result{1, platform::DosError::kIoError};
       }
       ssize_t n = read(fd, buffer.data(), buffer.size());
-      if (n >= 0) return Result{static_cast<std::size_t>(n), platform::DosError::kIoError};
+      if (n >= 0) {
+        offset += n;
+        return Result{static_cast<std::size_t>(n), platform::DosError::kIoError};
+      }
       if (errno == EINTR) continue;
+      // A regular file that has nothing to give now never will: refused.
       if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        // A regular file that has nothing to give now never will: refused.
-        // A FIFO or a terminal named by the user is waited for, a break
-        // ending the wait.
-        if (regular) {
-          end = {CfgRead::kWouldBlock, errno};
-          return Result{std::nullopt, platform::DosError::kIoError};
-        }
-        pollfd ready{fd, POLLIN, 0};
-        poll(&ready, 1, 100);
+        if (regular) return failed(CfgRead::kWouldBlock, errno);
         continue;
       }
-      end = {CfgRead::kReadFailed, errno};
-      return Result{std::nullopt, platform::DosError::kIoError};
+      return failed(CfgRead::kReadFailed, errno);
     }
-  });
+  };
   try {
-    use(reader);
+    use(std::move(source));
   } catch (const BasicError&) {
     if (end.how == CfgRead::kRead) end = {CfgRead::kReadFailed, EFBIG};
   }

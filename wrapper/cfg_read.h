@@ -14,7 +14,7 @@ enum class CfgRead {
   kRead,         // use ran to its end
   kCannotOpen,   // the file could not be opened (errno in error)
   kNotRegular,   // a FIFO, a device, a socket or a directory: never read
-  kWouldBlock,   // a file that has no data to give now (/proc/kmsg)
+  kWouldBlock,   // a regular file that has no data to give now (/proc/kmsg)
   kReadFailed,   // a read failed (errno in error), or a line past the limit
   kInterrupted,  // a break came while reading
 };
@@ -24,11 +24,13 @@ struct CfgReadEnd {
   int error = 0;
 };
 
-// Opens host_path and hands use a reader over it. With any_file, a FIFO or
-// a terminal named by the user is read too, still with a break check
-// between blocks. interrupted is asked before every block.
+// Opens host_path and hands use the source of its bytes, for a LineReader.
+// With any_file, a FIFO or a terminal that the user named is read too,
+// waited for in slices with a break check between them. interrupted is
+// asked before every block. A hole of a sparse file is not read: one NUL
+// byte, which the reader drops, stands for it.
 CfgReadEnd ReadConfiguration(const std::string& host_path, bool (*interrupted)(),
-                             const std::function<void(LineReader&)>& use,
+                             const std::function<void(LineReader::Source)>& use,
                              bool any_file = false);
 
 }  // namespace zukira::wrapper

@@ -1,25 +1,49 @@
 #include "wrapper/check.h"
 
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "errors/basic_error.h"
 #include "wrapper/cfg_check.h"
 #include "wrapper/cfg_location.h"
+#include "wrapper/cfg_read.h"
 #include "wrapper/check_report.h"
 #include "wrapper/format.h"
 #include "wrapper/i18n.h"
+#include "wrapper/signals.h"
 #include "wrapper/visible.h"
 
 namespace zukira::wrapper {
+namespace {
 
 using platform::DosError;
+using platform::DosResult;
 using platform::HostCharset;
+
+bool IsExecutableFile(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         access(path.c_str(), X_OK) == 0;
+}
+
+// PATH as the shell takes it: unset, the system's default search path.
+std::string SearchPath() {
+  if (const char* path = std::getenv("PATH")) return path;
+  std::size_t size = confstr(_CS_PATH, nullptr, 0);
+  if (size == 0) return {};
+  std::string path(size, '\0');
+  confstr(_CS_PATH, path.data(), size);
+  path.resize(size - 1);
+  return path;
+}
+
+}  // namespace
 
 int RunCheck(const std::optional<std::string>& file) {
   HostCharset charset = HostCharset::FromLocale();
@@ -28,36 +52,42 @@ int RunCheck(const std::optional<std::string>& file) {
   const std::string& host_path = *checked;
   std::string shown = VisibleHostText(host_path, charset);
 
-  int fd = open(host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    Complain(Format(_("cannot read %s: %s"), shown.c_str(), std::strerror(errno)));
-    return 2;
-  }
-  int read_errno = 0;
-  LineReader reader([fd, &read_errno](std::span<char> buffer) {
-    while (true) {
-      ssize_t n = read(fd, buffer.data(), buffer.size());
-      if (n >= 0) {
-        return platform::DosResult<std::size_t>{static_cast<std::size_t>(n),
-                                                DosError::kIoError};
-      }
-      if (errno != EINTR) {
-        read_errno = errno;
-        return platform::DosResult<std::size_t>{std::nullopt, DosError::kIoError};
-      }
-    }
-  });
+  CommandSearch commands{.path = SearchPath(),
+                         .executable = IsExecutableFile,
+                         .to_host = [&charset](std::string_view word) {
+                           return charset.FromCp932(word);
+                         }};
   std::vector<Finding> findings;
-  try {
-    findings = FindProblems(reader);
-  } catch (const BasicError&) {
-    close(fd);
-    Complain(Format(_("cannot read %s: %s"), shown.c_str(),
-                    std::strerror(read_errno != 0 ? read_errno : EIO)));
-    return 2;
+  // A FIFO or a terminal is read only when named, and a break ends the wait.
+  CfgReadEnd end = ReadConfiguration(
+      host_path, signals::Interrupted,
+      [&](LineReader::Source source) { findings = FindProblems(std::move(source), &commands); },
+      file.has_value());
+  switch (end.how) {
+    case CfgRead::kRead:
+      break;
+    case CfgRead::kInterrupted: {
+      int number = signals::Received();
+      Complain(Format(_("the check of %s was interrupted by signal %d (%s)"), shown.c_str(),
+                      number, strsignal(number)));
+      return 128 + number;
+    }
+    case CfgRead::kNotRegular:
+      if (end.error != 0) {
+        Complain(Format(_("cannot read %s: %s"), shown.c_str(), std::strerror(end.error)));
+      } else {
+        Complain(Format(_("cannot read %s: it is not a regular file"), shown.c_str()));
+      }
+      return 2;
+    case CfgRead::kWouldBlock:
+      Complain(Format(_("%s has no data to give (a device or a kernel file?)"),
+                      shown.c_str()));
+      return 2;
+    default:
+      Complain(Format(_("cannot read %s: %s"), shown.c_str(),
+                      std::strerror(end.error != 0 ? end.error : EIO)));
+      return 2;
   }
-  close(fd);
-
   return ReportFindings(shown, findings, charset);
 }
 

@@ -9,7 +9,9 @@
 namespace zukira::wrapper {
 
 // Prints the findings on standard output; 0 when there are none, 1 with
-// findings, 2 when the file cannot be read.
+// findings, 2 when the file cannot be read, 128 and the signal's number when
+// a break signal ends the reading. The file found is read only when it is a
+// regular file; a FIFO or a terminal named as FILE is read up to its end.
 int RunCheck(const std::optional<std::string>& file);
 
 }  // namespace zukira::wrapper

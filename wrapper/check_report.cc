@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "config/cfg_dir.h"
+#include "config/cfg_file.h"
+#include "config/texts.h"
 #include "runtime/head_table.h"
 #include "wrapper/format.h"
 #include "wrapper/i18n.h"
@@ -21,6 +23,40 @@ std::string Quoted(const std::string& cp932, const HostCharset& charset) {
   return quoted;
 }
 
+std::string UnknownCommand(const Finding& f, const HostCharset& charset) {
+  std::string word = Quoted(f.word, charset);
+  std::string head = Quoted(f.head, charset);
+  if (std::optional<std::string_view> host = HostCommandFor(f.word)) {
+    return Format(_("the command %s of %s is not found: it is a DOS command, and on "
+                    "this host %s does its job"),
+                  word.c_str(), head.c_str(), std::string(*host).c_str());
+  }
+  if (f.word.find('/') != std::string::npos) {
+    return Format(_("the command %s of %s is not an executable file: the entry fails "
+                    "when it is chosen"),
+                  word.c_str(), head.c_str());
+  }
+  return Format(_("the command %s of %s is found nowhere along PATH: the entry fails "
+                  "when it is chosen"),
+                word.c_str(), head.c_str());
+}
+
+// The path that the program opens when ZUKIRA's value ends in a trail byte
+// 0x5C: the value as set, blanks around it trimmed, with ZUKIRA.CFG glued on.
+std::string GluedPath(const CfgLocation& where) {
+  if (where.file.ok()) return *where.file.value;
+  std::string value = where.variable;
+  std::size_t first = value.find_first_not_of(' ');
+  value = first == std::string::npos ? "" : value.substr(first);
+  value.erase(value.find_last_not_of(' ') + 1);
+  return value + std::string(kConfigFileName);
+}
+
+// The last character of CfgDir, shown.
+std::string LastCharacter(const CfgLocation& where, const HostCharset& charset) {
+  return Quoted(where.cfg_dir.substr(where.cfg_dir.size() - 2), charset);
+}
+
 }  // namespace
 
 std::string DescribeFinding(const Finding& f, const HostCharset& charset) {
@@ -33,6 +69,23 @@ std::string DescribeFinding(const Finding& f, const HostCharset& charset) {
       return _("this line ends in LF alone, without CR: the program reads it "
                "and the lines after it, up to the next CR, as one line");
     case Problem::kUtf8Text:
+      if (f.other_line > 0) {
+        if (f.count == 0) {
+          return _("the text is UTF-8, not CP932: the program reads it as CP932, "
+                   "shows it garbled, and no head written in UTF-8 fits a name "
+                   "(convert the file: iconv -f UTF-8 -t CP932)");
+        }
+        return Format(ngettext("the text is UTF-8, not CP932, here and on %zu more "
+                               "line: the program reads it as CP932, shows it "
+                               "garbled, and no head written in UTF-8 fits a name "
+                               "(convert the file: iconv -f UTF-8 -t CP932)",
+                               "the text is UTF-8, not CP932, here and on %zu more "
+                               "lines: the program reads it as CP932, shows it "
+                               "garbled, and no head written in UTF-8 fits a name "
+                               "(convert the file: iconv -f UTF-8 -t CP932)",
+                               f.count),
+                      f.count);
+      }
       if (f.count == 0) {
         return _("the text is UTF-8, not CP932: the program reads it as CP932 "
                  "and shows it garbled (convert the file: iconv -f UTF-8 -t "
@@ -91,11 +144,69 @@ std::string DescribeFinding(const Finding& f, const HostCharset& charset) {
     case Problem::kNoEntry:
       return _("no line is an entry (HEAD,COMMAND): the program reports that "
                "the file gives no file head");
+    case Problem::kEmptyCommand:
+      return Format(_("the entry %s has no command: when it is chosen, nothing "
+                      "runs (put the command after the comma)"),
+                    head.c_str());
+    case Problem::kBlankLastHead: {
+      std::string bare = f.head.substr(0, f.head.size() - f.count);
+      if (f.count == 1) {
+        return Format(_("the head %s ends in a blank: a name is followed by one "
+                        "blank, so it fits the name %s itself but no longer name "
+                        "such as %s (drop the blank to fit every name that begins "
+                        "so)"),
+                      head.c_str(), Quoted(bare, charset).c_str(),
+                      Quoted(bare + ".TXT", charset).c_str());
+      }
+      return Format(_("the head %s ends in %zu blanks: a name is followed by one "
+                      "blank only, so it fits no name that does not hold the "
+                      "others itself (drop the blanks)"),
+                    head.c_str(), f.count);
+    }
+    case Problem::kHiddenByEndMark:
+      return Format(ngettext("this line holds a 0x1A byte, the DOS end-of-file "
+                             "mark: the program stops reading there, and the %zu "
+                             "entry after it is never read",
+                             "this line holds a 0x1A byte, the DOS end-of-file "
+                             "mark: the program stops reading there, and the %zu "
+                             "entries after it are never read",
+                             f.count),
+                    f.count);
+    case Problem::kFullTable:
+      return Format(_("the %d entries fill the table: the program shows its notice "
+                      "%s %s though no entry is ignored"),
+                    static_cast<int>(kMaxEntries),
+                    Quoted(std::string(texts::kCapacityReached), charset).c_str(),
+                    Quoted(std::string(texts::kBeyondIgnored), charset).c_str());
+    case Problem::kCommandNotFound:
+      return UnknownCommand(f, charset);
+    case Problem::kTooManyFindings:
+      return Format(_("more than %zu findings: the rest of the file was not "
+                      "checked"),
+                    kMaxFindings);
   }
   return {};
 }
 
+std::optional<std::string> TrailByteNote(const CfgLocation& where,
+                                         const HostCharset& charset) {
+  if (!where.from_variable || !EndsInTrailByte5C(where.cfg_dir)) return std::nullopt;
+  std::string path = VisibleHostText(GluedPath(where), charset);
+  std::string last = LastCharacter(where, charset);
+  if (where.file.ok()) {
+    return Format(_("note: ZUKIRA's value ends in %s, whose second byte is "
+                    "\"\\\": the program takes that byte for the separator and "
+                    "reads %s (end the value in \"\\\" or \"/\")"),
+                  last.c_str(), path.c_str());
+  }
+  return Format(_("ZUKIRA's value ends in %s, whose second byte is \"\\\": the "
+                  "program takes that byte for the separator and looks for %s, "
+                  "which it cannot open (end the value in \"\\\" or \"/\")"),
+                last.c_str(), path.c_str());
+}
+
 std::string WhyNotOpened(const CfgLocation& where, const HostCharset& charset) {
+  if (std::optional<std::string> note = TrailByteNote(where, charset)) return *note;
   std::string dir = where.host_dir  ? *where.host_dir
                     : where.from_variable ? where.variable
                                           : std::string(kDefaultCfgDir);
@@ -154,6 +265,7 @@ std::optional<std::string> FileToCheck(const std::optional<std::string>& file,
     Complain(WhyNotOpened(where, charset));
     return std::nullopt;
   }
+  if (std::optional<std::string> note = TrailByteNote(where, charset)) Complain(*note);
   return where.file.value;
 }
 

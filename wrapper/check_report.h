@@ -15,6 +15,12 @@ namespace zukira::wrapper {
 // One finding in words.
 std::string DescribeFinding(const Finding& finding, const platform::HostCharset& charset);
 
+// When ZUKIRA's value ends in a double-byte character whose second byte is
+// 0x5C: the path that the program opens instead, and the mend; a note when
+// that file is there, else why it is not opened.
+std::optional<std::string> TrailByteNote(const CfgLocation& where,
+                                         const platform::HostCharset& charset);
+
 // Why the configuration that the program would read cannot be opened, in
 // terms of the host.
 std::string WhyNotOpened(const CfgLocation& where, const platform::HostCharset& charset);

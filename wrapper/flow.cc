@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "errors/basic_error.h"
-#include "platform/shift_jis.h"
 #include "wrapper/cfg_check.h"
 #include "wrapper/cfg_location.h"
 #include "wrapper/format.h"
@@ -18,17 +17,6 @@
 
 namespace zukira::wrapper {
 namespace {
-
-// Whether CfgDir ends in a double-byte character whose second byte is 0x5C:
-// the program takes that byte for the "\" that ends a directory.
-bool EndsInTrailByte5C(std::string_view cfg_dir) {
-  bool trail = false;
-  for (std::size_t i = 0; i < cfg_dir.size(); ++i) {
-    trail = platform::IsLeadByte(cfg_dir[i]) && i + 1 < cfg_dir.size();
-    if (trail) ++i;
-  }
-  return trail && cfg_dir.back() == '\\';
-}
 
 void SayScriptFault(ScriptFault fault) {
   switch (fault) {
@@ -265,6 +253,11 @@ int RunOnName(WrapperHost& host, const Invocation& invocation, const std::string
 }
 
 }  // namespace
+
+int WrapperHost::RunEdit() {
+  Say(_("--edit is not available on this host"));
+  return kWrongUse;
+}
 
 void Say(const std::string& message) {
   std::fflush(stdout);

@@ -86,7 +86,8 @@ class WrapperHost {
   virtual bool CheckWouldReport(const std::string& host_path) = 0;
   virtual int RunCheck(const std::optional<std::string>& file) = 0;
   virtual int RunInit() = 0;
-  virtual int RunEdit() = 0;
+  // zukira --edit; a host without it says so (status 2).
+  virtual int RunEdit();
   // The command that the script chose (host text) on the name as typed, or
   // with dry_run the line that would run. last: no name follows, so a host
   // may replace itself with the command. Returns the command's status.

@@ -66,26 +66,33 @@ bool MakeDirectories(const std::string& path) {
   return true;
 }
 
-// Writes the bytes into a new file; an existing one is never touched
-// (errno EEXIST).
-bool WriteNewFile(const std::string& path, const std::string& bytes) {
+}  // namespace
+
+bool WriteBytes(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+bool CloseWritten(int fd, bool written) {
+  int saved = errno;
+  bool closed = close(fd) == 0;
+  if (!written) errno = saved;
+  return written && closed;
+}
+
+bool WriteNewFile(const std::string& path, std::string_view bytes) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
                 0666);
   if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int saved = n < 0 ? errno : EIO;
-      close(fd);
-      unlink(path.c_str());
-      errno = saved;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (close(fd) != 0) {
+  if (!CloseWritten(fd, WriteBytes(fd, bytes))) {
     int saved = errno;
     unlink(path.c_str());
     errno = saved;
@@ -94,12 +101,8 @@ bool WriteNewFile(const std::string& path, const std::string& bytes) {
   return true;
 }
 
-}  // namespace
-
-int RunInit(const std::string& wrapper_dir) {
-  HostCharset charset = HostCharset::FromLocale();
-  auto shown = [&](const std::string& host) { return VisibleHostText(host, charset); };
-
+std::optional<std::string> ExampleConfiguration(const std::string& wrapper_dir,
+                                                const HostCharset& charset) {
   std::optional<std::string> example = FindExample(wrapper_dir);
   std::string bytes;
   if (example) {
@@ -112,11 +115,42 @@ int RunInit(const std::string& wrapper_dir) {
   if (!example || bytes.empty()) {
     Complain(Format(_("the example configuration is not installed beside "
                       "this command (%s)"),
-                    shown(platform::PosixDrives().Join(
-                              wrapper_dir, ZUKIRA_EXAMPLE_FROM_BIN))
+                    VisibleHostText(platform::PosixDrives().Join(
+                                        wrapper_dir, ZUKIRA_EXAMPLE_FROM_BIN),
+                                    charset)
                         .c_str()));
-    return 1;
+    return std::nullopt;
   }
+  return bytes;
+}
+
+bool PutNewFile(const std::string& dir, const std::string& path, std::string_view bytes,
+                const HostCharset& charset) {
+  auto shown = [&](const std::string& host) { return VisibleHostText(host, charset); };
+  if (!MakeDirectories(dir)) {
+    Complain(Format(_("cannot create the directory %s: %s"),
+                    shown(dir).c_str(), std::strerror(errno)));
+    return false;
+  }
+  if (!WriteNewFile(path, bytes)) {
+    if (errno == EEXIST) {
+      Complain(Format(_("%s exists already; it is left as it is"),
+                      shown(path).c_str()));
+    } else {
+      Complain(Format(_("cannot write %s: %s"), shown(path).c_str(),
+                      std::strerror(errno)));
+    }
+    return false;
+  }
+  return true;
+}
+
+int RunInit(const std::string& wrapper_dir) {
+  HostCharset charset = HostCharset::FromLocale();
+  auto shown = [&](const std::string& host) { return VisibleHostText(host, charset); };
+
+  std::optional<std::string> bytes = ExampleConfiguration(wrapper_dir, charset);
+  if (!bytes) return 1;
 
   HostPaths host(charset);
   const std::optional<std::string>& dir = host.drives.roots[0];
@@ -136,21 +170,7 @@ int RunInit(const std::string& wrapper_dir) {
                     shown(*existing.value).c_str()));
     return 1;
   }
-  if (!MakeDirectories(*dir)) {
-    Complain(Format(_("cannot create the directory %s: %s"),
-                    shown(*dir).c_str(), std::strerror(errno)));
-    return 1;
-  }
-  if (!WriteNewFile(target, bytes)) {
-    if (errno == EEXIST) {
-      Complain(Format(_("%s exists already; it is left as it is"),
-                      shown(target).c_str()));
-    } else {
-      Complain(Format(_("cannot write %s: %s"), shown(target).c_str(),
-                      std::strerror(errno)));
-    }
-    return 1;
-  }
+  if (!PutNewFile(*dir, target, *bytes, charset)) return 1;
   std::printf("zukira: %s\n",
               Format(_("put the example configuration in %s (drive A:)"),
                      shown(target).c_str())

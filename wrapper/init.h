@@ -1,13 +1,42 @@
 // zukira --init: the installed example configuration copied to the host
-// directory of drive A:, never over an existing file.
+// directory of drive A:, never over an existing file. Its pieces serve
+// zukira --edit too, which puts the example where the program looks before
+// it opens it.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
+
+#include "platform/charset.h"
 
 namespace zukira::wrapper {
 
 // wrapper_dir is the directory of the running wrapper, where the installed
 // tree (or the build tree) is found. Returns the wrapper's exit status.
 int RunInit(const std::string& wrapper_dir);
+
+// The bytes of the example configuration found from wrapper_dir; nothing,
+// with the reason said on standard error, when it is not installed there.
+std::optional<std::string> ExampleConfiguration(const std::string& wrapper_dir,
+                                                const platform::HostCharset& charset);
+
+// Puts the bytes in a new file at path, in the directory dir, made as needed
+// (readable by its owner alone); an existing file is never touched. False,
+// with the reason said on standard error, when the file is not written.
+bool PutNewFile(const std::string& dir, const std::string& path, std::string_view bytes,
+                const platform::HostCharset& charset);
+
+// Writes all of the bytes to fd; false, with errno, when a write fails.
+bool WriteBytes(int fd, std::string_view bytes);
+
+// Closes a file that was just written; false, with the errno of the first
+// failure, when the writing failed (written false, errno set) or the close.
+bool CloseWritten(int fd, bool written);
+
+// Writes the bytes into a new file (mode 0666 less the umask); an existing
+// one is never touched (errno EEXIST). False, with errno, and no file left
+// behind, when it cannot be written whole.
+bool WriteNewFile(const std::string& path, std::string_view bytes);
 
 }  // namespace zukira::wrapper

@@ -46,6 +46,7 @@
 #include "wrapper/cfg_read.h"
 #include "wrapper/entry_match.h"
 #include "wrapper/check.h"
+#include "wrapper/edit.h"
 #include "wrapper/flow.h"
 #include "wrapper/format.h"
 #include "wrapper/i18n.h"
@@ -73,7 +74,7 @@ using namespace zukira::wrapper;
 
 // Where the program's screen goes.
 enum class Screen {
-  kTerminal,   // straight to a terminal: screen_fd
+  kTerminal,   // straight to a terminal (or to /dev/null): screen_fd
   kConverted,  // through a pipe, converted (or raw) to standard error
   kKept,       // -q: through a pipe, kept until it is known whether to show it
 };
@@ -153,6 +154,14 @@ bool SameTerminal(int a, int b) {
   struct stat sb {};
   return isatty(a) && isatty(b) && fstat(a, &sa) == 0 && fstat(b, &sb) == 0 &&
          sa.st_rdev == sb.st_rdev;
+}
+
+// Whether the descriptor is /dev/null.
+bool IsNullDevice(int fd) {
+  struct stat st {};
+  struct stat null {};
+  return fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && stat("/dev/null", &null) == 0 &&
+         st.st_rdev == null.st_rdev;
 }
 
 // A setting's value made absolute against the user's directory, for a
@@ -379,6 +388,11 @@ class PosixHost final : public WrapperHost {
     } else if (isatty(2)) {
       run_.screen = Screen::kTerminal;
       run_.screen_fd = 2;
+    } else if (IsNullDevice(2)) {
+      // Nobody reads it: the program writes there itself, with nothing to
+      // convert.
+      run_.screen = Screen::kTerminal;
+      run_.screen_fd = 2;
     } else {
       run_.screen = Screen::kConverted;
     }
@@ -435,9 +449,11 @@ class PosixHost final : public WrapperHost {
   CfgLocation LocateConfiguration() override { return LocateCfg(run_.charset); }
   EntryLookup LookUpEntry(const std::string& host_path, const std::string& target) override {
     EntryLookup lookup;
-    CfgReadEnd end = ReadConfiguration(host_path, signals::Interrupted, [&](zukira::LineReader& reader) {
-      lookup.match = MatchEntry(reader, target);
-    });
+    CfgReadEnd end = ReadConfiguration(
+        host_path, signals::Interrupted, [&](zukira::LineReader::Source source) {
+          zukira::LineReader reader(std::move(source));
+          lookup.match = MatchEntry(reader, target);
+        });
     switch (end.how) {
       case CfgRead::kRead:
         lookup.outcome = EntryLookup::Outcome::kMatched;
@@ -459,16 +475,17 @@ class PosixHost final : public WrapperHost {
   }
   bool CheckWouldReport(const std::string& host_path) override {
     bool any = false;
-    ReadConfiguration(host_path, signals::Interrupted, [&](zukira::LineReader& reader) {
-      any = !FindProblems(reader).empty();
-    });
+    ReadConfiguration(host_path, signals::Interrupted,
+                      [&](zukira::LineReader::Source source) {
+                        any = HasFindings(std::move(source));
+                      });
     return any;
   }
   int RunCheck(const std::optional<std::string>& file) override {
     return zukira::wrapper::RunCheck(file);
   }
   int RunInit() override { return zukira::wrapper::RunInit(run_.self_dir); }
-  int RunEdit() override { return kWrongUse; }
+  int RunEdit() override { return zukira::wrapper::RunEdit(run_.self_dir, run_.signals_found); }
 
   int RunCommand(const std::string& command, const std::string& name, bool dry_run,
                  bool last) override {

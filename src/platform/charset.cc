@@ -77,12 +77,13 @@ std::string HostCharset::RenderCharacter(std::string_view character) const {
   return out;
 }
 
-std::string HostCharset::RenderText(std::string_view cp932) const {
+std::string HostCharset::RenderText(std::string_view cp932,
+                                    std::string_view line_end) const {
   std::string out;
   for (std::size_t i = 0; i < cp932.size(); ++i) {
     char b = cp932[i];
     if (b == '\r' || b == '\n') {
-      out += "\r\n";
+      out += line_end;
       if (b == '\r' && i + 1 < cp932.size() && cp932[i + 1] == '\n') ++i;
     } else if (b == '\t') {
       out += b;

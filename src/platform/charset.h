@@ -53,10 +53,13 @@ class HostCharset {
   std::string RenderCharacter(std::string_view character) const;
   // A text written to the terminal outside the screen model (the reports,
   // the closing prompt, the built-in interpreter's output): a CR LF, or a CR
-  // or LF alone, is one line end CR LF, TAB stays, and every other character
-  // is put as RenderCharacter puts it. A lead byte takes the next byte only
-  // when that can be its second byte, so no line end or control byte is lost.
-  std::string RenderText(std::string_view cp932) const;
+  // or LF alone, is one line end (CR LF, or the line end given for a
+  // terminal that makes CR LF of a LF itself), TAB stays, and every other
+  // character is put as RenderCharacter puts it. A lead byte takes the next
+  // byte only when that can be its second byte, so no line end or control
+  // byte is lost.
+  std::string RenderText(std::string_view cp932,
+                         std::string_view line_end = "\r\n") const;
 
   static bool IsShiftJisName(std::string_view codeset);
 

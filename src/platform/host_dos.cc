@@ -107,8 +107,15 @@ void HostDos::WriteStdout(std::string_view bytes) {
 
 void HostDos::WriteReport(std::string_view bytes) {
   // On the terminal the report's bytes take the screen's rules, so that no
-  // byte of a name or a configuration reaches it as a control sequence.
-  WriteStdout(stdout_tty_ ? charset_.RenderText(bytes) : std::string(bytes));
+  // byte of a name or a configuration reaches it as a control sequence. A
+  // terminal whose output processing makes CR LF of each LF (as the program
+  // found it, while the built-in interpreter writes) gets each line end as a
+  // LF alone, so that CR LF arrives, not CR CR LF.
+  termios now {};
+  bool adds_cr = stdout_tty_ && tcgetattr(1, &now) == 0 && (now.c_oflag & OPOST) != 0 &&
+                 (now.c_oflag & ONLCR) != 0;
+  WriteStdout(stdout_tty_ ? charset_.RenderText(bytes, adds_cr ? "\n" : "\r\n")
+                          : std::string(bytes));
 }
 
 void HostDos::ScreenPut(std::string_view character) {

@@ -1,6 +1,7 @@
 // The line rules of the configuration file, read in blocks: every rule on a
 // small fixture, again with block boundaries falling between any two bytes,
-// and the text limit reached without reading the whole file; large mixed
+// and the text limit reached without reading the whole file; 0x1A after runs
+// of ordinary bytes, and a CR at the end of a block; large mixed
 // files against a plain model of the rules; every vector unit's finder of
 // ordinary lines and counter of quoted lines against a plain model of what
 // it finds; and quoted lines passed over among lines read.
@@ -8,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -268,6 +271,70 @@ TEST(LineReader, LargeMixedFilesReadAsTheRulesSay) {
   }
 }
 
+// A 0x1A ends the data wherever it stands in a line that goes by the whole of
+// the rules, however many ordinary bytes come before it: at every place in
+// an eight-byte word and at every offset in a 64-byte word, in a small block
+// and in one large enough for the widest finder, read in place, gathered
+// after a NUL, and gathered across small blocks.
+TEST(LineReader, EndOfDataAfterAnyRunOfOrdinaryBytes) {
+  std::string many_lines;
+  while (many_lines.size() < 4096) many_lines += "0123456789abc,d\r\n";
+  const std::string kinds[] = {"", "x\n", std::string("x\0", 2), "x\rx\n"};
+  for (const std::string& before : {std::string(), many_lines}) {
+    for (std::size_t pad = 0; pad < 64; ++pad) {
+      for (std::size_t ordinary = 0; ordinary < 20; ++ordinary) {
+        for (const std::string& kind : kinds) {
+          std::string content = before + std::string(pad, 'p') + "\r\n" + kind +
+                                std::string(ordinary, 'a') + "\x1A" +
+                                std::string(16, 'b') + "\r\nC,3\r\n";
+          std::vector<std::string> want = ModelLines(content);
+          for (std::size_t block : {LineReader::kDefaultBlockSize, std::size_t{61}}) {
+            std::vector<std::string> got = ReadAll(content, block);
+            ASSERT_EQ(got, want) << "pad " << pad << ", " << ordinary
+                                 << " ordinary bytes, line " << Shown({kind})
+                                 << ", block " << block << ", " << before.size()
+                                 << " bytes before";
+          }
+        }
+      }
+    }
+  }
+}
+
+// A block of whole 64-byte words that ends in a CR: the LF that may pair with
+// it is the first byte of the next block, never the byte past the block,
+// where the buffer holds whatever an earlier read left (here LF bytes).
+TEST(LineReader, CrEndingABlockOfWholeWordsWaitsForTheNextBlock) {
+  for (std::size_t words : {std::size_t{1}, std::size_t{2}, std::size_t{64},
+                            std::size_t{65}}) {
+    std::string first;
+    while (first.size() + 40 < words * 64) first += "A,1\r\n";
+    first += std::string(words * 64 - 1 - first.size(), 'a') + "\r";
+    ASSERT_EQ(first.size(), words * 64);
+    const std::string content = first + "\nB,2\r\nC,3\r\n";
+    std::size_t offset = 0;
+    auto source = [&](std::span<char> buffer) {
+      std::fill(buffer.begin(), buffer.end(), '\n');
+      std::size_t n = std::min(offset == 0 ? first.size() : buffer.size(),
+                               content.size() - offset);
+      std::copy_n(content.data() + offset, n, buffer.data());
+      offset += n;
+      return platform::DosResult<std::size_t>{n, platform::DosError::kIoError};
+    };
+    // A word's room and more past the first block's bytes.
+    LineReader reader(source, words * 64 + 128);
+    std::vector<std::string> got;
+    try {
+      while (reader.HasByte() && got.size() <= content.size()) {
+        got.emplace_back(reader.ReadLine());
+      }
+    } catch (const BasicError& error) {
+      ADD_FAILURE() << words << " words: error " << error.number();
+    }
+    EXPECT_EQ(got, ModelLines(content)) << words << " words: got " << Shown(got);
+  }
+}
+
 // What a finder is to give: the CRs of CR LF pairs, line after line from
 // the one at offset at, up to the first line that ends otherwise or whose CR
 // lies kWordsAtATime words or more past the word of at.
@@ -307,6 +374,9 @@ TEST(LineReader, EveryFinderFindsWhatTheModelFinds) {
   while (window.size() < 40000) window += "0123456789\r\n";
   blocks.push_back(window);
   blocks.push_back(std::string(70, 'a') + "\r\nbb\r");
+  // Whole words ending in a CR, LF bytes past them.
+  blocks.push_back(std::string(60, 'a') + "\r\nb\r");
+  blocks.push_back(std::string(124, 'a') + "\r\nb\r");
   for (LineReader::Finder finder : LineReader::AvailableFinders()) {
     for (const std::string& content : blocks) {
       // The buffer as the reader has it: a word's room past the block.

@@ -290,6 +290,10 @@ TEST(LaunchStep, InterpreterThatCannotWriteEndsTheRunNormally) {
   EXPECT_EQ(testing::RunOn(dos), 0);
   EXPECT_EQ(dos.executed.size(), 1u);
   EXPECT_EQ(dos.FileContent(kScript), "OLD\r\n");
+  // The interpreter says so itself, right after the launch line; the
+  // program's trap stays out of it.
+  EXPECT_TRUE(dos.out.ends_with(LaunchLine("CMDA ABC ") + "File creation error\r\n"))
+      << Readable(dos.out);
   EXPECT_EQ(dos.out.find(Cp(u8"エラーです")), std::string::npos) << Readable(dos.out);
   EXPECT_EQ(dos.closing_prompts, 0);
 }

@@ -118,6 +118,14 @@ std::map<std::string, std::string> BaseEnv(const std::string& home) {
   return {{"PATH", "/usr/bin:/bin"}, {"LANG", "C.UTF-8"}, {"HOME", home}};
 }
 
+std::optional<std::string> FindHostProgram(std::string_view name) {
+  for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
+    std::string path = std::string(dir) + "/" + std::string(name);
+    if (access(path.c_str(), X_OK) == 0) return path;
+  }
+  return std::nullopt;
+}
+
 Result RunPiped(const Options& given) {
   Options options = given;
   std::string peak_file;
@@ -328,6 +336,24 @@ Result PtySession::Wait(int timeout_ms) {
   }
   result_->out = screen_;
   return *result_;
+}
+
+std::string PtySession::UnreadInput() {
+  termios settings{};
+  tcgetattr(slave_, &settings);
+  termios at_once = settings;
+  at_once.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  at_once.c_cc[VMIN] = 0;
+  at_once.c_cc[VTIME] = 0;
+  tcsetattr(slave_, TCSANOW, &at_once);
+  std::string bytes;
+  char buffer[256];
+  ssize_t got;
+  while ((got = read(slave_, buffer, sizeof buffer)) > 0) {
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  tcsetattr(slave_, TCSANOW, &settings);
+  return bytes;
 }
 
 termios PtySession::Now() const {

@@ -61,6 +61,10 @@ struct Options {
 // SIGPIPE, and a child would inherit that.
 void DefaultSignals();
 
+// Where a host program of that name is installed (/usr/bin, /usr/local/bin
+// or /bin); nothing when it is not.
+std::optional<std::string> FindHostProgram(std::string_view name);
+
 // The default environment for a run from the directory home.
 std::map<std::string, std::string> BaseEnv(const std::string& home);
 
@@ -99,6 +103,10 @@ class PtySession {
   // Waits for the end; kills the program when it does not end in time.
   Result Wait(int timeout_ms = 10000);
   bool Running();
+
+  // What was typed at the terminal and is still unread: what the shell reads
+  // next once the run has ended (read at once, a line not yet ended too).
+  std::string UnreadInput();
 
   const std::string& screen() const { return screen_; }
   pid_t pid() const { return pid_; }

@@ -466,5 +466,28 @@ TEST(PipesDispatchEarlierScriptReplaced, KeepsItsModeAndLeavesNothingBeside) {
   }
 }
 
+// Writing the script fails (no file of the run may grow: ulimit -f 0, its
+// signal ignored, so that the write itself fails): the built-in interpreter
+// says so, and the earlier script stays as it was, nothing left beside it.
+TEST(PipesDispatchEarlierScriptReplaced, FailedWriteKeepsItAndSaysSo) {
+  Scene scene;
+  scene.Table("MEMO,cat\r\n");
+  scene.dir().Write("ZUKIRAEX.BAT", "old\r\n");
+  std::vector<std::string> names = scene.Names();
+  Options options = OptionsIn(scene.dir(),
+                              {"-c", "trap '' XFSZ; ulimit -f 0; exec \"$0\" \"$@\"",
+                               ZUKIRA_PROGRAM, "MEMO.TXT", "/BAT"},
+                              {{"ZUKIRA", scene.cfg_dir()}});
+  options.program = "/bin/sh";
+  options.stdin_bytes = "k";
+  Result result = RunPiped(options);
+  ExpectCleanEnd(result);
+  EXPECT_EQ(result.out, scene.Before({"MEMO,cat"}) + FoundLine("MEMO") +
+                            LaunchLine("cat MEMO.TXT ") + "File creation error\r\n")
+      << Readable(result.out);
+  EXPECT_EQ(scene.Script(), "old\r\n");
+  EXPECT_EQ(scene.Names(), names);
+}
+
 }  // namespace
 }  // namespace zukira::e2e

@@ -6,12 +6,14 @@
 #include <sys/stat.h>
 #include <termios.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "e2e/harness.h"
+#include "platform/shift_jis.h"
 #include "support/texts.h"
 
 namespace zukira::e2e {
@@ -284,6 +286,74 @@ TEST(PtySettings, ChildInterpreterGetsTheTerminalAsItWasFound) {
     for (std::string flag : {"icanon", "echo", "isig", "ixon", "icrnl", "opost"}) {
       EXPECT_TRUE(std::regex_search(*settings, std::regex("(^|\\s)" + flag + "(\\s|$)")))
           << flag << " is off in\n" << *settings;
+    }
+  }
+}
+
+// Keys typed while a host interpreter runs, and that it leaves unread, are
+// the program's once it has the terminal back: its next break check takes
+// them, so that none reaches the shell after the run.
+TEST(PtySettings, KeysTypedWhileAHostInterpreterRunsAreNotLeftForTheShell) {
+  TempDir dir;
+  std::string interpreter =
+      dir.Write("interp.sh", "#!/bin/sh\nprintf CHILD\nsleep 1\n");
+  chmod(interpreter.c_str(), 0755);
+  Options options = RunFrom(dir);
+  options.args = {"memo.txt /BAT"};
+  WriteConfig(dir, options, "!OTHER!,true\r\n");
+  options.env["COMSPEC"] = interpreter;
+  PtySession session(options);
+  ASSERT_TRUE(session.WaitFor("CHILD")) << session.screen();
+  session.Send("abc\r");
+  Result result = session.Wait();
+  ExpectCleanEnd(session, result);
+  EXPECT_EQ(session.UnreadInput(), "");
+}
+
+// The built-in interpreter writes with the terminal as the program found it,
+// and its lines still reach the screen ending in CR LF exactly: whether that
+// terminal's output processing adds a CR before a LF or not, and with
+// standard input on the terminal or not. Its own message (the script cannot
+// be written: a directory stands in its place) and an echo to the screen (a
+// command whose line holds a LF CR ends there, before the redirection).
+TEST(PtySettings, BuiltInInterpretersLinesEndInCrLf) {
+  struct Setting {
+    const char* name;
+    std::string before;  // shell commands before the program starts
+    std::string redirection;
+  };
+  const std::vector<Setting> settings = {
+      {"output processing on", "", ""},
+      {"output processing off", "stty -opost; ", ""},
+      {"standard input from /dev/null", "", " </dev/null"},
+  };
+  struct Scene {
+    const char* name;
+    std::string config;
+    bool script_blocked;
+    std::string last;  // what the screen ends with
+  };
+  const std::vector<Scene> scenes = {
+      {"creation error", "!OTHER!,true\r\n", true, "File creation error\r\n"},
+      {"echo", "MEMO,ab\n\rX\r\n", false, "ab\r\n\r\n"},
+  };
+  for (const Setting& setting : settings) {
+    for (const Scene& scene : scenes) {
+      SCOPED_TRACE(std::string(setting.name) + ", " + scene.name);
+      TempDir dir;
+      Options options = RunFrom(dir);
+      WriteConfig(dir, options, scene.config);
+      if (scene.script_blocked) dir.Mkdir("ZUKIRAEX.BAT");
+      options.cwd = dir.path();
+      options.program = "/bin/sh";
+      options.args = {"-c", setting.before + "exec '" + ZUKIRA_PROGRAM + "' 'memo.txt /BAT'" +
+                                setting.redirection};
+      PtySession session(options);
+      Result result = session.Wait();
+      EXPECT_TRUE(result.exited);
+      EXPECT_EQ(result.status, 0);
+      EXPECT_TRUE(result.out.ends_with(scene.last)) << Readable(result.out);
+      EXPECT_EQ(result.out.find("\r\r\n"), std::string::npos) << Readable(result.out);
     }
   }
 }
@@ -603,6 +673,38 @@ TEST(PtyCursor, AnswerIsFoundBehindAnArrowKeyTypedAhead) {
   EXPECT_TRUE(result.exited);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, screen);
+}
+
+// In the C locale the C library knows the width of no character beyond
+// ASCII, so after each such character the cursor is put in the column of the
+// screen model. A run that starts in the middle of a line (the terminal
+// answers column 30) has its model start there: each move names the column
+// counted from 30, up to the wrap at the 80th.
+TEST(PtyCursor, ModelStartsAtTheColumnTheTerminalAnswers) {
+  TempDir dir;
+  Options options = RunFrom(dir);
+  options.env["LANG"] = "C";
+  PtySession session(options);
+  session.AnswerCursorQueryWith("\x1b[5;30R");
+  const std::string banner = BannerLine();
+  std::string first_row;
+  int column = 30;
+  for (std::size_t i = 0; i < 51;) {
+    std::size_t size = platform::IsLeadByte(banner[i]) ? 2 : 1;
+    std::string character = banner.substr(i, size);
+    column += static_cast<int>(size);
+    first_row += Shown(character);
+    if (static_cast<unsigned char>(character[0]) >= 0x80) {
+      first_row += "\x1b[" + std::to_string(std::min(column, 80)) + "G";
+    }
+    i += size;
+  }
+  ASSERT_EQ(column, 81);
+  ASSERT_TRUE(session.WaitFor(RefusalHitAnyLine())) << session.screen();
+  session.Send("k");
+  Result result = session.Wait();
+  ExpectCleanEnd(session, result);
+  EXPECT_TRUE(result.out.starts_with(kCursorQuery + first_row + "\r\n")) << result.out;
 }
 
 }  // namespace

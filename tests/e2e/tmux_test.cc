@@ -22,14 +22,6 @@ namespace {
 
 using testing::Cp;
 
-std::optional<std::string> FindTmux() {
-  for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-    std::string path = std::string(dir) + "/tmux";
-    if (access(path.c_str(), X_OK) == 0) return path;
-  }
-  return std::nullopt;
-}
-
 // A tmux server of the test's own, its socket in the test's directory.
 class Tmux {
  public:
@@ -77,7 +69,7 @@ class Tmux {
 };
 
 TEST(TmuxScreen, AmbiguousWidthCharactersKeepTheScreenOnTheModel) {
-  std::optional<std::string> tmux = FindTmux();
+  std::optional<std::string> tmux = FindHostProgram("tmux");
   if (!tmux) {
     GTEST_SKIP() << "tmux is not installed: this test of the screen in a terminal "
                     "emulator needs it (tools/install-deps installs it)";

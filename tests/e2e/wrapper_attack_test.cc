@@ -404,22 +404,23 @@ TEST(WrapperAttack, TheUsersDirectoryIsLeftAsItWasFound) {
       {"a name with a line feed", {"memo\n.txt"}},
       {"several names", {"memo.txt", "other.txt", "memo.txt"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    Options options = OptionsIn(dir, c.args, {{"ZUKIRA", dir / "cfg"}, {"TMPDIR", tmp}});
+  // A wrapper run in work/ on the arguments, with ZUKIRA naming dir/cfg_dir.
+  auto in_work = [&](std::vector<std::string> args, const std::string& cfg_dir) {
+    Options options = OptionsIn(dir, std::move(args), {{"ZUKIRA", dir / cfg_dir}, {"TMPDIR", tmp}});
     options.program = ZUKIRA_WRAPPER;
     options.cwd = work;
     options.stdin_null = true;
-    RunPiped(options);
+    return options;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    RunPiped(in_work(c.args, "cfg"));
     EXPECT_EQ(Listing(work), before);
     EXPECT_EQ(RunDirectoriesIn(tmp), 0);
   }
   // A break in a key wait on a terminal.
   {
-    Options options = OptionsIn(dir, {"memo.txt"}, {{"ZUKIRA", dir / "none"}, {"TMPDIR", tmp}});
-    options.program = ZUKIRA_WRAPPER;
-    options.cwd = work;
-    PtySession session(options, /*answer_cursor_query=*/true);
+    PtySession session(in_work({"memo.txt"}, "none"), /*answer_cursor_query=*/true);
     ASSERT_TRUE(session.WaitFor(" HIT ANY"));
     session.Signal(SIGTERM);
     ASSERT_TRUE(session.WaitFor("*Break*"));
@@ -433,20 +434,13 @@ TEST(WrapperAttack, TheUsersDirectoryIsLeftAsItWasFound) {
   // A kill -9 of the wrapper while its program waits: its own run
   // directory alone is left, and the next run does not need it.
   {
-    Options options = OptionsIn(dir, {"memo.txt"}, {{"ZUKIRA", dir / "none"}, {"TMPDIR", tmp}});
-    options.program = ZUKIRA_WRAPPER;
-    options.cwd = work;
-    PtySession session(options, /*answer_cursor_query=*/true);
+    PtySession session(in_work({"memo.txt"}, "none"), /*answer_cursor_query=*/true);
     ASSERT_TRUE(session.WaitFor(" HIT ANY"));
     session.Signal(SIGKILL);
     session.Wait(5000);
     EXPECT_EQ(Listing(work), before);
     EXPECT_EQ(RunDirectoriesIn(tmp), 1);
-    Options next = OptionsIn(dir, {"memo.txt"}, {{"ZUKIRA", dir / "cfg"}, {"TMPDIR", tmp}});
-    next.program = ZUKIRA_WRAPPER;
-    next.cwd = work;
-    next.stdin_null = true;
-    Result result = RunPiped(next);
+    Result result = RunPiped(in_work({"memo.txt"}, "cfg"));
     EXPECT_EQ(result.out, "a memo\n");
     EXPECT_EQ(RunDirectoriesIn(tmp), 1);
     EXPECT_EQ(Listing(work), before);

@@ -1,11 +1,16 @@
 // zukira --check [FILE] and zukira --init, run as the wrapper runs them: the
 // configuration that the program would read, found as it finds it, checked
 // with one line per finding; and the example configuration put on drive A:.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/harness.h"
@@ -19,12 +24,29 @@ using testing::Lines;
 
 const std::string kExample = std::string(ZUKIRA_EXAMPLES) + "/ZUKIRA.CFG";
 
+// A PATH of its own in dir: bin/ with the commands that the fixtures name,
+// executable files that do nothing.
+std::string StubPath(const TempDir& dir) {
+  for (const char* name : {"cat", "less", "more", "make", "file", "x"}) {
+    std::string path = dir.Write(std::string("bin/") + name, "#!/bin/sh\n");
+    chmod(path.c_str(), 0755);
+  }
+  return dir / "bin";
+}
+
+Options CheckOptions(const TempDir& dir, std::vector<std::string> args = {},
+                     const Env& extra = {}) {
+  args.insert(args.begin(), "--check");
+  Env env = {{"PATH", StubPath(dir)}};
+  for (const auto& [name, value] : extra) env[name] = value;
+  Options options = OptionsIn(dir, std::move(args), env);
+  options.program = ZUKIRA_WRAPPER;
+  return options;
+}
+
 Result Check(const TempDir& dir, std::vector<std::string> args = {},
              const Env& extra = {}) {
-  args.insert(args.begin(), "--check");
-  Options options = OptionsIn(dir, std::move(args), extra);
-  options.program = ZUKIRA_WRAPPER;
-  return RunPiped(options);
+  return RunPiped(CheckOptions(dir, std::move(args), extra));
 }
 
 // --init run by the build tree's wrapper, or by a copy of it at the path given
@@ -118,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         FindingCase{"Duplicate", Lines({"MEMO,cat", "MEMO,less"}),
                     "2: the head \"MEMO\" is already on line 1: this entry is "
                     "never chosen"},
-        FindingCase{"CommandTooLong", Lines({"MEMO," + std::string(101, 'c')}),
+        FindingCase{"CommandTooLong", Lines({"MEMO,cat " + std::string(97, 'c')}),
                     "1: the command of \"MEMO\" is 101 bytes long: with any name "
                     "the launch line passes 106 bytes, and the program stops "
                     "with error 5"},
@@ -127,7 +149,51 @@ INSTANTIATE_TEST_SUITE_P(
                     "with error 14 here (the rest of the file was not checked)"},
         FindingCase{"NoEntry", Lines({"' nothing but a comment"}),
                     " no line is an entry (HEAD,COMMAND): the program reports "
-                    "that the file gives no file head"}),
+                    "that the file gives no file head"},
+        FindingCase{"EmptyCommand", Lines({"MEMO,"}),
+                    "1: the entry \"MEMO\" has no command: when it is chosen, "
+                    "nothing runs (put the command after the comma)"},
+        FindingCase{"BlankLast", Lines({"' the blank stands before the comma", "MEMO ,cat"}),
+                    "2: the head \"MEMO \" ends in a blank: a name is followed by "
+                    "one blank, so it fits the name \"MEMO\" itself but no longer "
+                    "name such as \"MEMO.TXT\" (drop the blank to fit every name "
+                    "that begins so)"},
+        FindingCase{"BlanksLast", Lines({"MEMO  ,cat"}),
+                    "1: the head \"MEMO  \" ends in 2 blanks: a name is followed "
+                    "by one blank only, so it fits no name that does not hold the "
+                    "others itself (drop the blanks)"},
+        FindingCase{"EndMark", Lines({"MEMO,cat", "' the end"}) + "\x1A" +
+                                   Lines({"README,less", "' more", "X,x"}),
+                    "3: this line holds a 0x1A byte, the DOS end-of-file mark: "
+                    "the program stops reading there, and the 2 entries after it "
+                    "are never read"},
+        FindingCase{"Utf8Heads",
+                    Lines({Utf8(u8"' 設定"), Utf8(u8"メモ,cat"), Utf8(u8"ビデオ,less"),
+                           "README,less"}),
+                    "1: the text is UTF-8, not CP932, here and on 2 more lines: "
+                    "the program reads it as CP932, shows it garbled, and no head "
+                    "written in UTF-8 fits a name (convert the file: iconv -f "
+                    "UTF-8 -t CP932)"},
+        FindingCase{"FullTable",
+                    Lines({"A,x", "B,x", "C,x", "D,x", "E,x", "F,x", "G,x", "H,x",
+                           "I,x", "J,x", "K,x", "L,x", "M,x", "N,x", "O,x", "P,x",
+                           "Q,x", "R,x", "' the end"}),
+                    "18: the 18 entries fill the table: the program shows its "
+                    "notice \"" + Utf8(u8"実行文指定が最大値(19)を超えました") +
+                        "\" \"" + Utf8(u8"19を超えた分は無視されます") +
+                        "\" though no entry is ignored"},
+        FindingCase{"DosCommand", Lines({"MEMO,TYPE"}),
+                    "1: the command \"TYPE\" of \"MEMO\" is not found: it is a "
+                    "DOS command, and on this host cat does its job"},
+        FindingCase{"DosEditor", Lines({"!OTHER!,edit /r"}),
+                    "1: the command \"edit\" of \"!OTHER!\" is not found: it is a "
+                    "DOS command, and on this host \"${VISUAL:-vi}\" does its job"},
+        FindingCase{"CommandNotOnPath", Lines({"MEMO,nosuch -x"}),
+                    "1: the command \"nosuch\" of \"MEMO\" is found nowhere along "
+                    "PATH: the entry fails when it is chosen"},
+        FindingCase{"CommandNotExecutable", Lines({"MEMO,./notes.txt"}),
+                    "1: the command \"./notes.txt\" of \"MEMO\" is not an "
+                    "executable file: the entry fails when it is chosen"}),
     ByLabel());
 
 TEST(WrapperCheck, FindingsInFileOrderAndHeadsShownSafely) {
@@ -143,6 +209,20 @@ TEST(WrapperCheck, FindingsInFileOrderAndHeadsShownSafely) {
                 file + ":3: the head \"README\" never wins: the head \"READ\" on "
                        "line 1 begins it and is tried first (put the longer head "
                        "above)\n");
+}
+
+// Commands the shell finds: its own words, and files named by a path.
+TEST(WrapperCheck, CommandsTheShellFindsAreClean) {
+  TempDir dir;
+  std::string tool = dir.Write("tools/view", "#!/bin/sh\n");
+  chmod(tool.c_str(), 0755);
+  std::string file = dir.Write(
+      "my.cfg", Lines({"MEMO,type", "ECHO,echo seen:", "TEST,[ -r", "VIEW,tools/view",
+                       "TOOL," + tool + " -q", "SET,LANG=C less", "VAR,$PAGER",
+                       "!OTHER!,less"}));
+  Result r = Check(dir, {file});
+  ExpectStatus(r, 0);
+  EXPECT_EQ(r.out, file + ": no findings\n");
 }
 
 // Without FILE: ZUKIRA.CFG where the program looks, names matched without
@@ -203,6 +283,164 @@ TEST(WrapperCheck, UnreadableConfigurationSaysWhyWithStatus2) {
     ExpectStatus(r, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, c.err);
+  }
+}
+
+// The program forms its directory as the value and a "\\" unless the value
+// ends in one: a last character whose second byte is 0x5C counts as one.
+TEST(WrapperCheck, ZukiraEndingInASecondByte5CIsToldWithThePathTheProgramOpens) {
+  TempDir dir;
+  const std::string value = dir / Utf8(u8"ソフト表");
+  dir.Write(Utf8(u8"ソフト表/ZUKIRA.CFG"), Lines({"MEMO,cat"}));
+  const std::string mend = " (end the value in \"\\\" or \"/\")\n";
+
+  Result missing = Check(dir, {}, {{"ZUKIRA", value}});
+  ExpectStatus(missing, 2);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err, "zukira: ZUKIRA's value ends in \"" + Utf8(u8"表") +
+                             "\", whose second byte is \"\\\": the program takes that "
+                             "byte for the separator and looks for " +
+                             value + "ZUKIRA.CFG, which it cannot open" + mend);
+
+  // A file of that glued name is what the program reads.
+  std::string glued = dir.Write(Utf8(u8"ソフト表ZUKIRA.CFG"), Lines({"MEMO,cat"}));
+  Result found = Check(dir, {}, {{"ZUKIRA", value}});
+  ExpectStatus(found, 0);
+  EXPECT_EQ(found.out, glued + ": no findings\n");
+  EXPECT_EQ(found.err, "zukira: note: ZUKIRA's value ends in \"" + Utf8(u8"表") +
+                           "\", whose second byte is \"\\\": the program takes that "
+                           "byte for the separator and reads " + glued + mend);
+
+  // With the separator written, the directory.
+  for (const std::string& mended : {value + "/", value + "\\"}) {
+    Result r = Check(dir, {}, {{"ZUKIRA", mended}});
+    ExpectStatus(r, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, value + "/ZUKIRA.CFG: no findings\n");
+  }
+}
+
+// The configuration found is read only when it is a regular file; a FIFO or
+// a terminal named as FILE is read, and a break ends the wait for it.
+TEST(WrapperCheckReading, FifoFoundIsRefusedAtOnce) {
+  TempDir dir;
+  dir.Mkdir("cfg");
+  ASSERT_EQ(mkfifo((dir / "cfg/ZUKIRA.CFG").c_str(), 0600), 0);
+  Result r = Check(dir, {}, {{"ZUKIRA", dir / "cfg"}});
+  ExpectStatus(r, 2);
+  EXPECT_EQ(r.err, "zukira: cannot read ZUKIRA.CFG in " + (dir / "cfg") +
+                       " (the directory that ZUKIRA names): it is a device, not a file\n");
+}
+
+TEST(WrapperCheckReading, FifoNamedIsReadToItsEnd) {
+  TempDir dir;
+  const std::string fifo = dir / "cfg.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int fd = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    std::string bytes = Lines({"MEMO,cat", "memo,cat"});
+    (void)!write(fd, bytes.data(), bytes.size());
+    close(fd);
+  });
+  Result r = Check(dir, {fifo});
+  writer.join();
+  ExpectStatus(r, 1);
+  EXPECT_EQ(r.out, fifo + ":2: the head \"memo\" has lower-case letters: it never "
+                          "matches, as names are compared in upper case\n");
+}
+
+TEST(WrapperCheckReading, BreakEndsTheWaitForAFifoOrTheTerminal) {
+  TempDir dir;
+  const std::string fifo = dir / "cfg.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string file;
+    int signal_number;  // 0: CTRL+C typed
+  };
+  for (const Case& c : {Case{fifo, SIGTERM}, Case{fifo, SIGINT}, Case{"/dev/tty", 0}}) {
+    SCOPED_TRACE(c.file);
+    PtySession session(CheckOptions(dir, {c.file}));
+    session.Pause(300);
+    ASSERT_TRUE(session.Running());
+    if (c.signal_number != 0) {
+      session.Signal(c.signal_number);
+    } else {
+      session.Send("MEMO,cat\r");
+      session.Pause(100);
+      session.Send("\x03");
+    }
+    Result r = session.Wait(2000);
+    ASSERT_FALSE(r.timed_out);
+    int number = c.signal_number != 0 ? c.signal_number : SIGINT;
+    EXPECT_EQ(r.status, 128 + number);
+    EXPECT_NE(r.out.find("zukira: the check of " + c.file + " was interrupted by signal " +
+                         std::to_string(number)),
+              std::string::npos)
+        << r.out;
+    EXPECT_TRUE(SameSettings(session.before(), session.Now()));
+  }
+}
+
+// A file of 1 GiB: a hole (NUL bytes, which the program drops) and comment
+// lines (the hard case, which it reads to the end) are checked in well under
+// a second and in little memory.
+TEST(WrapperCheckReading, GigabyteFileInUnderASecondAndLittleMemory) {
+  TempDir dir;
+  constexpr off_t kGiB = off_t{1} << 30;
+  const std::string sparse = dir / "sparse.cfg";
+  {
+    int fd = open(sparse.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    std::string entry = Lines({"MEMO,cat"});
+    ASSERT_EQ(ftruncate(fd, kGiB), 0);
+    ASSERT_EQ(pwrite(fd, entry.data(), entry.size(), kGiB - 64), static_cast<ssize_t>(entry.size()));
+    close(fd);
+  }
+  const std::string comments = dir / "comments.cfg";
+  {
+    int fd = open(comments.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    std::string block;
+    while (block.size() < (1u << 20)) block += Lines({"' a comment, and nothing else"});
+    block.resize(1u << 20);
+    block.resize(block.rfind('\n') + 1);
+    off_t written = 0;
+    while (written < kGiB) {
+      ASSERT_EQ(write(fd, block.data(), block.size()), static_cast<ssize_t>(block.size()));
+      written += static_cast<off_t>(block.size());
+    }
+    close(fd);
+  }
+  struct Case {
+    std::string file;
+    std::string out;
+  };
+  const Case cases[] = {
+      {sparse, sparse + ": no findings\n"},
+      {comments, comments + ": no line is an entry (HEAD,COMMAND): the program reports "
+                            "that the file gives no file head\n"},
+  };
+  for (const Case& c : cases) {
+    Options options = CheckOptions(dir, {c.file});
+    options.measure_peak = true;
+    auto start = std::chrono::steady_clock::now();
+    Result r = RunPiped(options);
+    [[maybe_unused]] double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_GT(r.max_rss_kb, 0);
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(r.max_rss_kb, 16 * 1024) << c.file;
+#endif
+#if !defined(__SANITIZE_ADDRESS__) && defined(NDEBUG)
+    // The time the check itself takes, in an optimized build; the time it
+    // waits for the processor is the machine's (other tests run beside this
+    // one).
+    EXPECT_LT(r.cpu_seconds, 1.0) << c.file;
+    EXPECT_LT(seconds, 2.0) << c.file;
+#endif
   }
 }
 

@@ -446,6 +446,64 @@ TEST(Wrapper, SeveralNamesAreSeveralRunsAndTheFirstFailureIsTheStatus) {
   }
 }
 
+TEST(Wrapper, NoKeyWaitEatsTheInputOfALoop) {
+  // The names come on standard input, read by the loop: the program's key
+  // waits read /dev/null, never the loop's next name.
+  WrapperRun run;
+  run.Config({"MEMO," + run.recorder(), "README," + run.recorder()});
+  Options options = run.options();
+  options.program = "/bin/sh";
+  options.args = {"-c", "while read -r f; do \"$0\" -n \"$f\"; done", ZUKIRA_WRAPPER};
+  options.stdin_closed = false;
+  options.stdin_bytes = "memo.txt\nREADME.md\nnone.txt\nmemo2.txt\n";
+  Result result = RunPiped(options);
+  EXPECT_EQ(result.out, run.recorder() + " memo.txt\n" + run.recorder() + " README.md\n" +
+                            run.recorder() + " memo2.txt\n");
+}
+
+TEST(Wrapper, ANameTooLongForTheLaunchLineIsRefusedBeforeTheProgramStarts) {
+  struct Case {
+    std::string name;
+    std::string err;
+  };
+  const std::string name104 = "memo" + std::string(96, 'x') + ".txt";
+  const std::string name130 = "memo" + std::string(122, 'x') + ".txt";
+  const std::vector<Case> cases = {
+      {name104, "zukira: the command cat and the name " + name104 +
+                    " make a launch line of 109 bytes, and it holds at most 106; no command "
+                    "was run\n"},
+      {name130, "zukira: the name " + name130 +
+                    " makes the program's command line 136 bytes long, and an MS-DOS command "
+                    "line carries at most 126; no command was run\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name.size());
+    WrapperRun run;
+    run.Config({"MEMO,cat"});
+    Result result = run.Run({c.name});
+    EXPECT_EQ(result.status, 125);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(run.Screen(), "") << "the program ran";
+  }
+}
+
+TEST(Wrapper, AScreenOnTheTerminalBesideAPipeLeavesTheTerminalAsItWas) {
+  // zukira NAME | cat on a terminal: the screen goes to standard error, the
+  // terminal; the command's output to the pipe.
+  WrapperRun run;
+  run.Config({"MEMO," + run.recorder()});
+  Options options = run.options();
+  options.program = "/bin/sh";
+  options.args = {"-c", "\"$0\" memo.txt | sed 's/^/piped: /'; \"$0\" --help | grep -c zukira",
+                  ZUKIRA_WRAPPER};
+  PtySession session(options, /*answer_cursor_query=*/true);
+  Result result = session.Wait(5000);
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_NE(result.out.find(Utf8(u8"実行します>")), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("piped: recorded"), std::string::npos) << result.out;
+  EXPECT_TRUE(SameSettings(session.before(), session.Now()));
+}
+
 TEST(Wrapper, AScriptOfTheUsersOwnNeitherRunsNorChanges) {
   // A script with the very bytes that the run writes stands in the user's
   // directory: the run's own script is written elsewhere, and this one is

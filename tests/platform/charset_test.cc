@@ -151,6 +151,8 @@ TEST(RenderTextTest, OnlyLineEndsAndTabReachTheTerminalAsControls) {
   // A Shift-JIS terminal: control bytes become a half-width dot.
   EXPECT_EQ(HostCharset::ShiftJis().RenderText("\x1b[2J\x95\x5C\r\n"),
             "\xA5[2J\x95\x5C\r\n");
+  // For a terminal that makes CR LF of a LF, every line end is a LF alone.
+  EXPECT_EQ(host.RenderText("a\r\nb\nc\rd\x1b\r\n", "\n"), "a\nb\nc\nd" + esc + "\n");
 }
 
 TEST(HostCharsetTest, ShiftJisCharsetNames) {

@@ -442,22 +442,20 @@ TEST(TrapTest, ErrorInsideTheTrapGivesTheUntrappedReport) {
     dos.TypeDuringWait(std::string("x"));
     EXPECT_EQ(RunOn(dos), 0);
     const std::string& out = dos.out;
-    // The banner's first character, then what the trap could show of its
-    // line before the printer failed again.
-    ASSERT_TRUE(out.starts_with("[")) << Readable(out);
-    std::size_t first_end = out.find("\r\n");
-    ASSERT_NE(first_end, std::string::npos);
-    std::string shown = out.substr(1, first_end - 1);
-    EXPECT_TRUE(kTrapText.starts_with(shown)) << Readable(shown);
-    EXPECT_LT(shown.size(), kTrapText.size());
-    // CR LF, a one-line message, CR LF, the location line and its CR LF.
-    std::string report = out.substr(first_end + 2);
-    std::size_t message_end = report.find("\r\n");
-    ASSERT_NE(message_end, std::string::npos) << Readable(report);
-    EXPECT_GT(message_end, 0u);
-    std::string rest = report.substr(message_end + 2);
+    // The banner's first character, then the first character of the trap's
+    // line: each is shown before its echo fails.
+    const std::string shown = "[" + Cp(u8"エ");
+    ASSERT_TRUE(kTrapText.starts_with(Cp(u8"エ")));
+    ASSERT_TRUE(out.starts_with(shown)) << Readable(out);
+    // CR LF, the message that names the printer's number, CR LF, the
+    // location line and its CR LF.
+    const std::string message =
+        Cp(u8"エラー処理中にエラーが起きました NO.") + std::to_string(c.number);
+    ASSERT_EQ(out.substr(shown.size(), message.size() + 4), "\r\n" + message + "\r\n")
+        << Readable(out);
+    std::string rest = out.substr(shown.size() + message.size() + 4);
     std::size_t location_end = rest.find("\r\n");
-    ASSERT_NE(location_end, std::string::npos) << Readable(report);
+    ASSERT_NE(location_end, std::string::npos) << Readable(rest);
     EXPECT_TRUE(IsLocationLine(rest.substr(0, location_end + 2))) << Readable(rest);
     // The closing prompt follows the location line's own line end at once.
     EXPECT_EQ(rest.substr(location_end + 2), kClosingPrompt)

@@ -1,0 +1,140 @@
+// The text that zukira --edit hands to the editor and takes back: CP932 with
+// CR LF in the file, UTF-8 with LF in the editor, untouched lines kept byte
+// for byte, and the place of a character that CP932 cannot hold.
+#include "wrapper/edit_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/texts.h"
+#include "wrapper/options.h"
+
+namespace zukira::wrapper {
+namespace {
+
+using testing::Cp;
+using testing::Lines;
+using testing::Readable;
+
+std::string Utf8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
+
+TEST(EditText, TheEditorGetsUtf8WithOneLfPerLineEnd) {
+  struct Case {
+    std::string label;
+    std::string file;
+    std::string editor;
+  };
+  const std::vector<Case> cases = {
+      {"crlf", Lines({"MEMO,cat", Cp(u8"メモ,less"), Cp(u8"ﾒﾓ,more")}),
+       Utf8(u8"MEMO,cat\nメモ,less\nﾒﾓ,more\n")},
+      {"no final line end", "A,x\r\nB,y", "A,x\nB,y"},
+      {"cr alone", "A,x\rB,y\r\n", "A,x\nB,y\n"},
+      {"lf alone", "A,x\nB,y\r\n", "A,x\nB,y\n"},
+      {"lf cr", "A,x\n\rB,y", "A,x\n\nB,y"},
+      {"cr cr lf", "A,x\r\r\nB,y", "A,x\n\nB,y"},
+      {"empty", "", ""},
+      {"end of file mark and nul kept", std::string("A,x\r\n\0\x1A", 7),
+       std::string("A,x\n\0\x1A", 6)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EditableCopy copy = ToEditable(c.file);
+    EXPECT_EQ(copy.text, FileText::kCp932);
+    EXPECT_EQ(copy.utf8, c.editor);
+  }
+}
+
+TEST(EditText, FilesThatAreNotCp932TextAreNotEdited) {
+  struct Case {
+    std::string label;
+    std::string file;
+    FileText text;
+  };
+  // Most of these bytes are valid CP932 too: UTF-8 is told first.
+  const std::vector<Case> cases = {
+      {"utf-8 katakana", Utf8(u8"メモ,cat\r\n"), FileText::kUtf8},
+      {"utf-8 without a cp932 form", Utf8(u8"X,café\r\n"), FileText::kUtf8},
+      {"utf-8 mark", "\xEF\xBB\xBFMEMO,cat\r\n", FileText::kUtf8},
+      {"byte 0xFF", "MEMO,cat\r\nX,\xFF\r\n", FileText::kNotCp932},
+      {"lead byte before the line end", "X,\x82\r\n", FileText::kNotCp932},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(ToEditable(c.file).text, c.text);
+  }
+}
+
+TEST(EditText, BackInCp932WithCrLfAndUntouchedLinesKeepTheirBytes) {
+  // Lines of the NEC and IBM rows, whose characters the converter writes in
+  // another of their CP932 forms (0x8790 and 0xEEE0 come back as 0x81E0 and
+  // 0xFBFC).
+  const std::string nec = "X,\x87\x90\xEE\xE0";
+  const std::string file = Lines({"' " + Cp(u8"説明"), nec, "MEMO,cat"});
+  struct Case {
+    std::string label;
+    std::string original;
+    std::string edited;  // empty: the text as the editor got it
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {"unchanged", file, "", file},
+      {"without its last line end", "A,x\r\nB,y", "", "A,x\r\nB,y"},
+      {"a line added", file, ToEditable(file).utf8 + Utf8(u8"メモ,cat\n"),
+       file + Lines({Cp(u8"メモ,cat")})},
+      {"lines moved", file, "MEMO,cat\n" + ToEditable(nec).utf8 + "\n",
+       Lines({"MEMO,cat", nec})},
+      {"lone ends become crlf", "A,x\nB,y\rC,z\r\n", "A,x\nB,y\nC,z\nD,w\n",
+       Lines({"A,x", "B,y", "C,z", "D,w"})},
+      {"crlf from the editor", "A,x\r\n", "A,x\r\nB,y\r\n", Lines({"A,x", "B,y"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string edited = c.edited.empty() ? ToEditable(c.original).utf8 : c.edited;
+    BackToCp932 back = FromEditable(edited, c.original);
+    ASSERT_TRUE(back.cp932) << "line " << back.line << " column " << back.column;
+    EXPECT_EQ(*back.cp932, c.want) << Readable(*back.cp932);
+  }
+}
+
+TEST(EditText, ACharacterThatCp932LacksIsNamedByLineAndColumn) {
+  struct Case {
+    std::string edited;
+    int line;
+    int column;  // in characters
+    bool not_utf8;
+  };
+  const std::vector<Case> cases = {
+      {Utf8(u8"MEMO,cat\nX,café\n"), 2, 6, false},
+      {Utf8(u8"メモ,😀\n"), 1, 4, false},
+      {Utf8(u8"é"), 1, 1, false},
+      {"A,x\nB,y\nC,\xFF\n", 3, 3, true},
+      {Utf8(u8"メモ,") + "\xE3\x83", 1, 4, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edited);
+    BackToCp932 back = FromEditable(c.edited, Lines({"MEMO,cat"}));
+    EXPECT_FALSE(back.cp932);
+    EXPECT_EQ(back.line, c.line);
+    EXPECT_EQ(back.column, c.column);
+    EXPECT_EQ(back.not_utf8, c.not_utf8);
+  }
+}
+
+TEST(EditArguments, EditTakesNoNameAndNoOtherOption) {
+  ParsedArguments edit = ParseArguments({"--edit"});
+  ASSERT_TRUE(edit.invocation);
+  EXPECT_EQ(edit.invocation->mode, Mode::kEdit);
+  EXPECT_TRUE(edit.invocation->names.empty());
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--edit", "memo.txt"}, {"-n", "--edit"}, {"--edit", "--raw"}}) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    ParsedArguments parsed = ParseArguments(args);
+    EXPECT_FALSE(parsed.invocation);
+    EXPECT_EQ(parsed.error.detail, "--edit");
+  }
+}
+
+}  // namespace
+}  // namespace zukira::wrapper
