@@ -12,7 +12,8 @@
 namespace zukira::wrapper {
 
 CfgReadEnd ReadConfiguration(const std::string& host_path, bool (*interrupted)(),
-                             const std::function<void(LineReader&)>& use, bool any_file) {
+                             const std::function<void(LineReader::Source)>& use,
+                             bool any_file) {
   HANDLE file = CreateFileW(platform::win::WideFromUtf8Shown(host_path).c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -31,7 +32,7 @@ CfgReadEnd ReadConfiguration(const std::string& host_path, bool (*interrupted)()
     return {CfgRead::kNotRegular, 0};
   }
   CfgReadEnd end;
-  LineReader reader([&](std::span<char> buffer) {
+  LineReader::Source source = [&](std::span<char> buffer) {
     using Result = platform::DosResult<std::size_t>;
     while (true) {
       if (interrupted()) {
@@ -57,9 +58,9 @@ CfgReadEnd ReadConfiguration(const std::string& host_path, bool (*interrupted)()
       end = {CfgRead::kReadFailed, static_cast<int>(error)};
       return Result{std::nullopt, platform::DosError::kIoError};
     }
-  });
+  };
   try {
-    use(reader);
+    use(std::move(source));
   } catch (const BasicError&) {
     if (end.how == CfgRead::kRead) end = {CfgRead::kReadFailed, ERROR_FILE_TOO_LARGE};
   }

@@ -331,9 +331,11 @@ class WindowsHost final : public WrapperHost {
   CfgLocation LocateConfiguration() override { return LocateCfg(run_.charset); }
   EntryLookup LookUpEntry(const std::string& host_path, const std::string& target) override {
     EntryLookup lookup;
-    CfgReadEnd end = ReadConfiguration(host_path, Interrupted, [&](zukira::LineReader& reader) {
-      lookup.match = MatchEntry(reader, target);
-    });
+    CfgReadEnd end =
+        ReadConfiguration(host_path, Interrupted, [&](zukira::LineReader::Source source) {
+          zukira::LineReader reader(std::move(source));
+          lookup.match = MatchEntry(reader, target);
+        });
     switch (end.how) {
       case CfgRead::kRead:
         lookup.outcome = EntryLookup::Outcome::kMatched;
@@ -350,8 +352,8 @@ class WindowsHost final : public WrapperHost {
   }
   bool CheckWouldReport(const std::string& host_path) override {
     bool any = false;
-    ReadConfiguration(host_path, Interrupted, [&](zukira::LineReader& reader) {
-      any = !FindProblems(reader).empty();
+    ReadConfiguration(host_path, Interrupted, [&](zukira::LineReader::Source source) {
+      any = HasFindings(std::move(source));
     });
     return any;
   }
@@ -359,10 +361,6 @@ class WindowsHost final : public WrapperHost {
     return RunCheckOnWindows(file, run_.charset);
   }
   int RunInit() override { return RunInitOnWindows(run_.self_dir, run_.charset); }
-  int RunEdit() override {
-    Say(_("--edit is not yet available on Windows"));
-    return kWrongUse;
-  }
 
   // Windows has no exec: the command is started and waited for, whether a
   // name follows or not.

@@ -558,7 +558,7 @@ def group_options(opts):
               (0, "/H /BAT", b"", standin_line("/H /BAT")))
         rc, out, err = tree.run(["--edit"])
         check("--edit: not on Windows yet", (rc, out, err),
-              (2, b"", b"zukira: --edit is not yet available on Windows\n"))
+              (2, b"", b"zukira: --edit is not available on this host\n"))
         rc, out, err = tree.run([])
         check("no name: the program's refusal, then usage, 2",
               (rc, tree.program_got(), out, err),
