@@ -53,8 +53,11 @@ CfgReadEnd ReadConfiguration(const std::string& host_path, bool (*interrupted)()
         return Result{static_cast<std::size_t>(got), platform::DosError::kIoError};
       }
       const DWORD error = GetLastError();
-      // The writer of a pipe that has gone: its end.
-      if (error == ERROR_BROKEN_PIPE) return Result{0, platform::DosError::kIoError};
+      // The writer of a pipe that has gone (closed, or disconnected by the
+      // server of a named pipe): its end.
+      if (pipe && (error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED)) {
+        return Result{0, platform::DosError::kIoError};
+      }
       end = {CfgRead::kReadFailed, static_cast<int>(error)};
       return Result{std::nullopt, platform::DosError::kIoError};
     }
