@@ -240,6 +240,16 @@ def main():
         with open(os.path.join(cfg_true, "ZUKIRA.CFG"), "wb") as f:
             f.write(b"MEMO,true\r\n")
         env_true = dict(env, ZUKIRA=cfg_true)
+        # zukira makes a directory of the run's own under $XDG_RUNTIME_DIR,
+        # which a desktop session keeps in memory (/run/user/UID, a tmpfs):
+        # the same here, where /dev/shm is one; else it goes to $TMPDIR or
+        # /tmp, as without a session.
+        runtime = None
+        if os.path.isdir("/dev/shm") and os.access("/dev/shm", os.W_OK):
+            runtime = tempfile.mkdtemp(prefix="zukira-bench-", dir="/dev/shm")
+            env_true["XDG_RUNTIME_DIR"] = runtime
+            notes.append("the end-to-end row's XDG_RUNTIME_DIR is a directory of its own "
+                         "in /dev/shm (a tmpfs), as a desktop session's /run/user/UID is")
         zukira = ([args.wrapper, "memo.txt"], {"cwd": place("zukira"), "env": env_true})
         pair = [zukira,
                 ([args.floor_wrapper, args.floor, "true", "memo.txt"],
@@ -271,6 +281,8 @@ def main():
                    ("rifle running true", ["rifle", "memo.txt"], "rifle (package ranger)",
                     {"cwd": place("rifle"), "env": env_peers})],
                   args.peer_rounds, "zukira", rows, notes)
+        if runtime:
+            shutil.rmtree(runtime, ignore_errors=True)
 
         if shutil.which("strace"):
             trace = os.path.join(work, "trace")

@@ -229,6 +229,8 @@ TEST(WrapperAttack, ASignalJustBeforeTheCommandStartsMeansNoCommand) {
   Options options = OptionsIn(dir);
   options.program = "/bin/sh";
   options.env["ZUKIRA"] = dir / "cfg";
+  // The leak check of a sanitizer build cannot run under a tracer.
+  options.env["ASAN_OPTIONS"] = "detect_leaks=0";
   options.args = {"-c",
                   "strace -f -o /dev/null -e trace=rmdir -e inject=rmdir:delay_exit=1000000 "
                   "./" + name + " memo.txt & sleep 0.5; pkill -TERM -x " + name +
@@ -319,7 +321,9 @@ TEST(WrapperAttack, ConfigurationsThatAreNoFilesAreAnsweredAtOnce) {
     auto took = std::chrono::steady_clock::now() - start;
     EXPECT_FALSE(result.timed_out);
     EXPECT_LT(took, std::chrono::seconds(3));
+#if !defined(__SANITIZE_ADDRESS__)
     EXPECT_LT(result.max_rss_kb, 16 * 1024);
+#endif
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.status, c.out.empty() ? 125 : 0);
   }

@@ -398,6 +398,13 @@ TEST(WrapperCheckReading, GigabyteFileInUnderASecondAndLittleMemory) {
     ASSERT_EQ(pwrite(fd, entry.data(), entry.size(), kGiB - 64), static_cast<ssize_t>(entry.size()));
     close(fd);
   }
+  struct Case {
+    std::string file;
+    std::string out;
+  };
+  std::vector<Case> cases = {{sparse, sparse + ": no findings\n"}};
+#if !defined(__SANITIZE_ADDRESS__) && defined(NDEBUG)
+  // Every byte of a gigabyte read: a build for speed only.
   const std::string comments = dir / "comments.cfg";
   {
     int fd = open(comments.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -413,15 +420,9 @@ TEST(WrapperCheckReading, GigabyteFileInUnderASecondAndLittleMemory) {
     }
     close(fd);
   }
-  struct Case {
-    std::string file;
-    std::string out;
-  };
-  const Case cases[] = {
-      {sparse, sparse + ": no findings\n"},
-      {comments, comments + ": no line is an entry (HEAD,COMMAND): the program reports "
-                            "that the file gives no file head\n"},
-  };
+  cases.push_back({comments, comments + ": no line is an entry (HEAD,COMMAND): the program "
+                                        "reports that the file gives no file head\n"});
+#endif
   for (const Case& c : cases) {
     Options options = CheckOptions(dir, {c.file});
     options.measure_peak = true;

@@ -461,6 +461,17 @@ TEST(Wrapper, NoKeyWaitEatsTheInputOfALoop) {
                             run.recorder() + " memo2.txt\n");
 }
 
+TEST(Wrapper, AScreenSentToDevNullStillRunsTheCommand) {
+  WrapperRun run;
+  run.Config({"MEMO," + run.recorder()});
+  Options options = run.options();
+  options.program = "/bin/sh";
+  options.args = {"-c", "\"$0\" memo.txt 2>/dev/null; echo status=$?", ZUKIRA_WRAPPER};
+  Result result = RunPiped(options);
+  EXPECT_EQ(result.out, "recorded\nstatus=0\n");
+  EXPECT_EQ(run.Calls(), WrapperRun::Call("memo.txt"));
+}
+
 TEST(Wrapper, ANameTooLongForTheLaunchLineIsRefusedBeforeTheProgramStarts) {
   struct Case {
     std::string name;

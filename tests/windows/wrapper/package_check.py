@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The ZIP package of the Windows build: cpack -G ZIP makes it (in a scratch
 directory, so that the build's own package is left alone), and its files are
-the list that README.md's "Windows" section gives, no more and no fewer,
+the list that docs/windows.md gives, no more and no fewer,
 each under the package's one top directory."""
 import argparse
 import os
@@ -19,7 +19,7 @@ def readme_list(readme):
         text = f.read()
     found = re.search(r"<!-- windows-zip-contents -->\n```\n(.*?)\n```", text, re.S)
     if not found:
-        sys.exit("README.md has no <!-- windows-zip-contents --> block")
+        sys.exit("%s has no <!-- windows-zip-contents --> block" % readme)
     return sorted(line.split()[0].replace("\\", "/") for line in found.group(1).splitlines()
                   if line.strip())
 
@@ -52,14 +52,14 @@ def main():
         status = 1
     if got != want:
         print("the package holds:\n  " + "\n  ".join(got))
-        print("README.md lists:\n  " + "\n  ".join(want))
+        print("docs/windows.md lists:\n  " + "\n  ".join(want))
         status = 1
     empty = [name for name in names if sizes[name] == 0]
     if empty:
         print("empty files:", empty)
         status = 1
     if status == 0:
-        print(f"{zips[0]}: the {len(got)} files that README.md lists")
+        print(f"{zips[0]}: the {len(got)} files that docs/windows.md lists")
     return status
 
 
