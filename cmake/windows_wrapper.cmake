@@ -27,6 +27,7 @@ include(cmake/catalogs.cmake)
 add_library(zukira_wrapper_win STATIC
   wrapper/cfg_location.cc
   wrapper/cfg_location_win.cc
+  wrapper/cfg_read_win.cc
   wrapper/i18n_win.cc
   wrapper/run_dir_win.cc
   wrapper/script_file_win.cc
@@ -38,6 +39,7 @@ add_executable(zukira-run
   wrapper/zukira_win.cc
 )
 target_link_libraries(zukira-run PRIVATE zukira_wrapper_win)
+target_compile_definitions(zukira-run PRIVATE ZUKIRA_VERSION="${PROJECT_VERSION}")
 set_target_properties(zukira-run PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 add_dependencies(zukira-run zukira-catalogs)
 # --init in the build tree takes the example from beside the wrapper.

@@ -4,17 +4,12 @@
 // compared, so that no other file can take its place in between.
 #include <windows.h>
 
-#include <cstdio>
-
-#include "wrapper/format.h"
-#include "wrapper/i18n.h"
 #include "wrapper/script_file.h"
 #include "platform/host_win_host.h"
 
 namespace zukira::wrapper {
 namespace {
 
-using platform::win::Utf8FromWide;
 using platform::win::WideFromUtf8Shown;
 
 timespec FromFileTime(LARGE_INTEGER time) {
@@ -96,54 +91,6 @@ void RemoveIfSame(const std::string& path, const FileIdentity& identity) {
     SetFileInformationByHandle(file, FileDispositionInfo, &remove, sizeof remove);
   }
   CloseHandle(file);
-}
-
-// The lock is a mutex named after the directory's volume and file index, in
-// the session's namespace: every wrapper run in the same directory, by
-// whatever path it was reached, asks for the same one.
-DirectoryLock::DirectoryLock(bool (*interrupted)()) {
-  HANDLE dir = OpenEntry(".", FILE_READ_ATTRIBUTES);
-  if (dir == INVALID_HANDLE_VALUE) return;
-  BY_HANDLE_FILE_INFORMATION info{};
-  bool known = GetFileInformationByHandle(dir, &info) != 0;
-  CloseHandle(dir);
-  if (!known) return;
-  wchar_t name[96];
-  std::swprintf(name, 96, L"Local\\zukira-%08lx-%08lx%08lx",
-                static_cast<unsigned long>(info.dwVolumeSerialNumber),
-                static_cast<unsigned long>(info.nFileIndexHigh),
-                static_cast<unsigned long>(info.nFileIndexLow));
-  HANDLE mutex = CreateMutexW(nullptr, FALSE, name);
-  if (mutex == nullptr) return;
-  handle_ = mutex;
-  // A second of short tries, then one line that says why the run waits.
-  for (int tries = 0; tries < 50; ++tries) {
-    DWORD got = WaitForSingleObject(mutex, 20);
-    if (got == WAIT_OBJECT_0 || got == WAIT_ABANDONED) {
-      held_ = true;
-      return;
-    }
-    if (got != WAIT_TIMEOUT || interrupted()) return;
-  }
-  Complain(_("waiting for another zukira run in this directory to end"));
-  while (true) {
-    DWORD got = WaitForSingleObject(mutex, 100);
-    if (got == WAIT_OBJECT_0 || got == WAIT_ABANDONED) {
-      held_ = true;
-      return;
-    }
-    if (got != WAIT_TIMEOUT || interrupted()) return;
-  }
-}
-
-DirectoryLock::~DirectoryLock() {
-  Release();
-  if (handle_ != nullptr) CloseHandle(handle_);
-}
-
-void DirectoryLock::Release() {
-  if (held_) ReleaseMutex(handle_);
-  held_ = false;
 }
 
 }  // namespace zukira::wrapper

@@ -2,16 +2,16 @@
 // so that zukira_win.cc reads as the rules it follows.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/charset.h"
 #include "wrapper/cfg_location.h"
 
 namespace zukira::wrapper {
-
-class OutputConverter;
 
 // The wrapper's arguments after its own name, as CommandLineToArgvW splits
 // its command line.
@@ -29,6 +29,8 @@ bool IsFile(const std::string& path);
 bool SameFile(const std::string& a, const std::string& b);
 bool IsConsole(void* handle);
 std::optional<std::string> Setting(const char* name);
+// Writes all of the bytes to a file or pipe; false once the reader has gone.
+bool WriteAll(void* handle, std::string_view bytes);
 // The system's text for an error number, on one line.
 std::string ErrorText(unsigned long error);
 
@@ -44,26 +46,32 @@ std::optional<std::string> FindCommand(const std::string& word);
 // full against the user's folder, since the program starts in another.
 std::wstring ProgramEnvironment();
 
-// Where and with what a child starts, when not as the wrapper does.
+// Where, with what and on which handles a child starts; each part left as
+// it is takes the wrapper's own.
 struct ChildStart {
-  std::string directory;     // its current directory
-  std::wstring environment;  // its environment block (ProgramEnvironment)
+  std::string directory;                    // its current directory
+  std::optional<std::wstring> environment;  // its block (ProgramEnvironment)
+  bool input_from_nul = false;              // NUL as its standard input
+  void* output = nullptr;                   // its standard output
+  // With a sink, its standard output is a pipe whose bytes are handed to
+  // the sink as they come, until the child closes it.
+  std::function<void(std::string_view)> sink;
+  // Asked with the child made and before it runs a single instruction:
+  // resumes the thread and returns true, or returns false, and the child is
+  // ended unstarted. (The console control handler and this question take
+  // turns, so that a break either comes first or reaches the child too.)
+  bool (*resume_unless_break)(void* thread) = nullptr;
 };
 
 struct ChildEnd {
   bool started = false;
+  bool stopped = false;         // resume_unless_break said no
   unsigned long error = 0;      // why it could not be started
   unsigned long exit_code = 0;
 };
-// Starts the application with the command line, the wrapper's standard
-// handles (and, with a place, in its directory with its environment), and
-// waits for it. With a converter, its standard output is a pipe
-// whose bytes go through the converter to the wrapper's standard output.
+// Starts the application with the command line and waits for it.
 ChildEnd RunChild(const std::string& application, const std::string& command_line,
-                  OutputConverter* converter, const ChildStart* place = nullptr);
-
-// A file's bytes; nothing when it cannot be read.
-std::optional<std::string> ReadWholeFile(const std::string& host_path);
+                  const ChildStart& start);
 
 // zukira --check [FILE] and zukira --init with the drives of Windows: A: is
 // ZUKIRA_DRIVE_A, else %APPDATA%\zukira.

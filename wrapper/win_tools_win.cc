@@ -13,7 +13,6 @@
 #include "wrapper/check_report.h"
 #include "wrapper/format.h"
 #include "wrapper/i18n.h"
-#include "wrapper/output.h"
 #include "wrapper/visible.h"
 #include "wrapper/win_command.h"
 #include "wrapper/win_tools.h"
@@ -47,18 +46,6 @@ HANDLE Inheritable(HANDLE handle) {
   return nullptr;
 }
 
-bool WriteAll(HANDLE out, std::string_view bytes) {
-  while (!bytes.empty()) {
-    DWORD done = 0;
-    if (!WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) ||
-        done == 0) {
-      return false;
-    }
-    bytes.remove_prefix(done);
-  }
-  return true;
-}
-
 std::optional<std::string> ReadWhole(const std::string& path, DWORD& error) {
   HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -89,6 +76,19 @@ std::optional<std::string> DriveA() {
 }
 
 }  // namespace
+
+bool WriteAll(void* handle, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD done = 0;
+    if (!WriteFile(static_cast<HANDLE>(handle), bytes.data(), static_cast<DWORD>(bytes.size()),
+                   &done, nullptr) ||
+        done == 0) {
+      return false;
+    }
+    bytes.remove_prefix(done);
+  }
+  return true;
+}
 
 std::vector<std::string> CommandLineArguments() {
   int count = 0;
@@ -260,37 +260,46 @@ std::optional<std::string> FindCommand(const std::string& word) {
 }
 
 ChildEnd RunChild(const std::string& application, const std::string& command_line,
-                  OutputConverter* converter, const ChildStart* place) {
+                  const ChildStart& start) {
   ChildEnd end;
   HANDLE read_end = nullptr;
   HANDLE write_end = nullptr;
-  if (converter != nullptr && !CreatePipe(&read_end, &write_end, nullptr, 0)) {
+  if (start.sink && !CreatePipe(&read_end, &write_end, nullptr, 0)) {
     end.error = GetLastError();
     return end;
   }
-  HANDLE in = Inheritable(GetStdHandle(STD_INPUT_HANDLE));
-  HANDLE out = Inheritable(converter != nullptr ? write_end : GetStdHandle(STD_OUTPUT_HANDLE));
+  HANDLE nul = INVALID_HANDLE_VALUE;
+  if (start.input_from_nul) {
+    nul = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                      OPEN_EXISTING, 0, nullptr);
+  }
+  HANDLE output = start.output != nullptr ? static_cast<HANDLE>(start.output)
+                                          : GetStdHandle(STD_OUTPUT_HANDLE);
+  HANDLE in = Inheritable(nul != INVALID_HANDLE_VALUE ? nul : GetStdHandle(STD_INPUT_HANDLE));
+  HANDLE out = Inheritable(write_end != nullptr ? write_end : output);
   HANDLE err = Inheritable(GetStdHandle(STD_ERROR_HANDLE));
   if (write_end != nullptr) CloseHandle(write_end);
+  if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
 
-  STARTUPINFOW start{};
-  start.cb = sizeof start;
-  start.dwFlags = STARTF_USESTDHANDLES;
-  start.hStdInput = in;
-  start.hStdOutput = out;
-  start.hStdError = err;
+  STARTUPINFOW info{};
+  info.cb = sizeof info;
+  info.dwFlags = STARTF_USESTDHANDLES;
+  info.hStdInput = in;
+  info.hStdOutput = out;
+  info.hStdError = err;
   PROCESS_INFORMATION process{};
   std::wstring wide_application = Wide(application);
   std::wstring line = Wide(command_line);
-  std::wstring directory = place != nullptr ? Wide(place->directory) : std::wstring();
-  std::wstring environment = place != nullptr ? place->environment : std::wstring();
+  std::wstring directory = Wide(start.directory);
+  std::wstring environment = start.environment.value_or(std::wstring());
+  DWORD flags = start.environment ? CREATE_UNICODE_ENVIRONMENT : 0;
+  if (start.resume_unless_break != nullptr) flags |= CREATE_SUSPENDED;
   std::fflush(stdout);
   std::fflush(stderr);
-  BOOL created = CreateProcessW(
-      wide_application.c_str(), line.data(), nullptr, nullptr, TRUE,
-      place != nullptr ? CREATE_UNICODE_ENVIRONMENT : 0,
-      place != nullptr ? environment.data() : nullptr,
-      place != nullptr ? directory.c_str() : nullptr, &start, &process);
+  BOOL created = CreateProcessW(wide_application.c_str(), line.data(), nullptr, nullptr, TRUE,
+                                flags, start.environment ? environment.data() : nullptr,
+                                start.directory.empty() ? nullptr : directory.c_str(), &info,
+                                &process);
   DWORD error = created ? 0 : GetLastError();
   for (HANDLE h : {in, out, err}) {
     if (h != nullptr) CloseHandle(h);
@@ -300,19 +309,22 @@ ChildEnd RunChild(const std::string& application, const std::string& command_lin
     end.error = error;
     return end;
   }
+  if (start.resume_unless_break != nullptr && !start.resume_unless_break(process.hThread)) {
+    TerminateProcess(process.hProcess, 1);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    if (read_end != nullptr) CloseHandle(read_end);
+    end.stopped = true;
+    return end;
+  }
   CloseHandle(process.hThread);
-  if (converter != nullptr) {
-    HANDLE to = GetStdHandle(STD_OUTPUT_HANDLE);
-    bool reader_there = true;
+  if (read_end != nullptr) {
     char buffer[16384];
     DWORD got = 0;
-    // Once the reader has gone the output is still drained, so that the
-    // program never waits on a full pipe.
     while (ReadFile(read_end, buffer, sizeof buffer, &got, nullptr) && got > 0) {
-      std::string text = converter->Feed(std::string_view(buffer, got));
-      reader_there = reader_there && WriteAll(to, text);
+      start.sink(std::string_view(buffer, got));
     }
-    if (reader_there) WriteAll(to, converter->Finish());
     CloseHandle(read_end);
   }
   WaitForSingleObject(process.hProcess, INFINITE);
@@ -322,11 +334,6 @@ ChildEnd RunChild(const std::string& application, const std::string& command_lin
   end.started = true;
   end.exit_code = code;
   return end;
-}
-
-std::optional<std::string> ReadWholeFile(const std::string& host_path) {
-  DWORD error = 0;
-  return ReadWhole(host_path, error);
 }
 
 int RunCheckOnWindows(const std::optional<std::string>& file,

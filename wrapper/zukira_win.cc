@@ -1,11 +1,13 @@
 // zukira.exe: the command that users type, on Windows.
 //
-// The same rules as on a Unix host (wrapper/flow.cc): the program gets the
-// base name of the file, one blank and "/BAT", and starts in a directory of
-// this run's own (wrapper/run_dir.h) with no COMSPEC in its environment, so
-// that it writes its launch script there with its built-in interpreter;
-// afterwards exactly the command that this run's launch script names runs,
-// in the user's folder, or nothing. The command gets the name as one
+// The same rules as on a Unix host (wrapper/flow.cc holds them; this file is
+// the Windows host's side): for each name the program gets the base name,
+// one blank and "/BAT", and starts in a directory of that run's own
+// (wrapper/run_dir.h) with no COMSPEC in its environment, so that it writes
+// its launch script there with its built-in interpreter; afterwards exactly
+// the command of the entry that ZUKIRA.CFG has for the name, as this run's
+// launch script names it, runs in the user's folder, or nothing. Windows has
+// no exec: the command is started and waited for. It gets the name as one
 // argument:
 //   - a program (.exe, .com, found along PATH with PATHEXT) through
 //     CreateProcessW, the name quoted as CommandLineToArgvW reads it back;
@@ -17,6 +19,11 @@
 // An argument that is not valid UTF-16 runs nothing at all: it names no
 // file that a host text can name. No other text of the script is ever
 // handed to cmd.exe.
+//
+// The program's screen goes to the console (standard output, else standard
+// error), or converted through a pipe to standard error; the command gets
+// the wrapper's own standard handles. The program reads keys from the
+// console only when standard input is that console too; otherwise from NUL.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -25,10 +32,16 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "dispatch/launch.h"
 #include "platform/charset.h"
 #include "platform/host_win_drives.h"
+#include "wrapper/cfg_check.h"
+#include "wrapper/cfg_location.h"
+#include "wrapper/cfg_read.h"
+#include "wrapper/entry_match.h"
 #include "wrapper/flow.h"
 #include "wrapper/format.h"
 #include "wrapper/i18n.h"
@@ -36,7 +49,7 @@
 #include "wrapper/options.h"
 #include "wrapper/output.h"
 #include "wrapper/quote.h"
-#include "wrapper/run_dir.h"
+#include "wrapper/script_file.h"
 #include "wrapper/visible.h"
 #include "wrapper/win_command.h"
 #include "wrapper/win_tools.h"
@@ -52,16 +65,22 @@ constexpr const char* kProgramFile = "zukira.exe";
 // outside it, since a handler reaches nothing else: the event that came
 // (plus one), or 0, and the end of the run. The program, on the same
 // console, gets the event itself and ends through its break end; the
-// wrapper then runs nothing.
+// wrapper then runs nothing. The handler records an event only while the
+// run is not starting the command (turn), so that an event either comes
+// before the command is let run, which then never runs, or after, and
+// reaches the command itself.
 struct ControlEvents {
   std::atomic<DWORD> event{0};
-  HANDLE run_over = nullptr;  // set once the run directory is gone
+  SRWLOCK turn = SRWLOCK_INIT;
+  HANDLE run_over = nullptr;  // set once the run has ended
 };
 ControlEvents g_control;
 
 BOOL WINAPI OnControl(DWORD event) {
+  AcquireSRWLockExclusive(&g_control.turn);
   DWORD none = 0;
   g_control.event.compare_exchange_strong(none, event + 1);
+  ReleaseSRWLockExclusive(&g_control.turn);
   // After a close, a logoff or a shutdown the process ends when the handler
   // returns: it waits for the run to end and remove its directory (the
   // system ends the process after its own time anyway).
@@ -72,6 +91,14 @@ BOOL WINAPI OnControl(DWORD event) {
 }
 
 bool Interrupted() { return g_control.event.load() != 0; }
+
+// The command's first thread let run, unless an event has come.
+bool ResumeUnlessBreak(void* thread) {
+  AcquireSRWLockExclusive(&g_control.turn);
+  const bool go = !Interrupted() && ResumeThread(static_cast<HANDLE>(thread)) != DWORD(-1);
+  ReleaseSRWLockExclusive(&g_control.turn);
+  return go;
+}
 
 const char* EventName(DWORD event) {
   switch (event) {
@@ -117,6 +144,13 @@ class ConsoleCodePage {
   UINT found_ = 0;
 };
 
+// Where the program's screen goes.
+enum class Screen {
+  kConsole,    // straight to the console: screen_handle
+  kConverted,  // through a pipe, converted (or raw) to standard error
+  kKept,       // -q: through a pipe, kept until it is known whether to show it
+};
+
 // Everything one run of the wrapper knows.
 struct WrapperRun {
   Invocation invocation;
@@ -125,7 +159,12 @@ struct WrapperRun {
   std::string self_dir;                // the directory of this wrapper
   std::optional<std::string> program;  // the program, when found
   std::string locale_dir;              // the catalogs of the messages
-  bool convert_output = false;         // the program's output converted
+  Screen screen = Screen::kConverted;
+  HANDLE screen_handle = nullptr;      // kConsole: standard output or error
+  bool convert = true;                 // the piped screen converted
+  bool keys_from_console = false;      // the program's standard input is ours
+  std::wstring environment;            // the program's (ProgramEnvironment)
+  std::string kept_screen;             // -q: the last program's screen
 };
 
 // The program and the catalogs: in ..\libexec\zukira and ..\share\locale of
@@ -153,6 +192,19 @@ void FindTheTree(WrapperRun& run) {
   }
 }
 
+// The program's screen bytes as they reach standard error.
+void ShowScreenBytes(const WrapperRun& run, std::string_view bytes) {
+  HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+  if (!run.convert) {
+    WriteAll(err, bytes);
+    return;
+  }
+  OutputConverter converter(run.charset);
+  std::string text = converter.Feed(bytes);
+  text += converter.Finish();
+  WriteAll(err, text);
+}
+
 // The Windows host's side of a run.
 class WindowsHost final : public WrapperHost {
  public:
@@ -160,9 +212,25 @@ class WindowsHost final : public WrapperHost {
 
   void Prepare(const Invocation& invocation) override {
     run_.invocation = invocation;
-    run_.convert_output = !invocation.raw && !IsConsole(GetStdHandle(STD_OUTPUT_HANDLE)) &&
-                          !zukira::platform::EnvironmentIsShiftJis();
-    SayRelativeDrives();
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    if (invocation.quiet) {
+      run_.screen = Screen::kKept;
+    } else if (IsConsole(out)) {
+      run_.screen = Screen::kConsole;
+      run_.screen_handle = out;
+    } else if (IsConsole(err)) {
+      run_.screen = Screen::kConsole;
+      run_.screen_handle = err;
+    } else {
+      run_.screen = Screen::kConverted;
+    }
+    run_.convert = !invocation.raw && !zukira::platform::EnvironmentIsShiftJis();
+    // A process has one console: standard input that is a console is the
+    // one that the screen is on.
+    run_.keys_from_console =
+        run_.screen == Screen::kConsole && IsConsole(GetStdHandle(STD_INPUT_HANDLE));
+    run_.environment = ProgramEnvironment();
   }
   const HostCharset& charset() const override { return run_.charset; }
   std::optional<std::string> BaseNameOf(const std::string& name) const override {
@@ -174,21 +242,56 @@ class WindowsHost final : public WrapperHost {
                Shown(run_.self_dir + "\\..\\libexec\\zukira\\" + kProgramFile).c_str(),
                Shown(run_.self_dir + "\\" + kProgramFile).c_str()));
   }
-
-  bool RunProgram(const std::string& argument) override {
-    if (!HaveRunDirectory()) {
-      Say(Format(_("cannot make a directory for this run in the folder for temporary files: "
-                   "%s; no command was run"),
-                 Shown(run_dir_fault_).c_str()));
-      return false;
+  // A drive setting that is not a full path maps no drive (the program's
+  // drives and the wrapper's alike, platform/host_win_drives.h): one line
+  // for each.
+  void SaySettingNotes() override {
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+      if (letter == 'C') continue;
+      const std::string variable = std::string("ZUKIRA_DRIVE_") + letter;
+      std::optional<std::string> value = HostSetting(variable);
+      if (!value || value->empty() || zukira::platform::WindowsDrives::IsFullPath(*value)) {
+        continue;
+      }
+      Say(Format(_("%s=%s is not an absolute path: drive %c: is not mapped"), variable.c_str(),
+                 Shown(*value).c_str(), letter));
     }
+  }
+
+  bool RunProgram(const std::string& argument, const std::string& dir) override {
+    run_.kept_screen.clear();
     const std::string line = QuoteArgument(*run_.program) + " " + QuoteArgument(argument);
-    const ChildStart place{run_dir_->path(), ProgramEnvironment()};
-    console_.Theirs();
+    ChildStart start;
+    start.directory = dir;
+    start.environment = run_.environment;
+    start.input_from_nul = !run_.keys_from_console;
     std::optional<OutputConverter> converter;
-    if (run_.convert_output) converter.emplace(run_.charset);
-    ChildEnd end = RunChild(*run_.program, line, converter ? &*converter : nullptr, &place);
+    bool reader_there = true;
+    HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    if (run_.screen == Screen::kConsole) {
+      start.output = run_.screen_handle;
+    } else if (run_.screen == Screen::kKept) {
+      start.sink = [this](std::string_view bytes) { run_.kept_screen.append(bytes); };
+    } else {
+      if (run_.convert) converter.emplace(run_.charset);
+      // Once the reader has gone the output is still drained, so that the
+      // program never waits on a full pipe.
+      start.sink = [&](std::string_view bytes) {
+        if (reader_there) {
+          reader_there = WriteAll(err, converter ? converter->Feed(bytes) : std::string(bytes));
+        }
+      };
+    }
+    console_.Theirs();
+    ChildEnd end = RunChild(*run_.program, line, start);
     console_.Ours();
+    if (converter && reader_there) {
+      // The last line, which the program may have left without its line end
+      // ("*Break*"): the wrapper's own lines begin on a line of their own.
+      std::string last = converter->Finish();
+      if (!last.empty()) last += '\n';
+      WriteAll(err, last);
+    }
     if (!end.started) {
       Say(Format(_("cannot start the program %s: %s"), Shown(*run_.program).c_str(),
                  ErrorText(end.error).c_str()));
@@ -203,29 +306,66 @@ class WindowsHost final : public WrapperHost {
     }
     return true;
   }
+  bool keys_from_terminal() const override { return run_.keys_from_console; }
+  void ShowKeptScreen() override {
+    if (run_.screen != Screen::kKept || run_.kept_screen.empty()) return;
+    std::fflush(stderr);
+    ShowScreenBytes(run_, run_.kept_screen);
+    run_.kept_screen.clear();
+  }
 
   Poll interrupted() const override { return Interrupted; }
   void SayInterrupted() override {
     Say(Format(_("interrupted by %s; no command was run"), EventName(g_control.event.load() - 1)));
   }
-  std::string LaunchScriptPath() override {
-    // The program's current directory is drive C:'s, and Windows names match
-    // without regard to case, as the program's.
-    return HaveRunDirectory() ? run_dir_->path() + "\\ZUKIRAEX.BAT" : std::string();
+  // The program's current directory is drive C:'s, and Windows names match
+  // without regard to case, as the program's.
+  std::string ScriptPathIn(const std::string& dir) const override {
+    return dir + "\\" + std::string(zukira::kLaunchScript);
+  }
+  std::optional<std::string> ReadScript(const std::string& path, std::size_t limit) override {
+    std::optional<ScriptBytes> script = zukira::wrapper::ReadScript(path, limit);
+    if (!script) return std::nullopt;
+    return std::move(script->bytes);
   }
   CfgLocation LocateConfiguration() override { return LocateCfg(run_.charset); }
-  std::optional<std::string> ReadConfiguration(const std::string& host_path) override {
-    return ReadWholeFile(host_path);
+  EntryLookup LookUpEntry(const std::string& host_path, const std::string& target) override {
+    EntryLookup lookup;
+    CfgReadEnd end =
+        ReadConfiguration(host_path, Interrupted, [&](zukira::LineReader::Source source) {
+          zukira::LineReader reader(std::move(source));
+          lookup.match = MatchEntry(reader, target);
+        });
+    switch (end.how) {
+      case CfgRead::kRead:
+        lookup.outcome = EntryLookup::Outcome::kMatched;
+        break;
+      case CfgRead::kInterrupted:
+        lookup.outcome = EntryLookup::Outcome::kInterrupted;
+        break;
+      default:
+        // The program reports it as it finds it.
+        lookup.outcome = EntryLookup::Outcome::kNoFile;
+        break;
+    }
+    return lookup;
+  }
+  bool CheckWouldReport(const std::string& host_path) override {
+    bool any = false;
+    ReadConfiguration(host_path, Interrupted, [&](zukira::LineReader::Source source) {
+      any = HasFindings(std::move(source));
+    });
+    return any;
   }
   int RunCheck(const std::optional<std::string>& file) override {
     return RunCheckOnWindows(file, run_.charset);
   }
   int RunInit() override { return RunInitOnWindows(run_.self_dir, run_.charset); }
 
-  int RunCommand(const std::string& command, const std::string& name, bool dry_run) override {
-    // The script has been read: the run's directory goes before the command
-    // runs.
-    run_dir_.reset();
+  // Windows has no exec: the command is started and waited for, whether a
+  // name follows or not.
+  int RunCommand(const std::string& command, const std::string& name, bool dry_run,
+                 bool /*last*/) override {
     const std::string argument = WindowsNameForCommand(name);
     CommandWords words = SplitCommand(command);
     std::string application;
@@ -262,9 +402,17 @@ class WindowsHost final : public WrapperHost {
       std::fflush(stdout);
       return 0;
     }
+    // A break that has come, however late, means that the command does not
+    // start: it is made suspended and let run only when none has.
+    ChildStart start;
+    start.resume_unless_break = ResumeUnlessBreak;
     console_.Theirs();
-    ChildEnd end = RunChild(application, line, nullptr);
+    ChildEnd end = RunChild(application, line, start);
     console_.Ours();
+    if (end.stopped) {
+      SayInterrupted();
+      return kNothingRun;
+    }
     if (!end.started) {
       Say(Format(_("cannot run %s: %s"), Shown(application).c_str(),
                  ErrorText(end.error).c_str()));
@@ -276,35 +424,6 @@ class WindowsHost final : public WrapperHost {
 
  private:
   std::string Shown(const std::string& text) const { return VisibleHostText(text, run_.charset); }
-
-  // The run's own directory, made when first asked for; false, with the
-  // reason kept, when it cannot be made.
-  bool HaveRunDirectory() {
-    if (!run_dir_ && run_dir_fault_.empty()) {
-      if (std::optional<RunDirectory> made = RunDirectory::Make(&run_dir_fault_)) {
-        run_dir_.emplace(std::move(*made));
-      } else if (run_dir_fault_.empty()) {
-        run_dir_fault_ = "?";
-      }
-    }
-    return run_dir_.has_value();
-  }
-
-  // A drive setting that is not a full path maps no drive (the program's
-  // drives and the wrapper's alike, platform/host_win_drives.h): one line
-  // for each.
-  void SayRelativeDrives() {
-    for (char letter = 'A'; letter <= 'Z'; ++letter) {
-      if (letter == 'C') continue;
-      const std::string variable = std::string("ZUKIRA_DRIVE_") + letter;
-      std::optional<std::string> value = Setting(variable.c_str());
-      if (!value || value->empty() || zukira::platform::WindowsDrives::IsFullPath(*value)) {
-        continue;
-      }
-      Say(Format(_("%s=%s is not a full path: drive %c: is not mapped"), variable.c_str(),
-                 Shown(*value).c_str(), letter));
-    }
-  }
 
   // A name that cmd.exe would read as more than a word in quotes.
   bool NameFitsCmd(const std::string& name) {
@@ -338,8 +457,6 @@ class WindowsHost final : public WrapperHost {
 
   WrapperRun& run_;
   ConsoleCodePage& console_;
-  std::optional<RunDirectory> run_dir_;
-  std::string run_dir_fault_;  // why it could not be made
 };
 
 }  // namespace

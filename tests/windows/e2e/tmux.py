@@ -3,6 +3,7 @@
 shows what the program's screen model puts there.
 
   tmux.py --wine WINE --program zukira.exe --examples DIR [--posix PROGRAM]
+          [--wrapper zukira-run.exe]
 
 Each case runs once through pipes, for the program's own bytes, and once in
 a detached tmux session whose pane is then captured. The pane must hold the
@@ -12,8 +13,12 @@ console's own wrap adds no line end, and a control byte of a name shows as
 its control picture. The key cases type at the console: each key is sent
 again and again (a key typed before the program reads may be dropped by its
 flush) until the screen shows what it leads to; with --posix the screen of
-the POSIX program, typed at the same way, must be the same. Exits 77 when
-tmux is missing.
+the POSIX program, typed at the same way, must be the same. The wrapper
+cases run the wrapper on the console: the program's screen is the pane's,
+as the program shows it alone, and the command's output and the wrapper's
+own lines follow it; with standard output in a file the screen is still the
+pane's (standard error) and the file holds the command's output alone.
+Exits 77 when tmux is missing.
 """
 
 import argparse
@@ -24,7 +29,7 @@ import subprocess
 import sys
 import time
 
-from common import SKIP, Scratch, base_environment, fail, start_wine_server
+from common import SKIP, Scratch, base_environment, fail, start_wine_server, windows_path
 
 TIMEOUT = 180
 COLUMNS = 80
@@ -71,6 +76,31 @@ KEY_CASES = [
 ]
 
 
+# name, ZUKIRA.CFG, the file names, the redirection, the lines after the
+# screen (in the pane), the one line that out.txt holds (cmd.exe writes the
+# name in its own code page: the bytes around it), whether the program waits
+# for a key. The long name shows that the screen is the console's, wrapped by
+# the 80-column model, and not text through a pipe, which the pane would wrap
+# at its width. With no name the program's refusal waits for a key: from the
+# console when standard input is the console, from NUL (at once) otherwise.
+LONG = "表" * 36 + "ｶﾅ.txt"
+USAGE = ["usage: zukira [-n | --dry-run] [-q | --quiet] [--raw] [--] NAME...",
+         "       zukira --check [FILE] | --edit | --init",
+         "       zukira -h | --help | --version | --dos-help"]
+WRAPPER_CASES = [
+    ("the wrapper: the screen on the console, then the command", "!OTHER!,echo\r\n", [LONG],
+     "", ['"%s"' % LONG], None, False),
+    ("the wrapper: the screen on standard error, the command's output in the file",
+     "!OTHER!,echo\r\n", [LONG], "> out.txt", [], (b'"', b'.txt"\r\n'), False),
+    ("the wrapper: nothing runs, the reason after the screen", "README,echo\r\n",
+     ["memo.txt"], "", ["zukira: no entry of ZUKIRA.CFG takes MEMO.TXT"], None, False),
+    ("the wrapper: the program reads its key from the console", "MEMO,echo\r\n", [], "",
+     ["zukira: no file name given"] + USAGE, None, True),
+    ("the wrapper: standard input not the console, the program's key wait ends at once",
+     "MEMO,echo\r\n", [], "< /dev/null", ["zukira: no file name given"] + USAGE, None, False),
+]
+
+
 def piped(wine, program, args, cwd, env):
     done = subprocess.run([wine, program] + args, cwd=cwd, env=env, input=b"k",
                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
@@ -78,7 +108,10 @@ def piped(wine, program, args, cwd, env):
     return done.stdout
 
 
-def in_tmux(tmux, command, args, cwd, env, steps=()):
+def in_tmux(tmux, command, args, cwd, env, steps=(), redirect="", settle=0, sent=None):
+    """The pane at the end of the run. redirect: added to the command line;
+    settle: seconds that the prompt stands before the first key is sent
+    (none is, when the run ends in that time); sent: gets each key sent."""
     # A server of its own each time, its socket in the run's directory (one
     # that is still going away after kill-server would take a new session
     # with it), gone with the directory.
@@ -88,9 +121,9 @@ def in_tmux(tmux, command, args, cwd, env, steps=()):
     with open(script, "w", encoding="utf-8", errors="surrogateescape") as f:
         # The shell outlives a CTRL+C at the terminal (a handler, not an
         # ignore: the program gets the signal's default disposition).
-        f.write("trap : INT\ncd %s\nenv -i %s %s %s\necho '<<END>>'\nexec sleep 600\n" % (
+        f.write("trap : INT\ncd %s\nenv -i %s %s %s %s\necho '<<END>>'\nexec sleep 600\n" % (
             shlex.quote(cwd), variables, " ".join(shlex.quote(c) for c in command),
-            " ".join(shlex.quote(a) for a in args)))
+            " ".join(shlex.quote(a) for a in args), redirect))
     base = [tmux, "-u", "-S", socket, "-f", "/dev/null"]
     subprocess.run(base + ["new-session", "-d", "-x", "100", "-y", "30",
                            "sh " + shlex.quote(script)],
@@ -104,11 +137,17 @@ def in_tmux(tmux, command, args, cwd, env, steps=()):
     try:
         deadline = time.monotonic() + TIMEOUT
         # The program shows its prompt before it reads a key.
+        if settle:
+            while "H I T" not in capture() and time.monotonic() < deadline:
+                time.sleep(0.5)
+            time.sleep(settle)
         for key, text in steps:
             while text not in capture() and time.monotonic() < deadline:
                 if "H I T" in capture() or "<<END>>" in capture():
                     subprocess.run(base + ["send-keys", key], env=env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                    if sent is not None:
+                        sent.append(key)
                 time.sleep(1)
         while True:
             text = capture()
@@ -120,12 +159,26 @@ def in_tmux(tmux, command, args, cwd, env, steps=()):
                        stderr=subprocess.DEVNULL)
 
 
+def compare_pane(pane, want):
+    """The pane's rows, the row of <<END>> (None when the run did not end),
+    and what is wrong with the rows before it."""
+    rows = [r.rstrip() for r in pane.split("\n")]
+    end = next((i for i, r in enumerate(rows) if r == "<<END>>"), None)
+    problems = []
+    if end is None:
+        problems.append("the run did not end")
+    elif rows[:end] != want:
+        problems.append("the screen differs:\n  shown  %r\n  wanted %r" % (rows[:end], want))
+    return rows, end, problems
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--wine", required=True)
     parser.add_argument("--program", required=True)
     parser.add_argument("--examples", required=True)
     parser.add_argument("--posix", default="")
+    parser.add_argument("--wrapper", default="")
     options = parser.parse_args()
     tmux = shutil.which("tmux")
     if not tmux:
@@ -143,14 +196,7 @@ def main():
             want = screen_lines(piped(options.wine, program, args, scratch.path, env))
             os.remove(os.path.join(scratch.path, "ZUKIRAEX.BAT"))
             pane = in_tmux(tmux, [options.wine, program], args, scratch.path, env)
-            rows = [r.rstrip() for r in pane.split("\n")]
-            end = next((i for i, r in enumerate(rows) if r == "<<END>>"), None)
-            problems = []
-            if end is None:
-                problems.append("the run did not end")
-            elif rows[:end] != want:
-                problems.append("the screen differs:\n  shown  %r\n  wanted %r" %
-                                (rows[:end], want))
+            rows, end, problems = compare_pane(pane, want)
             if any(len(r) > COLUMNS for r in rows[:end or 0] if r.isascii()):
                 problems.append("a row longer than %d columns" % COLUMNS)
             if problems:
@@ -197,7 +243,38 @@ def main():
             fail(name + ": " + "; ".join(problems))
         else:
             print("ok: %s%s" % (name, " (as on POSIX)" if "posix" in screens else ""))
-    print("%d cases, %d failed" % (len(CASES) + len(KEY_CASES), failures))
+    wrapper_cases = WRAPPER_CASES if options.wrapper else []
+    for name, cfg, names, redirect, after, in_file, waits in wrapper_cases:
+        scratch = Scratch("zukira-e2e-tmux-")
+        try:
+            scratch.write("CFG/ZUKIRA.CFG", cfg.encode("cp932"))
+            env = base_environment({"ZUKIRA": windows_path(os.path.join(scratch.path, "CFG"))})
+            want = screen_lines(piped(options.wine, program, [" ".join(names) + " /BAT"],
+                                      scratch.path, env)) + after
+            if os.path.exists(os.path.join(scratch.path, "ZUKIRAEX.BAT")):
+                os.remove(os.path.join(scratch.path, "ZUKIRAEX.BAT"))
+            sent = []
+            pane = in_tmux(tmux, [options.wine, os.path.abspath(options.wrapper)], names,
+                           scratch.path, env, steps=[("x", "<<END>>")], redirect=redirect,
+                           settle=3 if not names else 0, sent=sent)
+            _, _, problems = compare_pane(pane, want)
+            out = scratch.read("out.txt") or b""
+            if in_file and not (out.startswith(in_file[0]) and out.endswith(in_file[1]) and
+                                out.count(b"\n") == 1):
+                problems.append("standard output holds %r" % out)
+            if bool(sent) != waits:
+                problems.append("the program waited for a key" if sent else
+                                "the program did not wait for a key")
+            if os.path.exists(os.path.join(scratch.path, "ZUKIRAEX.BAT")):
+                problems.append("a launch script in the user's folder")
+            if problems:
+                failures += 1
+                fail(name + ": " + "; ".join(problems))
+            else:
+                print("ok: %s" % name)
+        finally:
+            scratch.remove()
+    print("%d cases, %d failed" % (len(CASES) + len(KEY_CASES) + len(wrapper_cases), failures))
     return 1 if failures else 0
 
 

@@ -56,8 +56,9 @@ TEST(WindowsDrives, MapsTheHostLettersAndTheDriveVariables) {
       // not a full path maps nothing, A: not even its default.
       {"a relative A: maps no drive", Letters("C"),
        {{"ZUKIRA_DRIVE_A", "floppy"}, {"APPDATA", "C:\\x"}}, {}, false},
+      // A host letter too: its setting, not a full path, unmaps it.
       {"a path from the current drive's root is relative", Letters("CD"),
-       {{"ZUKIRA_DRIVE_D", "\\disk"}, {"ZUKIRA_DRIVE_E", "D:disk"}}, {{'D', "D:\\"}}, false},
+       {{"ZUKIRA_DRIVE_D", "\\disk"}, {"ZUKIRA_DRIVE_E", "D:disk"}}, {}, false},
       {"full paths: a drive's, a network's", Letters("C"),
        {{"ZUKIRA_DRIVE_E", "D:/disk"}, {"ZUKIRA_DRIVE_F", "\\\\server\\share"}},
        {{'E', "D:/disk"}, {'F', "\\\\server\\share"}}, false},

@@ -7,7 +7,13 @@ checks its exit status, its standard output and error byte for byte, what
 the program got, what the command got (showargs prints each argument in
 brackets) and which files are left. The stand-in program writes the launch
 script that the case puts in control\\STANDIN.CMD or STANDIN.RAW, and
-records there what it got and where it ran (STANDIN.ARG, STANDIN.ENV).
+records there what it got and where it ran (STANDIN.ARG, STANDIN.ENV). A
+case that names the command also gives drive A: the ZUKIRA.CFG whose
+catch-all entry has that command, since the wrapper runs only the entry's.
+
+With standard output and error both pipes, the program's screen goes to
+standard error (converted), before the wrapper's own lines; standard output
+holds what the command prints, or the dry run's line.
 """
 import argparse
 import os
@@ -17,10 +23,9 @@ import sys
 import tempfile
 
 CP932_STANDIN = "スタンド".encode("cp932")
-USAGE = (b"usage: zukira [-n | --dry-run] [--raw] [--] NAME...\n"
-         b"       zukira -h | --help\n"
-         b"       zukira --check [FILE]\n"
-         b"       zukira --init\n")
+USAGE = (b"usage: zukira [-n | --dry-run] [-q | --quiet] [--raw] [--] NAME...\n"
+         b"       zukira --check [FILE] | --edit | --init\n"
+         b"       zukira -h | --help | --version | --dos-help\n")
 
 failures = []
 
@@ -59,13 +64,19 @@ class Tree:
     def exists(self, rel):
         return os.path.exists(self.path(rel))
 
-    def run(self, args, env=None, command=None, raw=None, comspec=None, spawn=False):
-        """comspec: started from a batch file that makes Windows' ComSpec an
-        entry spelt exactly COMSPEC (wine takes a COMSPEC of the Unix
-        environment as its own ComSpec); spawn: started by spawn.exe, which
-        turns {D800} in an argument into a lone surrogate."""
+    def run(self, args, env=None, command=None, raw=None, comspec=None, spawn=False,
+            stdin_open=False):
+        """command: the stand-in's script names it, and drive A:'s ZUKIRA.CFG
+        has it as the command of its catch-all entry; comspec: started from
+        a batch file that makes Windows' ComSpec an entry spelt exactly
+        COMSPEC (wine takes a COMSPEC of the Unix environment as its own
+        ComSpec); spawn: started by spawn.exe, which
+        turns {D800} in an argument into a lone surrogate; stdin_open:
+        standard input is a pipe that stays open (a key wait on it would
+        never end)."""
         if command is not None:
             self.put("control/STANDIN.CMD", command.encode("cp932"))
+            self.put("drive-a/ZUKIRA.CFG", ("!OTHER!," + command + "\r\n").encode("cp932"))
         if raw is not None:
             self.put("control/STANDIN.RAW", raw)
         full_env = dict(os.environ)
@@ -92,8 +103,14 @@ class Tree:
             command = [self.opts.wine, "cmd", "/c", windows_path(self.path("start.bat"))]
         if os.path.exists(self.path("control/STANDIN.ARG")):
             os.remove(self.path("control/STANDIN.ARG"))
-        done = subprocess.run(command, cwd=self.path("work"), env=full_env,
-                              stdin=subprocess.DEVNULL, capture_output=True, timeout=300)
+        read_end, write_end = os.pipe() if stdin_open else (subprocess.DEVNULL, None)
+        try:
+            done = subprocess.run(command, cwd=self.path("work"), env=full_env,
+                                  stdin=read_end, capture_output=True, timeout=300)
+        finally:
+            if write_end is not None:
+                os.close(read_end)
+                os.close(write_end)
         return done.returncode, done.stdout, done.stderr
 
     def program_got(self):
@@ -144,6 +161,23 @@ def showargs(*args):
     return b"".join(b"[" + a.encode("utf-8") + b"]\n" for a in args)
 
 
+def split_err(err):
+    """Standard error as the program's screen, then the wrapper's own lines
+    (from the first that begins with "zukira: " or "usage: ")."""
+    at = len(err)
+    for mark in (b"zukira: ", b"usage: "):
+        if err.startswith(mark):
+            at = 0
+        found = err.find(b"\n" + mark)
+        if found >= 0:
+            at = min(at, found + 1)
+    return err[:at], err[at:]
+
+
+def said(err):
+    return split_err(err)[1]
+
+
 # ---------------------------------------------------------------------------
 
 def group_program(opts):
@@ -162,14 +196,36 @@ def group_program(opts):
     try:
         for name, argument in cases:
             rc, out, err = tree.run([name], command="showargs")
-            check(f"program gets {name!r}", (rc, tree.program_got(), err),
-                  (0, argument, b""))
-            check(f"program {name!r}: output converted, command ran",
-                  out, standin_line(argument) + showargs(name))
+            check(f"program gets {name!r}", (rc, tree.program_got()), (0, argument))
+            check(f"program {name!r}: its screen converted on standard error, the command's "
+                  f"output alone on standard output", (out, err),
+                  (showargs(name), standin_line(argument)))
             check(f"program {name!r}: script removed", tree.exists("work/ZUKIRAEX.BAT"), False)
         rc, out, err = tree.run(["--raw", "memo.txt"], command="showargs")
         check("--raw keeps the program's CP932 and CR LF",
-              (rc, out, err), (0, CP932_STANDIN + b" memo.txt /BAT\r\n" + showargs("memo.txt"), b""))
+              (rc, out, err), (0, showargs("memo.txt"), CP932_STANDIN + b" memo.txt /BAT\r\n"))
+        # Several names are several runs, each with its own program; a name
+        # with a blank is one name.
+        rc, out, err = tree.run(["memo.txt", "my memo.txt", "docs\\b.txt"], command="showargs")
+        check("several names: one run each, in order", (rc, out, err),
+              (0, showargs("memo.txt") + showargs("my memo.txt") + showargs("docs\\b.txt"),
+               standin_line("memo.txt /BAT") + standin_line("my memo.txt /BAT") +
+               standin_line("b.txt /BAT")))
+        tree.put("work/SHOWARGS.END", "3")
+        rc, out, err = tree.run(["a.txt", "b.txt"], command="showargs")
+        check("several names: both run, the first status that is not 0 is the wrapper's",
+              (rc, out), (3, showargs("a.txt") + showargs("b.txt")))
+        os.remove(tree.path("work/SHOWARGS.END"))
+        # -q: no screen when the command runs; the reason, then the screen,
+        # when nothing runs.
+        rc, out, err = tree.run(["-q", "memo.txt"], command="showargs")
+        check("-q: the command runs, no screen", (rc, out, err), (0, showargs("memo.txt"), b""))
+        tree.put("drive-a/ZUKIRA.CFG", b"README,showargs\r\n")
+        os.remove(tree.path("control/STANDIN.CMD"))
+        rc, out, err = tree.run(["-q", "memo.txt"])
+        check("-q: nothing runs, the reason and then the screen", (rc, out, err),
+              (125, b"", b"zukira: no entry of ZUKIRA.CFG takes MEMO.TXT\n" +
+               standin_line("memo.txt /BAT")))
     finally:
         tree.close()
 
@@ -186,31 +242,32 @@ def group_command(opts):
             rc, out, err = tree.run([name], command="showargs")
             base = name.replace("/", "\\").rstrip("\\").split("\\")[-1]
             check(f"exe gets {name!r}", (rc, out, err),
-                  (0, standin_line(base + " /BAT") + showargs(name), b""))
+                  (0, showargs(name), standin_line(base + " /BAT")))
         rc, out, err = tree.run(["--", "-dash.txt"], command="showargs")
         check("exe gets a leading '-' as .\\-dash.txt", (rc, out, err),
-              (0, standin_line("-dash.txt /BAT") + showargs(".\\-dash.txt"), b""))
+              (0, showargs(".\\-dash.txt"), standin_line("-dash.txt /BAT")))
         rc, out, err = tree.run(["memo.txt"], command="showargs -x  \"two words\"")
         check("the command's own arguments stand before the name", (rc, out, err),
-              (0, standin_line("memo.txt /BAT") + showargs("-x", "two words", "memo.txt"), b""))
+              (0, showargs("-x", "two words", "memo.txt"), standin_line("memo.txt /BAT")))
         tools = windows_path(tree.path("tools"))
         rc, out, err = tree.run(["memo.txt"], command=tools + "\\showargs.exe")
         check("a command with its directory runs from there", (rc, out, err),
-              (0, standin_line("memo.txt /BAT") + showargs("memo.txt"), b""))
+              (0, showargs("memo.txt"), standin_line("memo.txt /BAT")))
         tree.put("work/SHOWARGS.END", "7")
         rc, out, err = tree.run(["memo.txt"], command="showargs")
         check("the command's exit status is the wrapper's", rc, 7)
         os.remove(tree.path("work/SHOWARGS.END"))
         rc, out, err = tree.run(["-n", "a&b.txt"], command="showargs")
-        check("a dry run shows the command line and runs nothing", (rc, out, err),
-              (0, standin_line("a&b.txt /BAT") +
-               ('"' + tools + '\\showargs.exe" "a&b.txt"\n').encode("utf-8"), b""))
+        check("a dry run shows the command line alone on standard output and runs nothing",
+              (rc, out, err),
+              (0, ('"' + tools + '\\showargs.exe" "a&b.txt"\n').encode("utf-8"),
+               standin_line("a&b.txt /BAT")))
         rc, out, err = tree.run(["memo.txt"], command="nosuchcommand")
-        check("a command that is not found: 127", (rc, err),
+        check("a command that is not found: 127", (rc, said(err)),
               (127, b"zukira: cannot find the command nosuchcommand\n"))
         tree.put("tools/notes.vbs", "x")
         rc, out, err = tree.run(["memo.txt"], command="notes.vbs")
-        check("a file that is no program: 126", (rc, err),
+        check("a file that is no program: 126", (rc, said(err)),
               (126, ("zukira: cannot run " + tools + "\\notes.vbs: it is not a program "
                      "(.exe, .com, .bat or .cmd)\n").encode("utf-8")))
     finally:
@@ -227,29 +284,30 @@ def group_cmd(opts):
             tree.put("work/" + name, b"contents of the file\r\n")
             rc, out, err = tree.run([name], command="type")
             check(f"type shows {name!r}", (rc, out, err),
-                  (0, standin_line(name + " /BAT") + b"contents of the file\r\n", b""))
+                  (0, b"contents of the file\r\n", standin_line(name + " /BAT")))
         tree.put("work/-dash.txt", b"dash\r\n")
         rc, out, err = tree.run(["--", "-dash.txt"], command="TYPE")
         check("type gets a leading '-' as .\\-dash.txt", (rc, out, err),
-              (0, standin_line("-dash.txt /BAT") + b"dash\r\n", b""))
+              (0, b"dash\r\n", standin_line("-dash.txt /BAT")))
         tree.put("tools/showarg.bat", b"@echo [%1]\r\n")
         for name in ["my memo.txt", "a&b.txt", "a^b.txt"]:
             rc, out, err = tree.run([name], command="showarg")
             check(f"a batch file gets {name!r} quoted", (rc, out, err),
-                  (0, standin_line(name + " /BAT") + b'["' + name.encode() + b'"]\r\n', b""))
+                  (0, b'["' + name.encode() + b'"]\r\n', standin_line(name + " /BAT")))
         rc, out, err = tree.run(["-n", "a&b.txt"], command="type")
         system = b"C:\\windows\\system32\\cmd.exe"
-        check("a dry run shows cmd.exe's command line", (rc, err), (0, b""))
+        check("a dry run shows cmd.exe's command line", (rc, err),
+              (0, standin_line("a&b.txt /BAT")))
         check("  ... which is", out.lower(),
-              (standin_line("a&b.txt /BAT") + b'"' + system + b'" /d /v:off /s /c "type "a&b.txt""\n').lower())
+              (b'"' + system + b'" /d /v:off /s /c "type "a&b.txt""\n').lower())
         # START takes a first quoted word as the window's title: it gets an
         # empty one, so that it opens the name.
         for command, line in [("start", 'start "" "my memo.txt"'),
                               ("START /min", 'START "" /min "my memo.txt"')]:
             rc, out, err = tree.run(["-n", "my memo.txt"], command=command)
-            check(f"{command!r} gets an empty title", (rc, err, out.lower()),
-                  (0, b"", (standin_line("my memo.txt /BAT") + b'"' + system +
-                            b'" /d /v:off /s /c "' + line.encode() + b'"\n').lower()))
+            check(f"{command!r} gets an empty title", (rc, said(err), out.lower()),
+                  (0, b"", (b'"' + system + b'" /d /v:off /s /c "' + line.encode() +
+                            b'"\n').lower()))
     finally:
         tree.close()
 
@@ -274,20 +332,22 @@ def group_refusal(opts):
                 rc, out, err = tree.run([name], command=command)
                 shown = name.replace("\x01", "\u2401").replace("\x1b", "\u241b")
                 shown = shown.replace("\x85", "\ufffd").replace("\x9f", "\ufffd")
-                # The stand-in's own line shows a C1 control as CP932 has it:
-                # not at all.
+                # The stand-in's screen on standard error shows a C0 control
+                # as its picture, and a C1 control as CP932 has it: not at all.
                 c1 = "\x85" in name or "\x9f" in name
+                screen, words = split_err(err)
                 check(f"{command} refuses {name!r}",
-                      (rc, out.startswith(standin_line("")[:-1]) if c1 else out, err,
-                       tree.program_got()),
-                      (125, True if c1 else standin_line(name + " /BAT"),
+                      (rc, out, screen.startswith(standin_line("")[:-1]) if c1 else screen,
+                       words, tree.program_got()),
+                      (125, b"", True if c1 else standin_line(shown + " /BAT"),
                        f"zukira: the name {shown} {why}; no command was run\n".encode("utf-8"),
                        name + " /BAT"))
                 check(f"{command} {name!r}: script removed", tree.exists("work/ZUKIRAEX.BAT"),
                       False)
         rc, out, err = tree.run(["a\rb.txt"], command="echo")
-        check("a CR in the name runs nothing, not even the program", (rc, out, tree.program_got()),
-              (125, b"", None))
+        check("a CR in the name runs nothing, not even the program",
+              (rc, out, said(err).startswith(b"zukira: the name "), tree.program_got()),
+              (125, b"", True, None))
         # A lone surrogate names no file that a host text can name: refused
         # before the program starts, whatever the command and the options.
         for args, command in [(["a{D800}b.txt"], "showargs"), (["a{D800}b.txt"], "type"),
@@ -313,8 +373,12 @@ def group_script(opts):
              b"ZUKIRA.CFG probably ends its lines in LF alone\n"),
             (b"showargs memo.txt\n", b"zukira: the launch script does not end its line in CR LF\n"),
             (b"showargs other.txt\r\n",
-             b"zukira: the launch script was not written for this name "
-             b"(another run in this directory?)\n"),
+             b"zukira: the launch script was not written for this name\n"),
+            # The form is right, the command is not the entry's: drive A: has
+            # no ZUKIRA.CFG, and then one whose entry names another command.
+            (b"showargs MEMO.TXT \r\n",
+             b"zukira: the command in the launch script is not the command of the entry that "
+             b"ZUKIRA.CFG has for this name\n"),
             (b"   MEMO.TXT \r\n", b"zukira: the entry for this name has an empty command\n"),
             (b"show\x80 MEMO.TXT \r\n",
              b"zukira: the command in the launch script is not valid CP932 text\n"),
@@ -322,42 +386,51 @@ def group_script(opts):
         for raw, message in faults:
             rc, out, err = tree.run(["memo.txt"], raw=raw)
             check(f"script {raw!r} runs nothing", (rc, out, err),
-                  (125, standin_line("memo.txt /BAT"), message))
+                  (125, b"", standin_line("memo.txt /BAT") + message))
             check(f"script {raw!r}: none in the user's folder",
                   tree.exists("work/ZUKIRAEX.BAT"), False)
+        tree.put("drive-a/ZUKIRA.CFG", b"!OTHER!,type\r\n")
+        tree.put("tools/showargs.bat", b"@echo PWNED\r\n")
+        rc, out, err = tree.run(["memo.txt"], raw=b"showargs MEMO.TXT \r\n")
+        check("a script whose command is another entry's than the name's runs nothing",
+              (rc, out, said(err)),
+              (125, b"", b"zukira: the command in the launch script is not the command of the "
+                         b"entry that ZUKIRA.CFG has for this name\n"))
+        os.remove(tree.path("tools/showargs.bat"))
+        os.remove(tree.path("drive-a/ZUKIRA.CFG"))
         os.remove(tree.path("control/STANDIN.RAW"))
         drive_a = windows_path(tree.path("drive-a"))
         rc, out, err = tree.run(["memo.txt"])
         check("no script, no ZUKIRA.CFG: nothing runs, and why", (rc, out, err),
-              (125, standin_line("memo.txt /BAT"),
-               f"zukira: no ZUKIRA.CFG in {drive_a} (drive A:); `zukira --init` puts the "
-               f"example there\n".encode()))
+              (125, b"", standin_line("memo.txt /BAT") +
+               f"zukira: no ZUKIRA.CFG in {drive_a} (drive A:); `zukira --init` copies the "
+               f"example configuration there\n".encode()))
         missing = windows_path(tree.path("missing"))
         rc, out, err = tree.run(["memo.txt"], env={"ZUKIRA": missing})
-        check("no script, ZUKIRA names no directory", (rc, err),
+        check("no script, ZUKIRA names no directory", (rc, said(err)),
               (125, f"zukira: the directory for ZUKIRA.CFG does not exist (ZUKIRA={missing})\n"
                     .encode()))
         tree.put("drive-a/ZUKIRA.CFG", b"README,type\r\n")
         no_slot = b"zukira: no entry of ZUKIRA.CFG takes MEMO.TXT\n"
         rc, out, err = tree.run(["memo.txt"])
         check("no script, no entry takes the name", (rc, out, err),
-              (125, standin_line("memo.txt /BAT"), no_slot))
+              (125, b"", standin_line("memo.txt /BAT") + no_slot))
         tree.put("drive-a/ZUKIRA.CFG", b"' a comment alone\r\n")
         rc, out, err = tree.run(["memo.txt"])
-        check("no script, no entry at all", (rc, err),
+        check("no script, no entry at all", (rc, said(err)),
               (125, b"zukira: ZUKIRA.CFG holds no entry; `zukira --check` tells why\n"))
         tree.put("drive-a/ZUKIRA.CFG", b"README,type\r\n")
         tree.put("work/ZUKIRAEX.BAT", b"showargs MEMO.TXT \r\n")
         rc, out, err = tree.run(["memo.txt"])
         check("a script this run did not write: nothing runs, left alone",
               (rc, out, err, tree.read("work/ZUKIRAEX.BAT")),
-              (125, standin_line("memo.txt /BAT"), no_slot, b"showargs MEMO.TXT \r\n"))
+              (125, b"", standin_line("memo.txt /BAT") + no_slot, b"showargs MEMO.TXT \r\n"))
         os.remove(tree.path("work/ZUKIRAEX.BAT"))
         tree.put("control/STANDIN.END", "C0000005")
         rc, out, err = tree.run(["memo.txt"], command="showargs")
         check("a program that crashes: nothing runs, its script removed",
               (rc, out, err, tree.exists("work/ZUKIRAEX.BAT")),
-              (125, standin_line("memo.txt /BAT"),
+              (125, b"", standin_line("memo.txt /BAT") +
                b"zukira: the program ended with status 0xC0000005; no command was run\n", False))
     finally:
         tree.close()
@@ -404,7 +477,7 @@ def group_isolation(opts):
             ("a script of two lines", ["memo.txt"], None, b"showargs MEMO.TXT \r\nx\r\n", {}),
             ("no script", ["memo.txt"], None, None, {}),
             ("a program that crashes", ["memo.txt"], "showargs", None, {"END": "C0000005"}),
-            ("the program's help", ["-h"], None, None, {}),
+            ("the program's help", ["--dos-help"], None, None, {}),
             ("no name", [], None, None, {}),
         ]
         places = []
@@ -432,6 +505,7 @@ def group_isolation(opts):
         # ComSpec, or an entry spelt COMSPEC), ZUKIRA and ZUKIRA_PRINTER full
         # against the user's folder; one that is full stays.
         work = windows_path(tree.path("work"))
+        tree.put("work/cfg/ZUKIRA.CFG", b"!OTHER!,showargs\r\n")
         rc, out, err = tree.run(["memo.txt"], command="showargs",
                                 env={"ZUKIRA": "cfg", "ZUKIRA_PRINTER": "print.log"},
                                 comspec="C:\\WINDOWS\\SYSTEM32\\CMD.EXE")
@@ -447,11 +521,16 @@ def group_isolation(opts):
                   ["ZUKIRA=" + want])
         # A drive setting that is not a full path maps no drive: the wrapper
         # says so, and --check finds no drive A: there.
+        tree.put("work/cfg/ZUKIRA.CFG", b"!OTHER!,showargs\r\n")
         rc, out, err = tree.run(["memo.txt"], command="showargs",
-                                env={"ZUKIRA_DRIVE_A": "drive-a", "ZUKIRA_DRIVE_Q": "\\q"})
-        check("relative drive settings are said, and the command still runs", (rc, err),
-              (0, b"zukira: ZUKIRA_DRIVE_A=drive-a is not a full path: drive A: is not mapped\n"
-                  b"zukira: ZUKIRA_DRIVE_Q=\\q is not a full path: drive Q: is not mapped\n"))
+                                env={"ZUKIRA_DRIVE_A": "drive-a", "ZUKIRA_DRIVE_Q": "\\q",
+                                     "ZUKIRA": work + "\\cfg"})
+        check("relative drive settings are said, and the command still runs", (rc, out, err),
+              (0, showargs("memo.txt"),
+               b"zukira: ZUKIRA_DRIVE_A=drive-a is not an absolute path: drive A: is not "
+               b"mapped\n"
+               b"zukira: ZUKIRA_DRIVE_Q=\\q is not an absolute path: drive Q: is not mapped\n" +
+               standin_line("memo.txt /BAT")))
         tree.put("work/drive-a/ZUKIRA.CFG", b"MEMO,showargs\r\n")
         rc, out, err = tree.run(["--init"], env={"ZUKIRA_DRIVE_A": "drive-a"})
         check("--init puts nothing on a drive A: that is not mapped",
@@ -465,14 +544,27 @@ def group_isolation(opts):
 def group_options(opts):
     tree = Tree(opts)
     try:
-        rc, out, err = tree.run(["-h"])
-        check("-h: the program's help", (rc, tree.program_got(), out, err),
-              (0, "/H /BAT", standin_line("/H /BAT"), b""))
+        # The wrapper's own help and version, on standard output; the
+        # program does not run.
+        for args in (["-h"], ["--help"]):
+            rc, out, err = tree.run(args)
+            check(f"{args[0]}: the wrapper's help", (rc, tree.program_got(), err,
+                                                       out.splitlines()[0] if out else b""),
+                  (0, None, b"", b"usage: zukira [OPTION]... [--] NAME..."))
+        rc, out, err = tree.run(["--version"])
+        check("--version", (rc, tree.program_got(), out, err), (0, None, b"zukira 0.7.0\n", b""))
+        rc, out, err = tree.run(["--dos-help"])
+        check("--dos-help: the program's help screen", (rc, tree.program_got(), out, err),
+              (0, "/H /BAT", b"", standin_line("/H /BAT")))
+        rc, out, err = tree.run(["--edit"])
+        check("--edit: not on Windows yet", (rc, out, err),
+              (2, b"", b"zukira: --edit is not available on this host\n"))
         rc, out, err = tree.run([])
-        check("no name: the program's refusal, then usage, 2", (rc, tree.program_got(), err),
-              (2, " /BAT", b"zukira: no file name given\n" + USAGE))
+        check("no name: the program's refusal, then usage, 2",
+              (rc, tree.program_got(), out, err),
+              (2, " /BAT", b"", standin_line(" /BAT") + b"zukira: no file name given\n" + USAGE))
         rc, out, err = tree.run(["\\"])
-        check("a name without a base name", (rc, err),
+        check("a name without a base name", (rc, said(err)),
               (2, b"zukira: \\ holds no file name\n" + USAGE))
         rc, out, err = tree.run(["--bogus"])
         check("an unknown option: 2", (rc, out, err),
@@ -526,14 +618,15 @@ def group_messages(opts):
     try:
         for env in ({"LC_ALL": "ja_JP.UTF-8"}, {"LANGUAGE": "ja"}):
             rc, out, err = tree.run([], env=env)
-            check(f"Japanese messages with {env}", (rc, err.splitlines()[0]),
+            check(f"Japanese messages with {env}", (rc, said(err).splitlines()[0]),
                   (2, "zukira: ファイル名が指定されていません".encode("utf-8")))
         rc, out, err = tree.run(["100%.txt"], command="type", env={"LC_ALL": "ja_JP.UTF-8"})
-        check("a refusal in Japanese", (rc, err),
+        check("a refusal in Japanese", (rc, said(err)),
               (125, "zukira: ファイル名 100%.txt に % が含まれています(cmd.exe は引用符の中でも"
                     "展開します)。コマンドは実行されませんでした\n".encode("utf-8")))
         rc, out, err = tree.run([], env={"LC_ALL": "C.UTF-8", "LANG": "ja_JP.UTF-8"})
-        check("English where LC_ALL says C", err.splitlines()[0], b"zukira: no file name given")
+        check("English where LC_ALL says C", said(err).splitlines()[0],
+              b"zukira: no file name given")
     finally:
         tree.close()
 
@@ -548,18 +641,24 @@ def group_real(opts):
     try:
         tree.put("cfg/ZUKIRA.CFG", "MEMO,showargs\r\n!OTHER!,type\r\n".encode("cp932"))
         env = {"ZUKIRA": windows_path(tree.path("cfg"))}
+        # The refusal of no name waits for a key: standard input that is not
+        # the console is not the program's, whose wait on NUL ends at once.
+        rc, out, err = tree.run([], env=env, stdin_open=True)
+        check("no name, standard input an open pipe: the program's key wait ends at once",
+              (rc, out, said(err).splitlines()[0], b"H I T" in err),
+              (2, b"", b"zukira: no file name given", True))
         rc, out, err = tree.run(["memo book.txt"], env=env)
         check("the program's launch line runs showargs on the name as typed",
-              (rc, err, out.endswith(showargs("memo book.txt"))), (0, b"", True))
+              (rc, said(err), out), (0, b"", showargs("memo book.txt")))
         check("... and the script is gone", tree.exists("work/ZUKIRAEX.BAT"), False)
         for name in ["a&b.txt", "メモ 帳.txt", "x^y.txt"]:
             tree.put("work/" + name, b"the file\r\n")
             rc, out, err = tree.run([name], env=env)
-            check(f"!OTHER! runs type on {name!r}", (rc, err, out.endswith(b"the file\r\n")),
-                  (0, b"", True))
+            check(f"!OTHER! runs type on {name!r}", (rc, said(err), out),
+                  (0, b"", b"the file\r\n"))
         rc, out, err = tree.run(["100%.txt"], env=env)
         check("type on a name with %: refused, the script removed",
-              (rc, err, tree.exists("work/ZUKIRAEX.BAT")),
+              (rc, said(err), tree.exists("work/ZUKIRAEX.BAT")),
               (125, b"zukira: the name 100%.txt holds %, which cmd.exe expands even inside "
                     b"quotes; no command was run\n", False))
         # A COMSPEC naming cmd.exe (an entry spelt exactly so): the program
@@ -571,11 +670,11 @@ def group_real(opts):
             shown = (b"the file x\r\n" if args[0] != "-n" else
                      b'"c:\\windows\\system32\\cmd.exe" /d /v:off /s /c "type "x&mkdir pwned""\n')
             check(f"COMSPEC names cmd.exe, {args!r}: !OTHER! runs type on the whole name",
-                  (rc, err, out.lower().endswith(shown.lower()), tree.exists("work/PWNED"),
-                   tree.exists("work/ZUKIRAEX.BAT")), (0, b"", True, False, False))
+                  (rc, said(err), out.lower(), tree.exists("work/PWNED"),
+                   tree.exists("work/ZUKIRAEX.BAT")), (0, b"", shown.lower(), False, False))
         tree.put("cfg/ZUKIRA.CFG", "README,type\r\n".encode("cp932"))
         rc, out, err = tree.run(["memo.txt"], env=env)
-        check("no entry takes the name", (rc, err),
+        check("no entry takes the name", (rc, said(err)),
               (125, b"zukira: no entry of ZUKIRA.CFG takes MEMO.TXT\n"))
         # The example that the ZIP ships: its MEMO entry shows memo.txt, and
         # the catch-all shows any other file, each on the name as typed.
@@ -585,10 +684,8 @@ def group_real(opts):
             tree.put("work/" + name, b"the text of " + name.encode() + b"\r\n")
             rc, out, err = tree.run([name], env=env)
             check(f"the example configuration chooses {entry} for {name!r} and runs it",
-                  (rc, err, entry.encode() in out,
-                   out.endswith(b"the text of " + name.encode() + b"\r\n"),
-                   tree.exists("work/ZUKIRAEX.BAT")),
-                  (0, b"", True, True, False))
+                  (rc, said(err), entry.encode() in err, out, tree.exists("work/ZUKIRAEX.BAT")),
+                  (0, b"", True, b"the text of " + name.encode() + b"\r\n", False))
     finally:
         tree.close()
 
