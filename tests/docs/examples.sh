@@ -177,8 +177,10 @@ if locale -a 2>/dev/null | grep -qix 'ja_JP.utf-\?8'; then japanese=ja_JP.UTF-8;
 
 # --- The tests that the documents name ----------------------------------------
 
-# The tests of this build tree, and those of the Windows build: its
-# add_test(NAME ...) lines, ${group} taken from the foreach() of the file.
+# The tests of this build tree, and every add_test(NAME ...) of the tests'
+# CMake files, ${group} taken from the foreach() of the file: the Windows
+# build's, and those that a build may leave out (windows.under_wine without
+# ZUKIRA_WINDOWS_TESTS).
 known="$work/known-tests"
 "$ctest" --test-dir "$build" -N | sed -n 's/^ *Test *#[0-9]*: //p' >"$known"
 (($(wc -l <"$known") > 0)) || fail "ctest -N lists no test in $build"
@@ -195,7 +197,7 @@ for name in re.findall(r"add_test\(NAME\s+(\S+)", text):
     else:
         print(name)
 PY
-done < <(find "$source/tests/windows" -name CMakeLists.txt -print0)
+done < <(find "$source/tests" -name CMakeLists.txt -print0)
 grep -q '^windows\.e2e\.pipes$' "$known" || fail "the Windows tests could not be read from tests/windows"
 # The first part of every name: a word in the documents that begins so
 # names a test.
