@@ -22,9 +22,7 @@ const char* TranslatePlural(const char* one, const char* many, unsigned long n);
 #define _(text) ::zukira::wrapper::CheckedTranslation(text, gettext(text))
 namespace zukira::wrapper {
 inline const char* CheckedPlural(const char* one, const char* many, unsigned long n) {
-  const char* translated = (ngettext)(one, many, n);
-  if (translated == one || translated == many) return translated;
-  return SameConversions(many, translated) ? translated : (n == 1 ? one : many);
+  return CheckedPluralTranslation(one, many, n, (ngettext)(one, many, n));
 }
 }  // namespace zukira::wrapper
 #define ngettext(one, many, n) ::zukira::wrapper::CheckedPlural(one, many, n)

@@ -19,4 +19,12 @@ inline const char* CheckedTranslation(const char* english, const char* translate
   return translated != english && SameConversions(english, translated) ? translated : english;
 }
 
+// The same for the plural form chosen for n: the English form for n when
+// the translation takes other arguments.
+inline const char* CheckedPluralTranslation(const char* one, const char* many, unsigned long n,
+                                            const char* translated) {
+  if (translated == one || translated == many) return translated;
+  return SameConversions(many, translated) ? translated : (n == 1 ? one : many);
+}
+
 }  // namespace zukira::wrapper

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "wrapper/i18n.h"
+#include "wrapper/i18n_check.h"
 #include "wrapper/mo_catalog.h"
 #include "platform/host_win_host.h"
 
@@ -100,10 +101,13 @@ void BindCatalogs(const std::string& locale_dir) {
   }
 }
 
-const char* Translate(const char* message) { return Catalog().Translate(message); }
+// A translation is used only when it takes the English text's arguments.
+const char* Translate(const char* message) {
+  return CheckedTranslation(message, Catalog().Translate(message));
+}
 
 const char* TranslatePlural(const char* one, const char* many, unsigned long n) {
-  return Catalog().TranslatePlural(one, many, n);
+  return CheckedPluralTranslation(one, many, n, Catalog().TranslatePlural(one, many, n));
 }
 
 }  // namespace zukira::wrapper
