@@ -5,6 +5,7 @@
 #include "errors/basic_error.h"
 #include "wrapper/cfg_check.h"
 #include "wrapper/cfg_location.h"
+#include "wrapper/cfg_read.h"
 #include "wrapper/format.h"
 #include "wrapper/i18n.h"
 #include "wrapper/launch_line.h"
@@ -51,9 +52,48 @@ void SayScriptFault(ScriptFault fault) {
   }
 }
 
+// What the program's reader and rules find in the configuration for a
+// TargetName, read as the host reads a configuration (cfg_read.h).
+EntryLookup LookUpEntry(WrapperHost& host, const std::string& host_path,
+                        const std::string& target_name) {
+  EntryLookup lookup;
+  CfgReadEnd end =
+      ReadConfiguration(host_path, host.interrupted(), [&](LineReader::Source source) {
+        LineReader reader(std::move(source));
+        lookup.match = MatchEntry(reader, target_name);
+      });
+  switch (end.how) {
+    case CfgRead::kRead:
+      lookup.outcome = EntryLookup::Outcome::kMatched;
+      break;
+    case CfgRead::kInterrupted:
+      lookup.outcome = EntryLookup::Outcome::kInterrupted;
+      break;
+    case CfgRead::kWouldBlock:
+      lookup.outcome = EntryLookup::Outcome::kUnreadable;
+      lookup.why = Format(_("%s has no data to give (a device or a kernel file?)"),
+                          host_path.c_str());
+      break;
+    default:
+      // The program reports it as it finds it.
+      lookup.outcome = EntryLookup::Outcome::kNoFile;
+      break;
+  }
+  return lookup;
+}
+
+// Whether `zukira --check` reports anything for the file.
+bool CheckWouldReport(WrapperHost& host, const std::string& host_path) {
+  bool any = false;
+  ReadConfiguration(host_path, host.interrupted(), [&](LineReader::Source source) {
+    any = HasFindings(std::move(source));
+  });
+  return any;
+}
+
 // The end of a reason, when `zukira --check` has more to tell.
 std::string CheckHint(WrapperHost& host, const CfgLocation& where) {
-  if (!where.file.ok() || !host.CheckWouldReport(*where.file.value)) return {};
+  if (!where.file.ok() || !CheckWouldReport(host, *where.file.value)) return {};
   return _("; `zukira --check` tells more");
 }
 
@@ -197,7 +237,7 @@ int RunOnName(WrapperHost& host, const Invocation& invocation, const std::string
   // alone may run.
   const CfgLocation where = host.LocateConfiguration();
   EntryLookup lookup;
-  if (where.file.ok()) lookup = host.LookUpEntry(*where.file.value, *target);
+  if (where.file.ok()) lookup = LookUpEntry(host, *where.file.value, *target);
   if (lookup.outcome == EntryLookup::Outcome::kInterrupted) return Interrupted(host);
   if (lookup.outcome == EntryLookup::Outcome::kUnreadable) {
     Say(Format(_("ZUKIRA.CFG cannot be read: %s; no command was run"),

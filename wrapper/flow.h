@@ -77,13 +77,8 @@ class WrapperHost {
   // of this user's, not a link; nothing otherwise.
   virtual std::optional<std::string> ReadScript(const std::string& path,
                                                 std::size_t limit) = 0;
-  // Where the program looks for its configuration, and what the program's
-  // reader and rules find there for a TargetName.
+  // Where the program looks for its configuration.
   virtual CfgLocation LocateConfiguration() = 0;
-  virtual EntryLookup LookUpEntry(const std::string& host_path,
-                                  const std::string& target_name) = 0;
-  // Whether `zukira --check` reports anything for the file.
-  virtual bool CheckWouldReport(const std::string& host_path) = 0;
   virtual int RunCheck(const std::optional<std::string>& file) = 0;
   virtual int RunInit() = 0;
   // zukira --edit; a host without it says so (status 2).

@@ -23,6 +23,12 @@ class OutputConverter {
   std::string Feed(std::string_view bytes);
   // What remains at the end of the output.
   std::string Finish();
+  // A whole output at once.
+  std::string FeedAll(std::string_view bytes) {
+    std::string text = Feed(bytes);
+    text += Finish();
+    return text;
+  }
 
  private:
   // One line without its line end: converted where it is valid CP932, one

@@ -43,8 +43,6 @@
 #include "platform/host_start.h"
 #include "wrapper/cfg_check.h"
 #include "wrapper/cfg_location.h"
-#include "wrapper/cfg_read.h"
-#include "wrapper/entry_match.h"
 #include "wrapper/check.h"
 #include "wrapper/edit.h"
 #include "wrapper/flow.h"
@@ -229,10 +227,7 @@ void ShowScreenBytes(const WrapperRun& run, std::string_view bytes) {
     WriteAll(2, bytes);
     return;
   }
-  OutputConverter converter(run.charset);
-  std::string text = converter.Feed(bytes);
-  text += converter.Finish();
-  WriteAll(2, text);
+  WriteAll(2, OutputConverter(run.charset).FeedAll(bytes));
 }
 
 struct ProgramEnd {
@@ -447,40 +442,6 @@ class PosixHost final : public WrapperHost {
     return std::move(script->bytes);
   }
   CfgLocation LocateConfiguration() override { return LocateCfg(run_.charset); }
-  EntryLookup LookUpEntry(const std::string& host_path, const std::string& target) override {
-    EntryLookup lookup;
-    CfgReadEnd end = ReadConfiguration(
-        host_path, signals::Interrupted, [&](zukira::LineReader::Source source) {
-          zukira::LineReader reader(std::move(source));
-          lookup.match = MatchEntry(reader, target);
-        });
-    switch (end.how) {
-      case CfgRead::kRead:
-        lookup.outcome = EntryLookup::Outcome::kMatched;
-        break;
-      case CfgRead::kInterrupted:
-        lookup.outcome = EntryLookup::Outcome::kInterrupted;
-        break;
-      case CfgRead::kWouldBlock:
-        lookup.outcome = EntryLookup::Outcome::kUnreadable;
-        lookup.why = Format(_("%s has no data to give (a device or a kernel file?)"),
-                            host_path.c_str());
-        break;
-      default:
-        // The program reports it as it finds it.
-        lookup.outcome = EntryLookup::Outcome::kNoFile;
-        break;
-    }
-    return lookup;
-  }
-  bool CheckWouldReport(const std::string& host_path) override {
-    bool any = false;
-    ReadConfiguration(host_path, signals::Interrupted,
-                      [&](zukira::LineReader::Source source) {
-                        any = HasFindings(std::move(source));
-                      });
-    return any;
-  }
   int RunCheck(const std::optional<std::string>& file) override {
     return zukira::wrapper::RunCheck(file);
   }

@@ -40,8 +40,6 @@
 #include "platform/host_win_drives.h"
 #include "wrapper/cfg_check.h"
 #include "wrapper/cfg_location.h"
-#include "wrapper/cfg_read.h"
-#include "wrapper/entry_match.h"
 #include "wrapper/flow.h"
 #include "wrapper/format.h"
 #include "wrapper/i18n.h"
@@ -199,10 +197,7 @@ void ShowScreenBytes(const WrapperRun& run, std::string_view bytes) {
     WriteAll(err, bytes);
     return;
   }
-  OutputConverter converter(run.charset);
-  std::string text = converter.Feed(bytes);
-  text += converter.Finish();
-  WriteAll(err, text);
+  WriteAll(err, OutputConverter(run.charset).FeedAll(bytes));
 }
 
 // The Windows host's side of a run.
@@ -329,34 +324,6 @@ class WindowsHost final : public WrapperHost {
     return std::move(script->bytes);
   }
   CfgLocation LocateConfiguration() override { return LocateCfg(run_.charset); }
-  EntryLookup LookUpEntry(const std::string& host_path, const std::string& target) override {
-    EntryLookup lookup;
-    CfgReadEnd end =
-        ReadConfiguration(host_path, Interrupted, [&](zukira::LineReader::Source source) {
-          zukira::LineReader reader(std::move(source));
-          lookup.match = MatchEntry(reader, target);
-        });
-    switch (end.how) {
-      case CfgRead::kRead:
-        lookup.outcome = EntryLookup::Outcome::kMatched;
-        break;
-      case CfgRead::kInterrupted:
-        lookup.outcome = EntryLookup::Outcome::kInterrupted;
-        break;
-      default:
-        // The program reports it as it finds it.
-        lookup.outcome = EntryLookup::Outcome::kNoFile;
-        break;
-    }
-    return lookup;
-  }
-  bool CheckWouldReport(const std::string& host_path) override {
-    bool any = false;
-    ReadConfiguration(host_path, Interrupted, [&](zukira::LineReader::Source source) {
-      any = HasFindings(std::move(source));
-    });
-    return any;
-  }
   int RunCheck(const std::optional<std::string>& file) override {
     return RunCheckOnWindows(file, run_.charset);
   }
