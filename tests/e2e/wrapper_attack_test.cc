@@ -49,6 +49,19 @@ Options AsUser(uid_t uid, const Options& given) {
   return options;
 }
 
+// The wrapper and its program copied into dir/bin, where another user may
+// run them: the build tree may lie in a directory that only its owner can
+// enter. dir itself must be open to others.
+std::string WrapperForAnyUser(const TempDir& dir) {
+  std::string bin = dir.Mkdir("bin");
+  chmod(bin.c_str(), 0755);
+  std::filesystem::copy_file(ZUKIRA_WRAPPER, bin + "/zukira-run");
+  std::filesystem::copy_file(ZUKIRA_PROGRAM, bin + "/zukira");
+  chmod((bin + "/zukira-run").c_str(), 0755);
+  chmod((bin + "/zukira").c_str(), 0755);
+  return bin + "/zukira-run";
+}
+
 // Every entry of a directory: its name, inode, mode, size and bytes.
 std::vector<std::string> Listing(const std::string& dir) {
   std::vector<std::string> entries;
@@ -104,7 +117,7 @@ TEST(WrapperAttack, AnotherUsersScriptInASharedDirectoryNeverRuns) {
     const auto before = Listing(shared);
 
     Options options = OptionsIn(dir, {"memo.txt"}, {{"ZUKIRA", dir / "cfg"}});
-    options.program = ZUKIRA_WRAPPER;
+    options.program = WrapperForAnyUser(dir);
     options.cwd = shared;
     options.env["HOME"] = dir / "home";
     options.stdin_null = true;
@@ -126,14 +139,18 @@ TEST(WrapperAttack, RunsSideBySideInAWriteOnlyDirectoryNeverReadEachOthersNames)
   dir.Write("cfg/ZUKIRA.CFG", Lines({"!OTHER!,echo"}));
   chown(work.c_str(), kUserA, kUserA);
   chmod(work.c_str(), 0300);  // write and search, no read: no lock could be taken
+  std::string logs = dir.Mkdir("logs");
+  chown(logs.c_str(), kUserA, kUserA);
   Options options = OptionsIn(dir);
   options.program = "/bin/sh";
   options.cwd = work;
   options.env["ZUKIRA"] = dir / "cfg";
-  options.env["W"] = ZUKIRA_WRAPPER;
+  options.env["W"] = WrapperForAnyUser(dir);
+  options.env["L"] = logs;
   options.args = {"-c",
                   "i=0; while [ $i -lt 500 ]; do i=$((i+1)); "
-                  "\"$W\" 'x;>PWNED; b' >/dev/null 2>&1 & \"$W\" b >/dev/null 2>&1; wait; done"};
+                  "\"$W\" 'x;>PWNED; b' >/dev/null 2>&1 & \"$W\" b >>\"$L/b\" 2>/dev/null; wait; "
+                  "done"};
   options.stdin_null = true;
   options.timeout_ms = 120000;
   Result result = RunPiped(AsUser(kUserA, options));
@@ -141,6 +158,10 @@ TEST(WrapperAttack, RunsSideBySideInAWriteOnlyDirectoryNeverReadEachOthersNames)
   chmod(work.c_str(), 0700);
   EXPECT_FALSE(std::filesystem::exists(work + "/PWNED"));
   EXPECT_TRUE(std::filesystem::is_empty(work));
+  // Every run b ran its own command on its own name.
+  std::string expected;
+  for (int i = 0; i < 500; ++i) expected += "b\n";
+  EXPECT_EQ(ReadFile(logs + "/b"), expected);
 }
 
 TEST(WrapperAttack, NoRunWaitsForAnother) {
