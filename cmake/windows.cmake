@@ -8,24 +8,25 @@ add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
 
 # The converter that platform/charset.h declares: code page 932 through
 # MultiByteToWideChar and WideCharToMultiByte.
-add_library(zukira_host_charset STATIC src/platform/host_win_charset.cc
-                                       src/platform/host_win_wide.cc)
+add_library(zukira_host_charset STATIC src/platform/charset-win32.cc
+                                       src/platform/wide-win32.cc)
 target_link_libraries(zukira_host_charset PUBLIC zukira_core)
 target_link_libraries(zukira_core PUBLIC zukira_host_charset)
 
 # The drive models: Windows' own, and the POSIX one, pure code, which the
 # in-memory machine of the tests lays its tree out with on every host.
-add_library(zukira_host_drives STATIC src/platform/host_drives.cc
-                                      src/platform/host_win_drives.cc)
+add_library(zukira_host_drives STATIC src/platform/posix_drives.cc
+                                      src/platform/drives-win32.cc)
 target_link_libraries(zukira_host_drives PUBLIC zukira_core)
 
 # MS-DOS and the PC-9801 played on the Windows console.
-file(GLOB zukira_win_host_sources CONFIGURE_DEPENDS
-     ${PROJECT_SOURCE_DIR}/src/platform/host_win_*.cc)
-list(REMOVE_ITEM zukira_win_host_sources
-     ${PROJECT_SOURCE_DIR}/src/platform/host_win_charset.cc
-     ${PROJECT_SOURCE_DIR}/src/platform/host_win_wide.cc
-     ${PROJECT_SOURCE_DIR}/src/platform/host_win_drives.cc)
+set(zukira_win_host_sources
+  src/platform/dos-win32.cc
+  src/platform/exec-win32.cc
+  src/platform/files-win32.cc
+  src/platform/host_rules-win32.cc
+  src/platform/keyboard-win32.cc
+  src/platform/signals-win32.cc)
 if(zukira_win_host_sources)
   add_library(zukira_host STATIC ${zukira_win_host_sources})
   # shell32: CommandLineToArgvW, which reads the program's arguments.

@@ -10,8 +10,8 @@
 #include "platform/charset.h"
 #include "platform/dos.h"
 #include "platform/dos_path.h"
-#include "platform/host_drives.h"
-#include "platform/host_tree.h"
+#include "platform/posix_drives.h"
+#include "platform/tree-posix.h"
 
 namespace zukira::wrapper {
 
@@ -39,7 +39,7 @@ struct HostPaths {
 
   platform::PosixDrives model;
   platform::DriveMap drives = model.Map(HostSetting);
-  platform::HostTreeOnDisk tree;
+  platform::PosixTree tree;
   platform::PathResolver resolver;
 };
 

@@ -3,9 +3,9 @@
 #include <windows.h>
 
 #include "config/cfg_dir.h"
-#include "platform/host_win_dos.h"
-#include "platform/host_win_drives.h"
-#include "platform/host_win_host.h"
+#include "platform/dos-win32.h"
+#include "platform/drives-win32.h"
+#include "platform/host_rules-win32.h"
 #include "wrapper/cfg_location.h"
 
 namespace zukira::wrapper {

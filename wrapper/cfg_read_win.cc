@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include "errors/basic_error.h"
-#include "platform/host_win_host.h"
+#include "platform/host_rules-win32.h"
 #include "wrapper/cfg_read.h"
 
 namespace zukira::wrapper {

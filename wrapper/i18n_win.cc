@@ -10,7 +10,7 @@
 #include "wrapper/i18n.h"
 #include "wrapper/i18n_check.h"
 #include "wrapper/mo_catalog.h"
-#include "platform/host_win_host.h"
+#include "platform/host_rules-win32.h"
 
 namespace zukira::wrapper {
 namespace {

@@ -10,9 +10,9 @@
 
 #include <vector>
 
-#include "platform/host_win_drives.h"
-#include "platform/host_win_host.h"
-#include "platform/host_win_wide.h"
+#include "platform/drives-win32.h"
+#include "platform/host_rules-win32.h"
+#include "platform/wide-win32.h"
 #include "wrapper/run_dir.h"
 #include "wrapper/win_tools.h"
 

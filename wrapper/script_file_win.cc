@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "wrapper/script_file.h"
-#include "platform/host_win_host.h"
+#include "platform/host_rules-win32.h"
 
 namespace zukira::wrapper {
 namespace {

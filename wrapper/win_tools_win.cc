@@ -5,9 +5,9 @@
 
 #include "config/cfg_dir.h"
 #include "config/cfg_file.h"
-#include "platform/host_win_drives.h"
-#include "platform/host_win_host.h"
-#include "platform/host_win_wide.h"
+#include "platform/drives-win32.h"
+#include "platform/host_rules-win32.h"
+#include "platform/wide-win32.h"
 #include "wrapper/cfg_check.h"
 #include "wrapper/cfg_location.h"
 #include "wrapper/check_report.h"

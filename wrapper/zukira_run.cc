@@ -40,7 +40,7 @@
 #include "dispatch/launch.h"
 #include "errors/basic_error.h"
 #include "platform/charset.h"
-#include "platform/host_start.h"
+#include "platform/start-posix.h"
 #include "wrapper/cfg_check.h"
 #include "wrapper/cfg_location.h"
 #include "wrapper/check.h"

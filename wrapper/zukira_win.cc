@@ -37,7 +37,7 @@
 
 #include "dispatch/launch.h"
 #include "platform/charset.h"
-#include "platform/host_win_drives.h"
+#include "platform/drives-win32.h"
 #include "wrapper/cfg_check.h"
 #include "wrapper/cfg_location.h"
 #include "wrapper/flow.h"
@@ -238,7 +238,7 @@ class WindowsHost final : public WrapperHost {
                Shown(run_.self_dir + "\\" + kProgramFile).c_str()));
   }
   // A drive setting that is not a full path maps no drive (the program's
-  // drives and the wrapper's alike, platform/host_win_drives.h): one line
+  // drives and the wrapper's alike, platform/drives-win32.h): one line
   // for each.
   void SaySettingNotes() override {
     for (char letter = 'A'; letter <= 'Z'; ++letter) {

@@ -1,7 +1,7 @@
 // CP932 inside the program, the locale's charset outside it.
 //
 // The two conversions and the locale's charset are the host's converter:
-// each host defines them in its own file (host_charset.cc on POSIX, through
+// each host defines them in its own file (charset-posix.cc on POSIX, through
 // the system's iconv with the charset name CP932); there is no code table of
 // our own. The rest is pure: when a text cannot be converted its bytes are
 // kept, so nothing is ever lost on the way in or out.

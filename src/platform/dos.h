@@ -1,7 +1,7 @@
 // The MS-DOS and PC-9801 services that the program uses, as one interface.
 //
 // Everything above this layer speaks DOS: CP932 byte strings, DOS paths, DOS
-// outcomes. Two implementations stand behind it: HostDos (the POSIX host) and
+// outcomes. Two implementations stand behind it: PosixDos (the POSIX host) and
 // FakeDos (an in-memory machine that unit tests script and inspect).
 #pragma once
 

@@ -4,7 +4,7 @@
 // The resolver is the same on every host. It works on a HostTree, so that the
 // host implementation (stat and readdir) and the fake (an in-memory tree) give
 // the same outcomes, and on a DriveModel, the host's layout of its paths and
-// drives (PosixDrives in host_drives.h).
+// drives (PosixDrives in posix_drives.h).
 #pragma once
 
 #include <array>

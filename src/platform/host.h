@@ -1,5 +1,5 @@
 // The machine the program runs on: each host defines MakeHostDos in its own
-// files (host_dos.cc on POSIX), and the program's entry knows nothing more.
+// files (dos-posix.cc on POSIX, dos-win32.cc on Windows), and the program's entry knows nothing more.
 #pragma once
 
 #include <memory>

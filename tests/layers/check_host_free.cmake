@@ -1,7 +1,10 @@
 # Fails when a file of the core includes anything but the C++ standard library
-# and other files of the core. The core is every file of src/ except the host's
-# own, platform/host_*: so no POSIX, iconv or other host header reaches the
-# core, and a second host needs only host files of its own.
+# and other files of the core, or asks which host it is built for. The core is
+# every file of src/ but the host files, whose names end in -posix or -win32
+# (dos-posix.cc, run_dir-win32.cc): so no POSIX, iconv, Windows or other host
+# header reaches the core, a file that needs one says so in its name, and a
+# second host needs only host files of its own. platform/host.h, which names
+# the host's entry, is the one core file that may ask for the host.
 #   cmake -DSOURCE_DIR=<project> -P check_host_free.cmake
 cmake_minimum_required(VERSION 3.20)
 
@@ -27,7 +30,7 @@ file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}/src"
      "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cc")
 set(core "")
 foreach(source IN LISTS sources)
-  if(NOT source MATCHES "^platform/host_")
+  if(NOT source MATCHES "-(posix|win32)\\.(h|cc)$")
     list(APPEND core "${source}")
   endif()
 endforeach()
@@ -41,6 +44,13 @@ endforeach()
 
 set(offences "")
 foreach(source IN LISTS core)
+  if(NOT source STREQUAL "platform/host.h")
+    file(STRINGS "${SOURCE_DIR}/src/${source}" asks REGEX "_WIN32|__unix__|__linux__|__APPLE__")
+    foreach(ask IN LISTS asks)
+      string(STRIP "${ask}" ask)
+      string(APPEND offences "  src/${source}: `${ask}`: a core file asks which host it is built for\n")
+    endforeach()
+  endif()
   file(STRINGS "${SOURCE_DIR}/src/${source}" includes REGEX "^[ \t]*#[ \t]*include")
   foreach(include IN LISTS includes)
     if(include MATCHES "^[ \t]*#[ \t]*include[ \t]*<([^>]*)>")

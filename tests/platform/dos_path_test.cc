@@ -3,7 +3,7 @@
 // every way an open can fail, from the resolver up to the program's error
 // number.
 #include "platform/dos_path.h"
-#include "platform/host_drives.h"
+#include "platform/posix_drives.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos_path.h"
-#include "platform/host_drives.h"
+#include "platform/posix_drives.h"
 #include "platform/program_loader.h"
 
 namespace zukira::platform {

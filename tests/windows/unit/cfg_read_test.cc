@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/host_win_host.h"
+#include "platform/host_rules-win32.h"
 #include "wrapper/cfg_read.h"
 #include "wrapper/run_dir.h"
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/host_win_host.h"
+#include "platform/host_rules-win32.h"
 #include "wrapper/run_dir.h"
 
 namespace zukira::wrapper {

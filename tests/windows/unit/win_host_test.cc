@@ -11,9 +11,9 @@
 #include <string>
 
 #include "platform/charset.h"
-#include "platform/host_win_dos.h"
-#include "platform/host_win_drives.h"
-#include "platform/host_win_host.h"
+#include "platform/dos-win32.h"
+#include "platform/drives-win32.h"
+#include "platform/host_rules-win32.h"
 
 namespace zukira::platform {
 namespace {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/host_win_host.h"
+#include "platform/host_rules-win32.h"
 
 int main() {
   int count = 0;

@@ -21,7 +21,7 @@
 
 #include "platform/charset.h"
 #include "wrapper/launch_line.h"
-#include "platform/host_win_host.h"
+#include "platform/host_rules-win32.h"
 
 namespace {
 

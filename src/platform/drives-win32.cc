@@ -1,4 +1,4 @@
-#include "platform/host_win_drives.h"
+#include "platform/drives-win32.h"
 
 #include <windows.h>
 

@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/host_dos.h"
-#include "platform/host_signals.h"
+#include "platform/dos-posix.h"
+#include "platform/signals-posix.h"
 #include "platform/program_loader.h"
 
 extern char** environ;
@@ -88,7 +88,7 @@ bool ReplaceFile(const std::string& target, std::string_view bytes) {
 
 }  // namespace
 
-std::optional<DosError> HostDos::Execute(std::string_view program,
+std::optional<DosError> PosixDos::Execute(std::string_view program,
                                          std::string_view tail) {
   Flush();
   // The terminal goes to whatever runs now as the program found it.
@@ -100,35 +100,35 @@ std::optional<DosError> HostDos::Execute(std::string_view program,
   return result;
 }
 
-void HostDos::WriteInterpreterOutput(std::string_view bytes) { WriteReport(bytes); }
+void PosixDos::WriteInterpreterOutput(std::string_view bytes) { WriteReport(bytes); }
 
-bool HostDos::MayRun(const std::string& host_path) {
+bool PosixDos::MayRun(const std::string& host_path) {
   return access(host_path.c_str(), X_OK) == 0;
 }
 
-bool HostDos::ReplaceWholeFile(const std::string& host_path, std::string_view bytes) {
+bool PosixDos::ReplaceWholeFile(const std::string& host_path, std::string_view bytes) {
   return ReplaceFile(host_path, bytes);
 }
 
-std::optional<DosError> HostDos::RunHostProgram(const std::string& host_path,
+std::optional<DosError> PosixDos::RunHostProgram(const std::string& host_path,
                                                 std::string_view command) {
   std::string argument = charset_.FromCp932(command);
   // The child tells an exec failure through this pipe; a successful exec
   // closes it unwritten.
   int status_pipe[2];
   if (pipe2(status_pipe, O_CLOEXEC) != 0) return DosError::kProgramRefused;
-  host_signals::IgnoreTerminalSignals();
+  posix_signals::IgnoreTerminalSignals();
   pid_t child = fork();
   if (child < 0) {
     int error = errno;
     close(status_pipe[0]);
     close(status_pipe[1]);
-    host_signals::HandleTerminalSignals();
+    posix_signals::HandleTerminalSignals();
     return error == ENOMEM || error == EAGAIN ? DosError::kNotEnoughMemory
                                               : DosError::kProgramRefused;
   }
   if (child == 0) {
-    host_signals::ResetForChild();
+    posix_signals::ResetForChild();
     close(status_pipe[0]);
     const char* argv[] = {host_path.c_str(), "/C", argument.c_str(), nullptr};
     execve(host_path.c_str(), const_cast<char* const*>(argv), environ);
@@ -147,7 +147,7 @@ std::optional<DosError> HostDos::RunHostProgram(const std::string& host_path,
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  host_signals::HandleTerminalSignals();
+  posix_signals::HandleTerminalSignals();
   if (got == static_cast<ssize_t>(sizeof exec_error)) return DosError::kProgramRefused;
   return std::nullopt;  // the child's exit status is not asked for
 }

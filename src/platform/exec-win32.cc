@@ -7,8 +7,8 @@
 // A batch file is not started at all, since CreateProcessW would hand it,
 // and the command with it, to cmd.exe.
 #include "platform/builtin_interpreter.h"
-#include "platform/host_win_dos.h"
-#include "platform/host_win_host.h"
+#include "platform/dos-win32.h"
+#include "platform/host_rules-win32.h"
 #include "platform/program_loader.h"
 
 namespace zukira::platform {
@@ -91,13 +91,13 @@ std::optional<DosError> WindowsDos::RunHostProgram(const std::string& host_path,
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  win_events::SetChildRunning(true);
+  windows_signals::SetChildRunning(true);
   // The child gets the program's environment and its console.
   BOOL started = CreateProcessW(path->c_str(), line.data(), nullptr, nullptr, TRUE,
                                 0, nullptr, nullptr, &startup, &process);
   if (started == 0) {
     DWORD error = GetLastError();
-    win_events::SetChildRunning(false);
+    windows_signals::SetChildRunning(false);
     return error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY
                ? DosError::kNotEnoughMemory
                : DosError::kProgramRefused;
@@ -105,7 +105,7 @@ std::optional<DosError> WindowsDos::RunHostProgram(const std::string& host_path,
   CloseHandle(process.hThread);
   WaitForSingleObject(process.hProcess, INFINITE);
   CloseHandle(process.hProcess);
-  win_events::SetChildRunning(false);
+  windows_signals::SetChildRunning(false);
   return std::nullopt;  // the child's exit status is not asked for
 }
 

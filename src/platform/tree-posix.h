@@ -5,7 +5,7 @@
 
 namespace zukira::platform {
 
-class HostTreeOnDisk final : public HostTree {
+class PosixTree final : public HostTree {
  public:
   Kind KindOf(const std::string& host_path) override;
   std::vector<std::string> List(const std::string& host_dir) override;

@@ -8,12 +8,12 @@
 #include <cerrno>
 #include <memory>
 
-#include "platform/host_dos.h"
-#include "platform/host_tree.h"
+#include "platform/dos-posix.h"
+#include "platform/tree-posix.h"
 
 namespace zukira::platform {
 
-HostTree::Kind HostTreeOnDisk::KindOf(const std::string& host_path) {
+HostTree::Kind PosixTree::KindOf(const std::string& host_path) {
   struct stat st {};
   if (stat(host_path.c_str(), &st) != 0) {
     switch (errno) {
@@ -29,7 +29,7 @@ HostTree::Kind HostTreeOnDisk::KindOf(const std::string& host_path) {
   return Kind::kSpecial;
 }
 
-std::vector<std::string> HostTreeOnDisk::List(const std::string& host_dir) {
+std::vector<std::string> PosixTree::List(const std::string& host_dir) {
   std::vector<std::string> names;
 #if defined(__linux__)
   // The entries as the system hands them out, without the directory stream's
@@ -64,7 +64,7 @@ std::vector<std::string> HostTreeOnDisk::List(const std::string& host_dir) {
 #endif
 }
 
-std::string HostTreeOnDisk::CurrentDirectory() {
+std::string PosixTree::CurrentDirectory() {
   std::string buffer(4096, '\0');
   while (getcwd(buffer.data(), buffer.size()) == nullptr) {
     if (errno != ERANGE) return ".";
@@ -74,7 +74,7 @@ std::string HostTreeOnDisk::CurrentDirectory() {
   return buffer;
 }
 
-DosResult<FileHandle> HostDos::OpenRead(std::string_view dos_path) {
+DosResult<FileHandle> PosixDos::OpenRead(std::string_view dos_path) {
   auto fail = [](DosError e) { return DosResult<FileHandle>{std::nullopt, e}; };
   auto resolved = resolver_->ResolveExisting(dos_path);
   if (!resolved.ok()) return fail(resolved.error);
@@ -123,7 +123,7 @@ DosResult<FileHandle> HostDos::OpenRead(std::string_view dos_path) {
   return {FileHandle{static_cast<int>(files_.size() - 1)}, DosError::kIoError};
 }
 
-DosResult<std::size_t> HostDos::Read(FileHandle file, std::span<char> buffer) {
+DosResult<std::size_t> PosixDos::Read(FileHandle file, std::span<char> buffer) {
   if (file.id < 0 || static_cast<std::size_t>(file.id) >= files_.size() ||
       files_[static_cast<std::size_t>(file.id)] < 0) {
     return {std::nullopt, DosError::kIoError};
@@ -136,14 +136,14 @@ DosResult<std::size_t> HostDos::Read(FileHandle file, std::span<char> buffer) {
   }
 }
 
-void HostDos::Close(FileHandle file) {
+void PosixDos::Close(FileHandle file) {
   if (file.id < 0 || static_cast<std::size_t>(file.id) >= files_.size()) return;
   int& fd = files_[static_cast<std::size_t>(file.id)];
   if (fd >= 0) close(fd);
   fd = -1;
 }
 
-std::optional<DosError> HostDos::PrinterWrite(std::string_view bytes) {
+std::optional<DosError> PosixDos::PrinterWrite(std::string_view bytes) {
   if (!printer_path_) return DosError::kDeviceTimeout;
   if (printer_fd_ < 0) {
     printer_fd_ = open(printer_path_->c_str(),

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/charset.h"
-#include "platform/host_win_wide.h"
+#include "platform/wide-win32.h"
 
 namespace zukira::platform {
 namespace {

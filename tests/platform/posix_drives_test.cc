@@ -1,6 +1,6 @@
 // The drives of the POSIX host: ZUKIRA_DRIVE_<letter>, the default A: in the
 // user's configuration directory, and C: as the host root.
-#include "platform/host_drives.h"
+#include "platform/posix_drives.h"
 
 #include <gtest/gtest.h>
 

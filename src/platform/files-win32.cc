@@ -1,8 +1,8 @@
 // Files and the printer on the Windows host.
 #include <algorithm>
 
-#include "platform/host_win_dos.h"
-#include "platform/host_win_host.h"
+#include "platform/dos-win32.h"
+#include "platform/host_rules-win32.h"
 
 namespace zukira::platform {
 namespace {

@@ -21,8 +21,8 @@
 #include "platform/charset.h"
 #include "platform/dos.h"
 #include "platform/dos_path.h"
-#include "platform/host_drives.h"
-#include "platform/host_start.h"
+#include "platform/posix_drives.h"
+#include "platform/start-posix.h"
 #include "platform/program_loader.h"
 #include "platform/terminal_keys.h"
 
@@ -30,14 +30,14 @@ struct termios;
 
 namespace zukira::platform {
 
-class HostTreeOnDisk;
+class PosixTree;
 
-class HostDos final : public Dos, private ProgramHost {
+class PosixDos final : public Dos, private ProgramHost {
  public:
-  HostDos(int argc, char** argv);
-  ~HostDos() override;
-  HostDos(const HostDos&) = delete;
-  HostDos& operator=(const HostDos&) = delete;
+  PosixDos(int argc, char** argv);
+  ~PosixDos() override;
+  PosixDos(const PosixDos&) = delete;
+  PosixDos& operator=(const PosixDos&) = delete;
 
   std::string CommandTail() override;
   std::vector<std::string> Environment() override;
@@ -110,7 +110,7 @@ class HostDos final : public Dos, private ProgramHost {
   std::vector<std::string> environment_;  // CP932
   PosixDrives drive_model_;
   DriveMap drives_;
-  std::unique_ptr<HostTreeOnDisk> tree_;
+  std::unique_ptr<PosixTree> tree_;
   std::unique_ptr<PathResolver> resolver_;
   TerminalKeyDecoder decoder_;
 

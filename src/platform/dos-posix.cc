@@ -1,4 +1,4 @@
-#include "platform/host_dos.h"
+#include "platform/dos-posix.h"
 
 #include <termios.h>
 #include <unistd.h>
@@ -11,8 +11,8 @@
 #include <cerrno>
 
 #include "platform/host.h"
-#include "platform/host_signals.h"
-#include "platform/host_tree.h"
+#include "platform/signals-posix.h"
+#include "platform/tree-posix.h"
 
 extern char** environ;
 
@@ -53,13 +53,13 @@ bool DrawnInColumns(std::string_view text, int columns) {
 }  // namespace
 
 std::unique_ptr<Dos> MakeHostDos(int argc, char** argv) {
-  return std::make_unique<HostDos>(argc, argv);
+  return std::make_unique<PosixDos>(argc, argv);
 }
 
-HostDos::HostDos(int argc, char** argv)
+PosixDos::PosixDos(int argc, char** argv)
     : charset_(HostCharset::FromEnvironment()),
       drives_(drive_model_.Map(HostSetting)),
-      tree_(std::make_unique<HostTreeOnDisk>()),
+      tree_(std::make_unique<PosixTree>()),
       decoder_(charset_) {
   for (int i = 1; i < argc; ++i) args_.emplace_back(argv[i]);
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
@@ -73,7 +73,7 @@ HostDos::HostDos(int argc, char** argv)
   stdout_tty_ = isatty(1) == 1;
 }
 
-HostDos::~HostDos() {
+PosixDos::~PosixDos() {
   // The last line of defence: whatever happened, the terminal is put back.
   Flush();
   LeaveRawMode();
@@ -83,7 +83,7 @@ HostDos::~HostDos() {
   }
 }
 
-std::string HostDos::CommandTail() {
+std::string PosixDos::CommandTail() {
   std::string joined;
   for (std::size_t i = 0; i < args_.size(); ++i) {
     if (i > 0) joined += ' ';
@@ -92,20 +92,20 @@ std::string HostDos::CommandTail() {
   return charset_.ToCp932(joined);
 }
 
-std::vector<std::string> HostDos::Environment() { return environment_; }
+std::vector<std::string> PosixDos::Environment() { return environment_; }
 
-bool HostDos::IsConsole(int handle) {
+bool PosixDos::IsConsole(int handle) {
   if (handle == 0) return stdin_tty_;
   if (handle == 1) return stdout_tty_;
   return false;
 }
 
-void HostDos::WriteStdout(std::string_view bytes) {
+void PosixDos::WriteStdout(std::string_view bytes) {
   out_.append(bytes);
   if (out_.size() >= kOutputBufferLimit) Flush();
 }
 
-void HostDos::WriteReport(std::string_view bytes) {
+void PosixDos::WriteReport(std::string_view bytes) {
   // On the terminal the report's bytes take the screen's rules, so that no
   // byte of a name or a configuration reaches it as a control sequence. A
   // terminal whose output processing makes CR LF of each LF (as the program
@@ -118,7 +118,7 @@ void HostDos::WriteReport(std::string_view bytes) {
                           : std::string(bytes));
 }
 
-void HostDos::ScreenPut(std::string_view character) {
+void PosixDos::ScreenPut(std::string_view character) {
   std::string shown = charset_.RenderCharacter(character);
   // The PC-9801 gives a character one column per byte; the terminal draws
   // some double-byte characters (those of ambiguous width: circles, arrows,
@@ -133,12 +133,12 @@ void HostDos::ScreenPut(std::string_view character) {
   }
 }
 
-void HostDos::ScreenLineEnd() {
+void PosixDos::ScreenLineEnd() {
   screen_column_ = 1;
   WriteStdout("\r\n");
 }
 
-void HostDos::Flush() {
+void PosixDos::Flush() {
   std::size_t done = 0;
   while (done < out_.size()) {
     ssize_t n = write(1, out_.data() + done, out_.size() - done);
@@ -153,7 +153,7 @@ void HostDos::Flush() {
   out_.clear();
 }
 
-void HostDos::Exit(int code) {
+void PosixDos::Exit(int code) {
   Flush();
   LeaveRawMode();
   // Files, the printer and memory go with the process.

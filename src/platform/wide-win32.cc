@@ -1,4 +1,4 @@
-#include "platform/host_win_wide.h"
+#include "platform/wide-win32.h"
 
 #include <windows.h>
 

@@ -19,47 +19,13 @@
 #include "platform/charset.h"
 #include "platform/dos.h"
 #include "platform/dos_path.h"
-#include "platform/host_win_drives.h"
+#include "platform/drives-win32.h"
 #include "platform/program_loader.h"
+#include "platform/signals-win32.h"
 #include "platform/terminal_keys.h"
+#include "platform/tree-win32.h"
 
 namespace zukira::platform {
-
-// The Win32 file system for the path resolver: GetFileAttributesW and
-// FindFirstFileW. Host paths are UTF-8.
-class WindowsTree final : public HostTree {
- public:
-  Kind KindOf(const std::string& host_path) override;
-  std::vector<std::string> List(const std::string& host_dir) override;
-  std::string CurrentDirectory() override;
-};
-
-// The console control events (CTRL+C, CTRL+BREAK, a close of the console, a
-// logoff or shutdown) and the watch on the console's input that raises the
-// break check's attention flag, as the keyboard interrupt would. The handler
-// and the watch run on threads of their own and only set flags and wake a
-// waiting key read.
-namespace win_events {
-void Install();
-// Takes the recorded requests: a signal (a close of the console, a logoff or
-// shutdown), a CTRL+C event and a CTRL+BREAK (STOP).
-bool TakeSignal();
-bool TakeCtrlC();
-bool TakeStop();
-bool Pending();
-// The event that the handler and the watch set: a key wait waits on it.
-HANDLE WakeEvent();
-void SetAttentionFlag(Dos::Flag* flag);
-Dos::Flag& Attention();
-// Starts the watch on the console input (once); Rearm tells it that the
-// input it saw has been read.
-void WatchInput(HANDLE input);
-void Rearm();
-// While a child runs, its console events are the child's.
-void SetChildRunning(bool running);
-// The run has ended: a close of the console that waits for it may go on.
-void RunEnded();
-}  // namespace win_events
 
 class WindowsDos final : public Dos, private ProgramHost {
  public:
@@ -128,7 +94,7 @@ class WindowsDos final : public Dos, private ProgramHost {
                                          std::string_view command) override;
 
   struct Started {
-    Started() { win_events::Install(); }
+    Started() { windows_signals::Install(); }
   } started_;
   HostCharset charset_ = HostCharset::Utf8();
   std::string tail_;                      // CP932

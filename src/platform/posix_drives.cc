@@ -1,4 +1,4 @@
-#include "platform/host_drives.h"
+#include "platform/posix_drives.h"
 
 namespace zukira::platform {
 

@@ -1,9 +1,9 @@
-#include "platform/host_win_dos.h"
+#include "platform/dos-win32.h"
 
 #include <algorithm>
 
 #include "platform/host.h"
-#include "platform/host_win_host.h"
+#include "platform/host_rules-win32.h"
 
 namespace zukira::platform {
 namespace {
@@ -74,7 +74,7 @@ WindowsDos::~WindowsDos() {
   for (HANDLE file : files_) {
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
   }
-  win_events::RunEnded();
+  windows_signals::RunEnded();
 }
 
 std::string WindowsDos::CommandTail() { return tail_; }
@@ -144,7 +144,7 @@ void WindowsDos::Flush() {
 void WindowsDos::Exit(int code) {
   Flush();
   LeaveRawMode();
-  win_events::RunEnded();
+  windows_signals::RunEnded();
   // Files, the printer and memory go with the process.
   ExitProcess(static_cast<UINT>(code));
 }

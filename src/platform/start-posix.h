@@ -9,7 +9,7 @@ namespace zukira::platform {
 // and error that are closed are opened on /dev/null (so that no pipe or file
 // of the program ever becomes descriptor 0, 1 or 2, and a closed standard
 // input reads as an empty one), then the signals' wake-up pipe is opened.
-// It runs when the program is loaded (host_load.cc); later calls find it
+// It runs when the program is loaded (load-posix.cc); later calls find it
 // done.
 void StartHost();
 

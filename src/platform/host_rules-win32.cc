@@ -1,4 +1,4 @@
-#include "platform/host_win_host.h"
+#include "platform/host_rules-win32.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "platform/argv_quote.h"
-#include "platform/host_win_wide.h"
+#include "platform/wide-win32.h"
 
 namespace zukira::platform::win {
 

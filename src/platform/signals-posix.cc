@@ -1,4 +1,4 @@
-#include "platform/host_signals.h"
+#include "platform/signals-posix.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-namespace zukira::platform::host_signals {
+namespace zukira::platform::posix_signals {
 
 volatile sig_atomic_t g_requested = 0;
 
@@ -142,4 +142,4 @@ void UnwatchTerminal(int fd) {
   fcntl(fd, F_SETOWN, g_saved_owner);
 }
 
-}  // namespace zukira::platform::host_signals
+}  // namespace zukira::platform::posix_signals

@@ -1,7 +1,7 @@
 // The keyboard interrupt of the host: a key that arrives at a watched
 // terminal raises the attention flag by itself, with no look at the terminal,
 // and unwatching gives the terminal's flags and owner back as they were.
-#include "platform/host_signals.h"
+#include "platform/signals-posix.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ class PseudoTerminal {
 // True when the flag is raised within the time given.
 bool RaisedWithin(std::chrono::milliseconds limit) {
   auto deadline = std::chrono::steady_clock::now() + limit;
-  while (host_signals::Attention() == 0) {
+  while (posix_signals::Attention() == 0) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(1ms);
   }
@@ -63,16 +63,16 @@ TEST(HostAttention, KeyAtAWatchedTerminalRaisesTheFlagAndOnlyThen) {
   ASSERT_TRUE(pty.ok());
   int flags = fcntl(pty.terminal(), F_GETFL);
   int owner = fcntl(pty.terminal(), F_GETOWN);
-  Dos::Flag& attention = host_signals::Attention();
+  Dos::Flag& attention = posix_signals::Attention();
 
-  host_signals::WatchTerminal(pty.terminal());
+  posix_signals::WatchTerminal(pty.terminal());
   EXPECT_NE(attention, 0) << "keys typed before the watch are looked for";
   attention = 0;
   EXPECT_FALSE(RaisedWithin(50ms)) << "raised with nothing typed";
   pty.Type("k");
   EXPECT_TRUE(RaisedWithin(5000ms)) << "a key raised nothing";
 
-  host_signals::UnwatchTerminal(pty.terminal());
+  posix_signals::UnwatchTerminal(pty.terminal());
   EXPECT_EQ(fcntl(pty.terminal(), F_GETFL), flags);
   EXPECT_EQ(fcntl(pty.terminal(), F_GETOWN), owner);
   attention = 0;

@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/host_dos.h"
-#include "platform/host_signals.h"
+#include "platform/dos-posix.h"
+#include "platform/signals-posix.h"
 
 namespace zukira::platform {
 namespace {
@@ -52,8 +52,8 @@ void Sleep(bool watch_terminal, int timeout_ms) {
   pollfd fds[2];
   nfds_t count = 0;
   if (watch_terminal) fds[count++] = {0, POLLIN, 0};
-  int wake = host_signals::WakeFd();
-  if (host_signals::Pending()) return;  // it came before the pipe was there
+  int wake = posix_signals::WakeFd();
+  if (posix_signals::Pending()) return;  // it came before the pipe was there
   if (wake >= 0) fds[count++] = {wake, POLLIN, 0};
   if (count == 0) return;
   poll(fds, count, timeout_ms);
@@ -69,7 +69,7 @@ bool SameTerminal(int a, int b) {
 
 }  // namespace
 
-void HostDos::EnterRawMode() {
+void PosixDos::EnterRawMode() {
   EnterRawInput();
   // Standard output on a terminal that the raw input does not cover
   // (standard input is no terminal, or another one): its output processing
@@ -85,7 +85,7 @@ void HostDos::EnterRawMode() {
   if (tcsetattr(1, TCSANOW, &raw) == 0) output_raw_ = true;
 }
 
-void HostDos::EnterRawInput() {
+void PosixDos::EnterRawInput() {
   if (!stdin_tty_ || raw_) return;
   if (!saved_termios_) {
     auto saved = std::make_unique<termios>();
@@ -104,14 +104,14 @@ void HostDos::EnterRawInput() {
   raw.c_cc[VTIME] = 0;
   if (tcsetattr(0, TCSANOW, &raw) == 0) raw_ = true;
   // From now on a key at the terminal raises the attention flag at once.
-  if (raw_) host_signals::WatchTerminal(0);
+  if (raw_) posix_signals::WatchTerminal(0);
 }
 
-void HostDos::LeaveRawMode() {
+void PosixDos::LeaveRawMode() {
   if (!raw_ && !output_raw_) return;
   Flush();
   if (raw_) {
-    host_signals::UnwatchTerminal(0);
+    posix_signals::UnwatchTerminal(0);
     tcsetattr(0, TCSADRAIN, saved_termios_.get());
   }
   if (output_raw_) tcsetattr(1, TCSADRAIN, saved_output_termios_.get());
@@ -119,16 +119,16 @@ void HostDos::LeaveRawMode() {
   output_raw_ = false;
 }
 
-void HostDos::InstallKeyboardHandler() { EnterRawMode(); }
+void PosixDos::InstallKeyboardHandler() { EnterRawMode(); }
 
-void HostDos::RemoveKeyboardHandler() {
+void PosixDos::RemoveKeyboardHandler() {
   Flush();
   LeaveRawMode();
 }
 
-bool HostDos::TakeSignal() { return host_signals::Take(); }
+bool PosixDos::TakeSignal() { return posix_signals::Take(); }
 
-std::string HostDos::ReadTerminalBytes() {
+std::string PosixDos::ReadTerminalBytes() {
   std::string bytes = std::move(pending_keys_);
   pending_keys_.clear();
   if (stdin_tty_ && !terminal_hung_up_) {
@@ -137,13 +137,13 @@ std::string HostDos::ReadTerminalBytes() {
   return bytes;
 }
 
-void HostDos::SetAttentionFlag(Flag* flag) {
-  host_signals::SetAttentionFlag(flag);
+void PosixDos::SetAttentionFlag(Flag* flag) {
+  posix_signals::SetAttentionFlag(flag);
 }
 
-HostDos::Flag& HostDos::Attention() { return host_signals::Attention(); }
+PosixDos::Flag& PosixDos::Attention() { return posix_signals::Attention(); }
 
-std::pair<int, int> HostDos::CursorPosition() {
+std::pair<int, int> PosixDos::CursorPosition() {
   if (!stdin_tty_ || !stdout_tty_ || !raw_) return {1, 1};
   WriteStdout("\x1b[6n");
   Flush();
@@ -175,7 +175,7 @@ std::pair<int, int> HostDos::CursorPosition() {
   return {answer->row, answer->column};
 }
 
-std::vector<KeyStroke> HostDos::ReadKeyboard() {
+std::vector<KeyStroke> PosixDos::ReadKeyboard() {
   // Lowered before looking: whatever arrives from now on raises it again.
   Attention() = 0;
   std::vector<KeyStroke> strokes;
@@ -191,13 +191,13 @@ std::vector<KeyStroke> HostDos::ReadKeyboard() {
   return strokes;
 }
 
-void HostDos::WaitKeyboard() {
+void PosixDos::WaitKeyboard() {
   Flush();
-  if (host_signals::Pending() || !pending_keys_.empty()) return;
+  if (posix_signals::Pending() || !pending_keys_.empty()) return;
   Sleep(stdin_tty_ && !terminal_hung_up_, -1);
 }
 
-void HostDos::FlushKeyboard() {
+void PosixDos::FlushKeyboard() {
   pending_keys_.clear();
   decoder_.Reset();
   if (stdin_tty_ && !terminal_hung_up_) {
@@ -206,7 +206,7 @@ void HostDos::FlushKeyboard() {
   }
 }
 
-ClosingWait HostDos::FlushAndWaitKey() {
+ClosingWait PosixDos::FlushAndWaitKey() {
   Flush();
   // The whole delay, however many keys or signals interrupt it.
   timespec delay{0, kClosingDelayNs};
@@ -228,13 +228,13 @@ ClosingWait HostDos::FlushAndWaitKey() {
   }
 }
 
-StdinByte HostDos::ReadStdin() {
+StdinByte PosixDos::ReadStdin() {
   Flush();
   // A signal that came after the last break check must not be left behind a
   // read that blocks: the read waits only until input or a signal is there.
-  pollfd fds[2] = {{0, POLLIN, 0}, {host_signals::WakeFd(), POLLIN, 0}};
-  nfds_t count = host_signals::WakeFd() >= 0 ? 2 : 1;
-  if (host_signals::Pending() || poll(fds, count, -1) < 0 ||
+  pollfd fds[2] = {{0, POLLIN, 0}, {posix_signals::WakeFd(), POLLIN, 0}};
+  nfds_t count = posix_signals::WakeFd() >= 0 ? 2 : 1;
+  if (posix_signals::Pending() || poll(fds, count, -1) < 0 ||
       (count == 2 && (fds[1].revents & POLLIN) != 0)) {
     return {StdinByte::Kind::kInterrupted, 0};
   }

@@ -1,137 +1,12 @@
 // The keyboard on the Windows console: the console's modes from the start to
-// every end, the console control events, the watch that raises the attention
-// flag when input arrives, key waits that block in WaitForMultipleObjects,
-// and the closing prompt's wait.
+// every end, key waits that block in WaitForMultipleObjects, and the closing
+// prompt's wait.
 #include <algorithm>
 
-#include "platform/host_win_dos.h"
-#include "platform/host_win_host.h"
+#include "platform/dos-win32.h"
+#include "platform/host_rules-win32.h"
 
 namespace zukira::platform {
-namespace win_events {
-namespace {
-
-// The control handler and the watch run on threads of their own: what they
-// share with the run is these flags and two events, as a keyboard interrupt
-// shares its flags with a program.
-std::atomic<int> g_signal{0};
-std::atomic<int> g_ctrl_c{0};
-std::atomic<int> g_stop{0};
-std::atomic<int> g_child_running{0};
-Dos::Flag g_own_attention{1};
-std::atomic<Dos::Flag*> g_attention{&g_own_attention};
-HANDLE g_wake = nullptr;     // set by the handler: a key wait wakes
-HANDLE g_rearm = nullptr;    // set by the run when it has read the input
-HANDLE g_ended = nullptr;    // set when the run has ended
-bool g_watching = false;
-
-constexpr DWORD kCloseWaitMs = 4000;
-
-BOOL WINAPI OnControlEvent(DWORD event) {
-  switch (event) {
-    case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT:
-      // While a child runs, the keys are the child's.
-      if (g_child_running) return TRUE;
-      // The keys themselves, when the console takes them as events (with
-      // processed input, or where a terminal's own signal keys are on).
-      if (event == CTRL_BREAK_EVENT) {
-        g_stop = 1;
-      } else {
-        g_ctrl_c = 1;
-      }
-      *g_attention = 1;
-      SetEvent(g_wake);
-      return TRUE;
-    case CTRL_CLOSE_EVENT:
-    case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT:
-      g_signal = 1;
-      *g_attention = 1;
-      SetEvent(g_wake);
-      // The process ends when this returns: the run gets a moment to take
-      // its break end first.
-      WaitForSingleObject(g_ended, kCloseWaitMs);
-      return TRUE;
-    default:
-      return FALSE;
-  }
-}
-
-DWORD WINAPI WatchThread(LPVOID parameter) {
-  HANDLE input = static_cast<HANDLE>(parameter);
-  while (true) {
-    if (WaitForSingleObject(input, INFINITE) != WAIT_OBJECT_0) return 0;
-    *g_attention = 1;
-    // The input stays signalled until the run reads it.
-    WaitForSingleObject(g_rearm, INFINITE);
-  }
-}
-
-}  // namespace
-
-void Install() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  g_wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-  g_rearm = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-  g_ended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  SetConsoleCtrlHandler(OnControlEvent, TRUE);
-}
-
-bool TakeSignal() {
-  if (!g_signal) return false;
-  g_signal = 0;
-  return true;
-}
-
-bool TakeCtrlC() {
-  if (!g_ctrl_c) return false;
-  g_ctrl_c = 0;
-  return true;
-}
-
-bool TakeStop() {
-  if (!g_stop) return false;
-  g_stop = 0;
-  return true;
-}
-
-bool Pending() { return g_signal != 0 || g_ctrl_c != 0 || g_stop != 0; }
-
-HANDLE WakeEvent() { return g_wake; }
-
-void SetAttentionFlag(Dos::Flag* flag) {
-  if (flag == nullptr) flag = &g_own_attention;
-  *flag = 1;
-  g_attention = flag;
-}
-
-Dos::Flag& Attention() { return *g_attention; }
-
-void WatchInput(HANDLE input) {
-  if (g_watching) return;
-  HANDLE thread = CreateThread(nullptr, 0, WatchThread, input, 0, nullptr);
-  if (thread == nullptr) return;
-  CloseHandle(thread);
-  g_watching = true;
-  // Keys typed before the watch began raised nothing.
-  *g_attention = 1;
-}
-
-void Rearm() {
-  if (g_watching) SetEvent(g_rearm);
-}
-
-void SetChildRunning(bool running) { g_child_running = running ? 1 : 0; }
-
-void RunEnded() {
-  if (g_ended != nullptr) SetEvent(g_ended);
-}
-
-}  // namespace win_events
-
 namespace {
 
 constexpr DWORD kClosingDelayMs = 100;
@@ -166,7 +41,7 @@ void WindowsDos::EnterRawMode() {
     if (saved_input_mode_ & ENABLE_QUICK_EDIT_MODE) mode |= ENABLE_EXTENDED_FLAGS;
     SetConsoleMode(in_, mode);
     // From now on a key at the console raises the attention flag at once.
-    win_events::WatchInput(in_);
+    windows_signals::WatchInput(in_);
   }
   if (stdout_console_) {
     // The program's own CR LF are the line ends: the console does not wrap
@@ -191,9 +66,9 @@ void WindowsDos::RemoveKeyboardHandler() {
   LeaveRawMode();
 }
 
-void WindowsDos::SetAttentionFlag(Flag* flag) { win_events::SetAttentionFlag(flag); }
+void WindowsDos::SetAttentionFlag(Flag* flag) { windows_signals::SetAttentionFlag(flag); }
 
-WindowsDos::Flag& WindowsDos::Attention() { return win_events::Attention(); }
+WindowsDos::Flag& WindowsDos::Attention() { return windows_signals::Attention(); }
 
 std::pair<int, int> WindowsDos::CursorPosition() {
   CONSOLE_SCREEN_BUFFER_INFO info{};
@@ -245,7 +120,7 @@ std::vector<KeyStroke> WindowsDos::ReadConsoleKeys() {
       }
     }
   }
-  win_events::Rearm();
+  windows_signals::Rearm();
   return strokes;
 }
 
@@ -253,17 +128,17 @@ std::vector<KeyStroke> WindowsDos::ReadKeyboard() {
   // Lowered before looking: whatever arrives from now on raises it again.
   Attention() = 0;
   std::vector<KeyStroke> strokes;
-  if (win_events::TakeSignal()) strokes.push_back({KeyRole::kSignal, {}});
-  if (win_events::TakeCtrlC()) strokes.push_back({KeyRole::kCtrlC, {}});
-  if (win_events::TakeStop()) strokes.push_back({KeyRole::kStop, {}});
+  if (windows_signals::TakeSignal()) strokes.push_back({KeyRole::kSignal, {}});
+  if (windows_signals::TakeCtrlC()) strokes.push_back({KeyRole::kCtrlC, {}});
+  if (windows_signals::TakeStop()) strokes.push_back({KeyRole::kStop, {}});
   for (auto& stroke : ReadConsoleKeys()) strokes.push_back(std::move(stroke));
   return strokes;
 }
 
 void WindowsDos::WaitKeyboard() {
   Flush();
-  if (win_events::Pending()) return;
-  HANDLE handles[2] = {win_events::WakeEvent(), in_};
+  if (windows_signals::Pending()) return;
+  HANDLE handles[2] = {windows_signals::WakeEvent(), in_};
   DWORD count = stdin_console_ ? 2 : 1;
   WaitForMultipleObjects(count, handles, FALSE, INFINITE);
 }
@@ -273,7 +148,7 @@ void WindowsDos::FlushKeyboard() {
   high_surrogate_ = 0;
   if (stdin_console_) {
     FlushConsoleInputBuffer(in_);
-    win_events::Rearm();
+    windows_signals::Rearm();
   }
 }
 
@@ -283,10 +158,10 @@ ClosingWait WindowsDos::FlushAndWaitKey() {
   Sleep(kClosingDelayMs);
   FlushKeyboard();
   while (true) {
-    if (win_events::TakeSignal()) return ClosingWait::kSignal;
+    if (windows_signals::TakeSignal()) return ClosingWait::kSignal;
     // CTRL+C and STOP do not end this wait.
-    win_events::TakeCtrlC();
-    win_events::TakeStop();
+    windows_signals::TakeCtrlC();
+    windows_signals::TakeStop();
     if (!stdin_console_) return ClosingWait::kEndOfInput;
     for (const KeyStroke& stroke : ReadConsoleKeys()) {
       // STOP, CTRL+C and CTRL+S do not end this wait.
@@ -294,7 +169,7 @@ ClosingWait WindowsDos::FlushAndWaitKey() {
         return ClosingWait::kKey;
       }
     }
-    HANDLE handles[2] = {win_events::WakeEvent(), in_};
+    HANDLE handles[2] = {windows_signals::WakeEvent(), in_};
     if (WaitForMultipleObjects(2, handles, FALSE, INFINITE) == WAIT_FAILED) {
       return ClosingWait::kEndOfInput;
     }
@@ -303,14 +178,14 @@ ClosingWait WindowsDos::FlushAndWaitKey() {
 
 StdinByte WindowsDos::ReadStdin() {
   Flush();
-  if (win_events::Pending()) return {StdinByte::Kind::kInterrupted, 0};
+  if (windows_signals::Pending()) return {StdinByte::Kind::kInterrupted, 0};
   if (in_ == nullptr || in_ == INVALID_HANDLE_VALUE) return {StdinByte::Kind::kEnd, 0};
   unsigned char byte = 0;
   DWORD n = 0;
   if (ReadFile(in_, &byte, 1, &n, nullptr) != 0 && n == 1) {
     return {StdinByte::Kind::kByte, byte};
   }
-  if (win_events::Pending()) return {StdinByte::Kind::kInterrupted, 0};
+  if (windows_signals::Pending()) return {StdinByte::Kind::kInterrupted, 0};
   return {StdinByte::Kind::kEnd, 0};
 }
 

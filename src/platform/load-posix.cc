@@ -6,7 +6,7 @@
 // its default action is only the loading of the executable itself.
 #include <cstdlib>
 
-#include "platform/host_start.h"
+#include "platform/start-posix.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "platform/dos.h"
 
-namespace zukira::platform::host_signals {
+namespace zukira::platform::posix_signals {
 
 // Installs the handlers once; SIGPIPE is ignored from then on. Opens
 // nothing: it runs before the standard streams are made safe.
@@ -43,4 +43,4 @@ Dos::Flag& Attention();
 void WatchTerminal(int fd);
 void UnwatchTerminal(int fd);
 
-}  // namespace zukira::platform::host_signals
+}  // namespace zukira::platform::posix_signals

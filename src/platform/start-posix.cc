@@ -1,11 +1,11 @@
-#include "platform/host_start.h"
+#include "platform/start-posix.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "platform/host_signals.h"
+#include "platform/signals-posix.h"
 
 namespace zukira::platform {
 
@@ -27,7 +27,7 @@ void StartHost() {
   static bool started = false;
   if (started) return;
   started = true;
-  host_signals::Install();
+  posix_signals::Install();
   OpenClosedStandardStreams();
 }
 

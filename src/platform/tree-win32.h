@@ -1,0 +1,20 @@
+// The host file system for the path resolver on Windows.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/dos_path.h"
+
+namespace zukira::platform {
+
+// The Win32 file system for the path resolver: GetFileAttributesW and
+// FindFirstFileW. Host paths are UTF-8.
+class WindowsTree final : public HostTree {
+ public:
+  Kind KindOf(const std::string& host_path) override;
+  std::vector<std::string> List(const std::string& host_dir) override;
+  std::string CurrentDirectory() override;
+};
+
+}  // namespace zukira::platform
