@@ -14,7 +14,7 @@
 #include "platform/host_rules-win32.h"
 #include "platform/wide-win32.h"
 #include "wrapper/run_dir.h"
-#include "wrapper/win_tools.h"
+#include "wrapper/process-win32.h"
 
 namespace zukira::wrapper {
 namespace {

@@ -19,7 +19,7 @@
 // error), or converted to standard error; the command gets the wrapper's own
 // standard input and output. The program reads keys from the terminal only
 // when standard input is that terminal too; otherwise from /dev/null.
-// (wrapper/flow.cc holds these rules; this file is the Unix host's side.)
+// (wrapper/wrapper_rules.cc holds these rules; this file is the Unix host's side.)
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -44,8 +44,8 @@
 #include "wrapper/cfg_check.h"
 #include "wrapper/cfg_location.h"
 #include "wrapper/check.h"
-#include "wrapper/edit.h"
-#include "wrapper/flow.h"
+#include "wrapper/edit-posix.h"
+#include "wrapper/wrapper_rules.h"
 #include "wrapper/format.h"
 #include "wrapper/i18n.h"
 #include "wrapper/init.h"
@@ -54,7 +54,7 @@
 #include "wrapper/output.h"
 #include "wrapper/quote.h"
 #include "wrapper/script_file.h"
-#include "wrapper/signals.h"
+#include "wrapper/signals-posix.h"
 #include "wrapper/visible.h"
 
 #ifndef ZUKIRA_LOCALEDIR_FROM_BINDIR
@@ -128,22 +128,16 @@ void FindTheTree(WrapperRun& run, const char* argv0) {
   run.self_dir = self.substr(0, self.rfind('/'));
   if (run.self_dir.empty()) run.self_dir = "/";
   const std::string dir = run.self_dir + "/";
-  struct Layout {
-    std::string program;
-    std::string locale_dir;
-  };
-  const Layout layouts[] = {
+  const TreeLayout layouts[] = {
       {dir + "../libexec/zukira/" + kProgramName, dir + ZUKIRA_LOCALEDIR_FROM_BINDIR},
       {dir + kProgramName, dir + "locale"},
   };
-  run.locale_dir = layouts[0].locale_dir;
-  for (const Layout& layout : layouts) {
-    if (access(layout.program.c_str(), X_OK) == 0 && !SameFile(layout.program, self)) {
-      run.program = layout.program;
-      run.locale_dir = layout.locale_dir;
-      return;
-    }
-  }
+  FoundTree found = zukira::wrapper::FindTheTree(layouts, [&](const std::string& program) {
+    bool usable = access(program.c_str(), X_OK) == 0 && !SameFile(program, self);
+    return usable ? std::optional<std::string>(program) : std::nullopt;
+  });
+  run.program = std::move(found.program);
+  run.locale_dir = std::move(found.locale_dir);
 }
 
 // Two descriptors on one terminal.
@@ -436,12 +430,6 @@ class PosixHost final : public WrapperHost {
   std::string ScriptPathIn(const std::string& dir) const override {
     return dir + "/" + std::string(zukira::kLaunchScript);
   }
-  std::optional<std::string> ReadScript(const std::string& path, std::size_t limit) override {
-    std::optional<ScriptBytes> script = zukira::wrapper::ReadScript(path, limit);
-    if (!script) return std::nullopt;
-    return std::move(script->bytes);
-  }
-  CfgLocation LocateConfiguration() override { return LocateCfg(run_.charset); }
   int RunCheck(const std::optional<std::string>& file) override {
     return zukira::wrapper::RunCheck(file);
   }

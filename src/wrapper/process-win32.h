@@ -1,5 +1,5 @@
-// The Windows calls of the wrapper (win_tools_win.cc), in host texts (UTF-8)
-// so that zukira_win.cc reads as the rules it follows.
+// The Windows calls of the wrapper (process-win32.cc, check-win32.cc, init-win32.cc), in host texts (UTF-8)
+// so that main-win32.cc reads as the rules it follows.
 #pragma once
 
 #include <functional>
@@ -23,6 +23,12 @@ std::optional<std::string> ArgumentNotUtf16();
 void OpenMissingStandardHandles();
 
 std::string ModulePath();
+bool IsDirectory(const std::string& path);
+bool Exists(const std::string& path);
+// The bytes of a file, or nothing with the Win32 error.
+std::optional<std::string> ReadWhole(const std::string& path, unsigned long& error);
+// The host directory of drive A:, as the program maps it.
+std::optional<std::string> DriveA();
 std::string FullPath(const std::string& path);
 std::string SystemDirectory();
 bool IsFile(const std::string& path);

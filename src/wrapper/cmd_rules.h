@@ -1,6 +1,6 @@
 // How the Windows wrapper hands a command and a name to Windows: pure rules,
 // the same on every host, so that they are tested everywhere
-// (zukira_win.cc does the calls).
+// (main-win32.cc does the calls).
 //
 // A program (.exe, .com) gets its command line split by the rules of
 // CommandLineToArgvW, which its C runtime follows: the name in double quotes,

@@ -1,6 +1,6 @@
 // zukira.exe: the command that users type, on Windows.
 //
-// The same rules as on a Unix host (wrapper/flow.cc holds them; this file is
+// The same rules as on a Unix host (wrapper/wrapper_rules.cc holds them; this file is
 // the Windows host's side): for each name the program gets the base name,
 // one blank and "/BAT", and starts in a directory of that run's own
 // (wrapper/run_dir.h) with no COMSPEC in its environment, so that it writes
@@ -40,7 +40,7 @@
 #include "platform/drives-win32.h"
 #include "wrapper/cfg_check.h"
 #include "wrapper/cfg_location.h"
-#include "wrapper/flow.h"
+#include "wrapper/wrapper_rules.h"
 #include "wrapper/format.h"
 #include "wrapper/i18n.h"
 #include "wrapper/launch_line.h"
@@ -49,8 +49,8 @@
 #include "wrapper/quote.h"
 #include "wrapper/script_file.h"
 #include "wrapper/visible.h"
-#include "wrapper/win_command.h"
-#include "wrapper/win_tools.h"
+#include "wrapper/cmd_rules.h"
+#include "wrapper/process-win32.h"
 
 namespace {
 
@@ -172,22 +172,16 @@ void FindTheTree(WrapperRun& run) {
   std::size_t slash = run.self_path.find_last_of("\\/");
   run.self_dir = slash == std::string::npos ? "." : run.self_path.substr(0, slash);
   const std::string dir = run.self_dir + "\\";
-  struct Layout {
-    std::string program;
-    std::string locale_dir;
-  };
-  const Layout layouts[] = {
+  const TreeLayout layouts[] = {
       {dir + "..\\libexec\\zukira\\" + kProgramFile, dir + "..\\share\\locale"},
       {dir + kProgramFile, dir + "locale"},
   };
-  run.locale_dir = layouts[0].locale_dir;
-  for (const Layout& layout : layouts) {
-    if (IsFile(layout.program) && !SameFile(layout.program, run.self_path)) {
-      run.program = FullPath(layout.program);
-      run.locale_dir = layout.locale_dir;
-      return;
-    }
-  }
+  FoundTree found = zukira::wrapper::FindTheTree(layouts, [&](const std::string& program) {
+    bool usable = IsFile(program) && !SameFile(program, run.self_path);
+    return usable ? std::optional<std::string>(FullPath(program)) : std::nullopt;
+  });
+  run.program = std::move(found.program);
+  run.locale_dir = std::move(found.locale_dir);
 }
 
 // The program's screen bytes as they reach standard error.
@@ -318,12 +312,6 @@ class WindowsHost final : public WrapperHost {
   std::string ScriptPathIn(const std::string& dir) const override {
     return dir + "\\" + std::string(zukira::kLaunchScript);
   }
-  std::optional<std::string> ReadScript(const std::string& path, std::size_t limit) override {
-    std::optional<ScriptBytes> script = zukira::wrapper::ReadScript(path, limit);
-    if (!script) return std::nullopt;
-    return std::move(script->bytes);
-  }
-  CfgLocation LocateConfiguration() override { return LocateCfg(run_.charset); }
   int RunCheck(const std::optional<std::string>& file) override {
     return RunCheckOnWindows(file, run_.charset);
   }

@@ -7,10 +7,10 @@
 
 namespace zukira::wrapper {
 
-std::optional<std::string> BaseName(std::string_view path) {
-  std::size_t end = path.find_last_not_of('/');
+std::optional<std::string> BaseName(std::string_view path, std::string_view separators) {
+  std::size_t end = path.find_last_not_of(separators);
   if (end == std::string_view::npos) return std::nullopt;
-  std::size_t start = path.rfind('/', end);
+  std::size_t start = path.find_last_of(separators, end);
   start = start == std::string_view::npos ? 0 : start + 1;
   return std::string(path.substr(start, end + 1 - start));
 }

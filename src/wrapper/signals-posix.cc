@@ -1,4 +1,4 @@
-#include "wrapper/signals.h"
+#include "wrapper/signals-posix.h"
 
 #include <cerrno>
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "wrapper/signals.h"
+#include "wrapper/signals-posix.h"
 
 namespace zukira::wrapper {
 

@@ -17,7 +17,8 @@ namespace zukira::wrapper {
 
 // The last non-empty component of a host path ("docs/memo.txt" gives
 // "memo.txt", "dir/" gives "dir"); nothing for a path without one ("", "/").
-std::optional<std::string> BaseName(std::string_view path);
+// The separators are the host's: "/" on a Unix host.
+std::optional<std::string> BaseName(std::string_view path, std::string_view separators = "/");
 
 // The name as the command gets it: as typed, or "./NAME" for a relative name
 // that begins with "-" or "+", so that the command takes it as a file, not

@@ -1,6 +1,7 @@
-#include "wrapper/win_command.h"
+#include "wrapper/cmd_rules.h"
 
 #include "platform/argv_quote.h"
+#include "wrapper/launch_line.h"
 
 namespace zukira::wrapper {
 namespace {
@@ -148,11 +149,7 @@ std::string InterpreterArguments(std::string_view command, std::string_view name
 
 std::optional<std::string> WindowsBaseName(std::string_view path) {
   if (HasDrive(path)) path.remove_prefix(2);
-  std::size_t end = path.find_last_not_of("\\/");
-  if (end == std::string_view::npos) return std::nullopt;
-  std::size_t start = path.find_last_of("\\/", end);
-  start = start == std::string_view::npos ? 0 : start + 1;
-  return std::string(path.substr(start, end + 1 - start));
+  return BaseName(path, "\\/");
 }
 
 bool IsComspecEntry(std::string_view entry) {

@@ -3,30 +3,20 @@
 // LC_MESSAGES as usual. The program itself never uses this.
 //
 // Windows has no gettext: there the same compiled catalogs are read by the
-// wrapper itself (mo_catalog.h, i18n_win.cc) behind the same two names.
+// wrapper itself (mo_catalog.h, i18n-win32.cc) behind the same two names.
 #pragma once
 
 #include <string>
 
-#ifdef _WIN32
 namespace zukira::wrapper {
+// The message in the user's language, when its translation takes the English
+// text's arguments; else the English text (i18n_check.h). Each host has its
+// own (i18n-posix.cc: gettext; i18n-win32.cc: the catalog reader).
 const char* Translate(const char* message);
 const char* TranslatePlural(const char* one, const char* many, unsigned long n);
 }  // namespace zukira::wrapper
 #define _(text) ::zukira::wrapper::Translate(text)
 #define ngettext(one, many, n) ::zukira::wrapper::TranslatePlural(one, many, n)
-#else
-#include <libintl.h>
-
-#include "wrapper/i18n_check.h"
-#define _(text) ::zukira::wrapper::CheckedTranslation(text, gettext(text))
-namespace zukira::wrapper {
-inline const char* CheckedPlural(const char* one, const char* many, unsigned long n) {
-  return CheckedPluralTranslation(one, many, n, (ngettext)(one, many, n));
-}
-}  // namespace zukira::wrapper
-#define ngettext(one, many, n) ::zukira::wrapper::CheckedPlural(one, many, n)
-#endif
 // A message marked for the catalog where it is written, translated where it
 // is shown.
 #define N_(text) text

@@ -1,4 +1,4 @@
-#include "wrapper/edit.h"
+#include "wrapper/edit-posix.h"
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -19,11 +19,11 @@
 
 #include "config/cfg_dir.h"
 #include "config/cfg_file.h"
-#include "wrapper/cfg_location.h"
+#include "wrapper/cfg_location-posix.h"
 #include "wrapper/check.h"
 #include "wrapper/check_report.h"
 #include "wrapper/edit_text.h"
-#include "wrapper/flow.h"
+#include "wrapper/wrapper_rules.h"
 #include "wrapper/format.h"
 #include "wrapper/i18n.h"
 #include "wrapper/init.h"

@@ -10,8 +10,6 @@
 #include "platform/charset.h"
 #include "platform/dos.h"
 #include "platform/dos_path.h"
-#include "platform/posix_drives.h"
-#include "platform/tree-posix.h"
 
 namespace zukira::wrapper {
 
@@ -29,22 +27,8 @@ struct CfgLocation {
 // A setting of the host environment, as the host layer reads it.
 std::optional<std::string> HostSetting(const std::string& name);
 
-// The drives and paths of this host as the program started here sees them:
-// its drive model, the drives of this process's settings, and the resolver.
-struct HostPaths {
-  explicit HostPaths(const platform::HostCharset& charset)
-      : resolver(model, drives, tree, charset) {}
-  HostPaths(const HostPaths&) = delete;
-  HostPaths& operator=(const HostPaths&) = delete;
-
-  platform::PosixDrives model;
-  platform::DriveMap drives = model.Map(HostSetting);
-  platform::PosixTree tree;
-  platform::PathResolver resolver;
-};
-
-// From this process's environment and working directory (on Windows with
-// Windows' drives: cfg_location_win.cc).
+// From this process's environment and working directory, with this host's
+// drives (cfg_location-posix.cc, cfg_location-win32.cc).
 CfgLocation LocateCfg(const platform::HostCharset& charset);
 
 // The same from the environment (CP932 entries, as the program reads them),

@@ -14,7 +14,7 @@
 
 #include "config/cfg_dir.h"
 #include "config/cfg_file.h"
-#include "wrapper/cfg_location.h"
+#include "wrapper/cfg_location-posix.h"
 #include "wrapper/format.h"
 #include "wrapper/i18n.h"
 #include "wrapper/visible.h"

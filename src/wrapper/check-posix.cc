@@ -16,7 +16,7 @@
 #include "wrapper/check_report.h"
 #include "wrapper/format.h"
 #include "wrapper/i18n.h"
-#include "wrapper/signals.h"
+#include "wrapper/signals-posix.h"
 #include "wrapper/visible.h"
 
 namespace zukira::wrapper {

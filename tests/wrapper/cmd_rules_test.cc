@@ -1,7 +1,7 @@
 // The rules by which the Windows wrapper hands a command and a name to
 // Windows: CommandLineToArgvW's quoting, the names that cmd.exe cannot be
 // given, and how a configured command is found and started.
-#include "wrapper/win_command.h"
+#include "wrapper/cmd_rules.h"
 
 #include <gtest/gtest.h>
 

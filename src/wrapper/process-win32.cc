@@ -14,8 +14,8 @@
 #include "wrapper/format.h"
 #include "wrapper/i18n.h"
 #include "wrapper/visible.h"
-#include "wrapper/win_command.h"
-#include "wrapper/win_tools.h"
+#include "wrapper/cmd_rules.h"
+#include "wrapper/process-win32.h"
 
 namespace zukira::wrapper {
 namespace {
@@ -28,12 +28,16 @@ constexpr DWORD kLongPath = 32768;
 
 DWORD Attributes(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()); }
 
+}  // namespace
+
 bool IsDirectory(const std::string& path) {
   DWORD a = Attributes(path);
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 bool Exists(const std::string& path) { return Attributes(path) != INVALID_FILE_ATTRIBUTES; }
+
+namespace {
 
 // A copy of a handle that a child inherits; the handle itself when it
 // cannot be copied (a console of an old Windows).
@@ -46,7 +50,9 @@ HANDLE Inheritable(HANDLE handle) {
   return nullptr;
 }
 
-std::optional<std::string> ReadWhole(const std::string& path, DWORD& error) {
+}  // namespace
+
+std::optional<std::string> ReadWhole(const std::string& path, unsigned long& error) {
   HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
@@ -69,13 +75,11 @@ std::optional<std::string> ReadWhole(const std::string& path, DWORD& error) {
   return bytes;
 }
 
-// The host directory of drive A:, as the program maps it.
 std::optional<std::string> DriveA() {
   platform::WindowsDrives model(platform::WindowsDrives::HostLetters());
   return model.Map(HostSetting).roots[0];
 }
 
-}  // namespace
 
 bool WriteAll(void* handle, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -334,99 +338,6 @@ ChildEnd RunChild(const std::string& application, const std::string& command_lin
   end.started = true;
   end.exit_code = code;
   return end;
-}
-
-int RunCheckOnWindows(const std::optional<std::string>& file,
-                      const platform::HostCharset& charset) {
-  std::optional<std::string> checked = FileToCheck(file, LocateCfg, charset);
-  if (!checked) return 2;
-  const std::string& host_path = *checked;
-  std::string shown = VisibleHostText(host_path, charset);
-  DWORD error = 0;
-  std::optional<std::string> bytes = ReadWhole(host_path, error);
-  if (!bytes) {
-    Complain(Format(_("cannot read %s: %s"), shown.c_str(), ErrorText(error).c_str()));
-    return 2;
-  }
-  std::vector<Finding> findings;
-  try {
-    findings = FindProblems(*bytes);
-  } catch (...) {
-    Complain(Format(_("cannot read %s: %s"), shown.c_str(), ErrorText(ERROR_READ_FAULT).c_str()));
-    return 2;
-  }
-  return ReportFindings(shown, findings, charset);
-}
-
-int RunInitOnWindows(const std::string& wrapper_dir, const platform::HostCharset& charset) {
-  auto shown = [&](const std::string& host) { return VisibleHostText(host, charset); };
-  // The example: installed in ..\share\zukira, or beside the build tree's
-  // wrapper in examples\.
-  const std::string installed = wrapper_dir + "\\..\\share\\zukira\\ZUKIRA.CFG";
-  std::optional<std::string> bytes;
-  DWORD error = 0;
-  for (const std::string& place : {installed, wrapper_dir + "\\examples\\ZUKIRA.CFG"}) {
-    if (IsFile(place)) {
-      bytes = ReadWhole(place, error);
-      break;
-    }
-  }
-  if (!bytes || bytes->empty()) {
-    Complain(Format(_("the example configuration is not installed beside this command (%s)"),
-                    shown(installed).c_str()));
-    return 1;
-  }
-  std::optional<std::string> dir = DriveA();
-  if (!dir) {
-    Complain(_("drive A: has no directory: set ZUKIRA_DRIVE_A or APPDATA"));
-    return 1;
-  }
-  const std::string target = *dir + "\\" + std::string(kConfigFileName);
-  if (Exists(target)) {
-    Complain(Format(_("%s exists already; it is left as it is"), shown(target).c_str()));
-    return 1;
-  }
-  // mkdir -p.
-  for (std::size_t at = 0; at <= dir->size(); ++at) {
-    if (at != dir->size() && (*dir)[at] != '\\' && (*dir)[at] != '/') continue;
-    std::string prefix = dir->substr(0, at);
-    if (prefix.empty() || prefix.back() == ':' || IsDirectory(prefix)) continue;
-    if (!CreateDirectoryW(Wide(prefix).c_str(), nullptr) &&
-        GetLastError() != ERROR_ALREADY_EXISTS) {
-      Complain(Format(_("cannot create the directory %s: %s"), shown(*dir).c_str(),
-                      ErrorText(GetLastError()).c_str()));
-      return 1;
-    }
-  }
-  HANDLE file = CreateFileW(Wide(target).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    error = GetLastError();
-    if (error == ERROR_FILE_EXISTS) {
-      Complain(Format(_("%s exists already; it is left as it is"), shown(target).c_str()));
-    } else {
-      Complain(Format(_("cannot write %s: %s"), shown(target).c_str(), ErrorText(error).c_str()));
-    }
-    return 1;
-  }
-  bool written = WriteAll(file, *bytes);
-  error = written ? 0 : GetLastError();
-  CloseHandle(file);
-  if (!written) {
-    DeleteFileW(Wide(target).c_str());
-    Complain(Format(_("cannot write %s: %s"), shown(target).c_str(), ErrorText(error).c_str()));
-    return 1;
-  }
-  std::printf("zukira: %s\n",
-              Format(_("put the example configuration in %s (drive A:)"), shown(target).c_str())
-                  .c_str());
-  std::string variable = Setting(std::string(kConfigVariable).c_str()).value_or("");
-  if (!variable.empty() && CfgDirFor(charset.ToCp932(variable)) != kDefaultCfgDir) {
-    Complain(Format(_("note: ZUKIRA is set (%s): the program reads the "
-                      "ZUKIRA.CFG there, not this one"),
-                    shown(variable).c_str()));
-  }
-  return 0;
 }
 
 }  // namespace zukira::wrapper

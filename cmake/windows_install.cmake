@@ -1,4 +1,4 @@
-# The wrapper zukira.exe for the Windows console, and the ZIP package.
+# What the Windows build installs, and the ZIP package.
 #
 # In the build tree it is zukira-run.exe beside the program zukira.exe;
 # installed (and in the ZIP) it is bin\zukira.exe, and the program is
@@ -14,34 +14,7 @@
 #   cd build-win && cpack -G ZIP              zukira-<version>-win64.zip
 include(GNUInstallDirs)
 
-# The wrapper's rules that need no host (zukira_wrapper_logic) are the
-# top-level file's, as on a Unix host.
-
-# The message catalogs, compiled with the build machine's msgfmt.
-include(cmake/catalogs.cmake)
-
-# The wrapper's Windows side, a library that the unit tests link too. The
-# program's host: the wrapper finds the configuration with its drives, file
-# system and resolver, and converts texts with its helpers. bcrypt: the
-# random name of the run directory.
-add_library(zukira_wrapper_win STATIC
-  wrapper/cfg_location.cc
-  wrapper/cfg_location_win.cc
-  wrapper/cfg_read_win.cc
-  wrapper/i18n_win.cc
-  wrapper/run_dir_win.cc
-  wrapper/script_file_win.cc
-  wrapper/win_tools_win.cc
-)
-target_link_libraries(zukira_wrapper_win PUBLIC zukira_wrapper_logic zukira_host shell32 bcrypt)
-add_executable(zukira-run
-  wrapper/flow.cc
-  wrapper/zukira_win.cc
-)
-target_link_libraries(zukira-run PRIVATE zukira_wrapper_win)
-target_compile_definitions(zukira-run PRIVATE ZUKIRA_VERSION="${PROJECT_VERSION}")
 set_target_properties(zukira-run PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
-add_dependencies(zukira-run zukira-catalogs)
 # --init in the build tree takes the example from beside the wrapper.
 configure_file(${PROJECT_SOURCE_DIR}/examples/windows/ZUKIRA.CFG
                ${PROJECT_BINARY_DIR}/examples/ZUKIRA.CFG COPYONLY)

@@ -1,6 +1,5 @@
 #include "wrapper/cfg_location.h"
 
-#include <cstdlib>
 #include <vector>
 
 #include "config/cfg_dir.h"
@@ -8,19 +7,7 @@
 #include "config/environment.h"
 #include "errors/basic_error.h"
 
-#ifndef _WIN32
-extern char** environ;
-#endif
-
 namespace zukira::wrapper {
-
-#ifndef _WIN32
-std::optional<std::string> HostSetting(const std::string& name) {
-  const char* value = std::getenv(name.c_str());
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
-}
-#endif
 
 CfgLocation LocateCfgWith(const std::vector<std::string>& environment,
                           const std::optional<std::string>& variable,
@@ -53,17 +40,5 @@ CfgLocation LocateCfgWith(const std::vector<std::string>& environment,
   }
   return where;
 }
-
-#ifndef _WIN32
-CfgLocation LocateCfg(const platform::HostCharset& charset) {
-  std::vector<std::string> environment;
-  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-    environment.push_back(charset.ToCp932(*entry));
-  }
-  HostPaths host(charset);
-  return LocateCfgWith(environment, HostSetting(std::string(kConfigVariable)),
-                       host.resolver, host.drives, "/");
-}
-#endif
 
 }  // namespace zukira::wrapper

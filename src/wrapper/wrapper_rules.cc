@@ -1,4 +1,4 @@
-#include "wrapper/flow.h"
+#include "wrapper/wrapper_rules.h"
 
 #include <cstdio>
 
@@ -10,6 +10,7 @@
 #include "wrapper/i18n.h"
 #include "wrapper/launch_line.h"
 #include "wrapper/run_dir.h"
+#include "wrapper/script_file.h"
 #include "wrapper/visible.h"
 
 #ifndef ZUKIRA_VERSION
@@ -17,6 +18,21 @@
 #endif
 
 namespace zukira::wrapper {
+
+FoundTree FindTheTree(std::span<const TreeLayout> layouts,
+                      const std::function<std::optional<std::string>(const std::string&)>& program_at) {
+  FoundTree found;
+  if (layouts.empty()) return found;
+  found.locale_dir = layouts.front().locale_dir;
+  for (const TreeLayout& layout : layouts) {
+    if (std::optional<std::string> program = program_at(layout.program)) {
+      found.program = std::move(program);
+      found.locale_dir = layout.locale_dir;
+      break;
+    }
+  }
+  return found;
+}
 namespace {
 
 void SayScriptFault(ScriptFault fault) {
@@ -235,7 +251,7 @@ int RunOnName(WrapperHost& host, const Invocation& invocation, const std::string
 
   // The wrapper's own reading of the configuration: the entry whose command
   // alone may run.
-  const CfgLocation where = host.LocateConfiguration();
+  const CfgLocation where = LocateCfg(host.charset());
   EntryLookup lookup;
   if (where.file.ok()) lookup = LookUpEntry(host, *where.file.value, *target);
   if (lookup.outcome == EntryLookup::Outcome::kInterrupted) return Interrupted(host);
@@ -273,14 +289,14 @@ int RunOnName(WrapperHost& host, const Invocation& invocation, const std::string
     return kNothingRun;
   }
   const std::size_t limit = MaxLaunchLine() + 2;
-  std::optional<std::string> script = host.ReadScript(host.ScriptPathIn(dir->path()), limit);
+  std::optional<ScriptBytes> script = ReadScript(host.ScriptPathIn(dir->path()), limit);
   dir.reset();
   if (!script) {
     SayWhyNoScript(host, where, lookup, *target);
     host.ShowKeptScreen();
     return kNothingRun;
   }
-  ScriptCheck check = CheckLaunchScript(*script, *target);
+  ScriptCheck check = CheckLaunchScript(script->bytes, *target);
   if (check.fault == ScriptFault::kNone && (!taken || check.command != lookup.match.command)) {
     check.fault = ScriptFault::kOtherCommand;
   }

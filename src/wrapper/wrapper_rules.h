@@ -2,10 +2,12 @@
 // base name of each name in a directory of the run's own, the launch script
 // it accepts, and why it runs nothing. How the program is started, how the
 // command runs and where files are is the host's side (WrapperHost):
-// zukira_run.cc on a Unix host, zukira_win.cc on Windows.
+// main-posix.cc on a Unix host, main-win32.cc on Windows.
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,23 @@ inline constexpr int kNotFound = 127;
 // The longest command tail that an MS-DOS command line carries: 127 bytes
 // before its CR, the first of them the blank before the argument.
 inline constexpr std::size_t kMaxProgramArgument = 126;
+
+// Where the program and the message catalogs of a tree are: an installed
+// tree's (the program in libexec/zukira beside bin/, the catalogs in the
+// locale directory) or the build tree's (beside the wrapper, locale/).
+struct TreeLayout {
+  std::string program;
+  std::string locale_dir;
+};
+struct FoundTree {
+  std::optional<std::string> program;  // the program's path, when found
+  std::string locale_dir;
+};
+// The first layout whose program the host says is there (program_at gives
+// the path to start it by: an executable file that is not the wrapper
+// itself), or no program and the first layout's catalogs.
+FoundTree FindTheTree(std::span<const TreeLayout> layouts,
+                      const std::function<std::optional<std::string>(const std::string&)>& program_at);
 
 // What the wrapper's own reading of the configuration found for a name.
 struct EntryLookup {
@@ -73,12 +92,6 @@ class WrapperHost {
   virtual void SayInterrupted() = 0;
   // The host path of the launch script that the program writes in dir.
   virtual std::string ScriptPathIn(const std::string& dir) const = 0;
-  // The script's bytes, at most limit + 1 of them, when it is a regular file
-  // of this user's, not a link; nothing otherwise.
-  virtual std::optional<std::string> ReadScript(const std::string& path,
-                                                std::size_t limit) = 0;
-  // Where the program looks for its configuration.
-  virtual CfgLocation LocateConfiguration() = 0;
   virtual int RunCheck(const std::optional<std::string>& file) = 0;
   virtual int RunInit() = 0;
   // zukira --edit; a host without it says so (status 2).

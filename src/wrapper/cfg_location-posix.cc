@@ -1,0 +1,30 @@
+// Where the program looks for its configuration, on a POSIX host: the same
+// resolver as the program's, on the host's drives and file system.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "config/cfg_dir.h"
+#include "wrapper/cfg_location-posix.h"
+
+extern char** environ;
+
+namespace zukira::wrapper {
+
+std::optional<std::string> HostSetting(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+CfgLocation LocateCfg(const platform::HostCharset& charset) {
+  std::vector<std::string> environment;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    environment.push_back(charset.ToCp932(*entry));
+  }
+  HostPaths host(charset);
+  return LocateCfgWith(environment, HostSetting(std::string(kConfigVariable)),
+                       host.resolver, host.drives, "/");
+}
+
+}  // namespace zukira::wrapper
