@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# README.md's Architecture section names the tree as it is: its src/ folders
+# are those of src/LAYERS, in that order, and each is a folder of src/; every
+# other folder it names exists, and every top folder of the tree is named.
+#   tests/docs/architecture.sh SOURCE_DIR
+set -euo pipefail
+src=${1:?usage: architecture.sh SOURCE_DIR}
+block=$(awk '/^## Architecture/{on=1; next} /^## /{on=0} on' "$src/README.md" |
+        awk '/^```/{n++; next} n==1')
+[ -n "$block" ] || { echo "README.md has no Architecture section with a folder list"; exit 1; }
+fail=0
+listed_src=$(grep -oE '^src/[a-z_]+/' <<<"$block" | sed 's#^src/##; s#/$##')
+layers=$(grep -vE '^[[:space:]]*(#|$)' "$src/src/LAYERS" | tr -d ' ')
+if [ "$listed_src" != "$layers" ]; then
+  echo "README lists src/ folders:"; echo "$listed_src"
+  echo "src/LAYERS lists:"; echo "$layers"
+  fail=1
+fi
+actual_src=$(find "$src/src" -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | sort)
+if [ "$(sort <<<"$layers")" != "$actual_src" ]; then
+  echo "src/ holds the folders:"; echo "$actual_src"; echo "and src/LAYERS lists:"; echo "$layers"
+  fail=1
+fi
+named=$(grep -oE '(^|[[:space:]])[a-z]+/' <<<"$block" | tr -d ' ' | grep -v '^src/' | sort -u || true)
+for folder in $named; do
+  [ -d "$src/$folder" ] || { echo "README names $folder, which is not a folder of the tree"; fail=1; }
+done
+for folder in $(cd "$src" && git ls-files 2>/dev/null | grep / | cut -d/ -f1 | sort -u); do
+  case $folder in .*) continue ;; esac
+  if [ "$folder" != src ] && ! grep -qx "$folder/" <<<"$named"; then
+    echo "README's Architecture does not name the folder $folder/"
+    fail=1
+  fi
+done
+[ "$fail" = 0 ] && echo "README's Architecture names the tree as it is"
+exit "$fail"
