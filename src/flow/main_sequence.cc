@@ -9,6 +9,7 @@
 #include "runtime/ends.h"
 #include "runtime/print.h"
 #include "runtime/step.h"
+#include "runtime/trap.h"
 
 namespace zukira {
 namespace {
