@@ -7,6 +7,7 @@
 #include "flow/help.h"
 #include "flow/texts.h"
 #include "runtime/ends.h"
+#include "runtime/key_wait.h"
 #include "runtime/print.h"
 #include "runtime/step.h"
 #include "runtime/trap.h"
