@@ -9,6 +9,7 @@
 #include "console/text.h"
 #include "errors/dos_errors.h"
 #include "runtime/ends.h"
+#include "runtime/key_wait.h"
 #include "runtime/print.h"
 #include "runtime/step.h"
 

@@ -9,13 +9,11 @@
 // A line that lies inside the block is handed out in place; only a line that
 // crosses the end of a block, or holds a NUL byte, is gathered in a text of
 // the reader's own. Ordinary lines (bytes, then CR LF) are found a run at a
-// time: 64 bytes at a time are tested for the bytes the rules look at (CR,
-// LF, NUL, 0x1A) with the widest vector unit of the machine, chosen when the
-// program runs (portable code for a small block), and the CRs of the CR LF
-// pairs go out without a branch per line. Every other line goes by the whole
-// of the rules. Comment lines can be passed over a run at a time as well:
-// the same test of each word counts the ordinary lines that begin with a
-// quote, and hands out none of them.
+// time by the scans of config/line_scan.h, and the CRs of the CR LF pairs go
+// out without a branch per line. Every other line goes by the whole of the
+// rules. Comment lines can be passed over a run at a time as well: the same
+// scan counts the ordinary lines that begin with a quote, and hands out none
+// of them.
 #pragma once
 
 #include <array>
@@ -26,8 +24,8 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "config/line_scan.h"
 #include "platform/dos.h"
 
 namespace zukira {
@@ -39,10 +37,10 @@ class LineReader {
   // memory that the program already has. A read that fills it makes the
   // blocks after it of the full size.
   static constexpr std::size_t kFirstBlockSize = 16 * 1024;
-  static constexpr char kEndOfData = 0x1A;  // ends the data
-  static constexpr char kCr = 0x0D;
-  static constexpr char kLf = 0x0A;
-  static constexpr char kQuote = '\'';
+  static constexpr char kEndOfData = line_scan::kEndOfData;  // ends the data
+  static constexpr char kCr = line_scan::kCr;
+  static constexpr char kLf = line_scan::kLf;
+  static constexpr char kQuote = line_scan::kQuote;
 
   // Where the bytes come from: the next bytes in file order put at the front
   // of the buffer, and how many (0 at the end), or why reading failed.
@@ -91,30 +89,6 @@ class LineReader {
     return SkipQuotedRun(at);
   }
 
-  // Finds the ordinary lines of block[0, size) from the line that begins at
-  // offset at: the offsets of their CRs into out, up to out_end or to a line
-  // that is not one (or that would not end within kWordsAtATime words), and
-  // returns the end of what it wrote. Writes up to 64 entries past out_end.
-  using Finder = std::uint32_t* (*)(const char* block, std::size_t size,
-                                    std::size_t at, std::uint32_t* out,
-                                    const std::uint32_t* out_end);
-  // Every finder this machine can run, the portable one first and the
-  // widest, the one the reader takes, last.
-  static std::vector<Finder> AvailableFinders();
-  // A run of ordinary lines spans fewer 64-byte words than this from its
-  // start, so that none of its lines passes the text limit.
-  static constexpr std::size_t kWordsAtATime = 32767 / 64;
-
-  // Counts the ordinary lines of block[0, size) that begin with a quote, from
-  // the line that begins at offset at up to the first line that is not one
-  // (or whose LF would not lie within kWordsAtATime words of at's word).
-  // Returns how many, and puts the offset past the last one's LF into past
-  // (at when there is none).
-  using Counter = std::size_t (*)(const char* block, std::size_t size,
-                                  std::size_t at, std::size_t* past);
-  // Every counter this machine can run, in the order of AvailableFinders.
-  static std::vector<Counter> AvailableCounters();
-
  private:
   static constexpr std::size_t kLinesAtATime = 256;
 
@@ -143,17 +117,11 @@ class LineReader {
   // byte) already scanned, gathered in carry_ across blocks and NUL bytes.
   std::string_view Gather(const char* start, const char* stop, bool lf_last);
 
-  // A 64-byte word of the buffer: the finders load whole words, and an
-  // aligned one lies in a single cache line.
-  struct alignas(64) Word {
-    char bytes[64];
-  };
-
   Source source_;
-  // The block, and a word's room past it. Its bytes are left as they are:
+  // The block, and a chunk's room past it (the scans load whole chunks). Its bytes are left as they are:
   // only what a read puts there is ever looked at, and a small file touches
   // only the pages it fills.
-  std::unique_ptr<Word[]> buffer_;
+  std::unique_ptr<line_scan::Chunk[]> buffer_;
   std::size_t buffer_size_;  // the bytes a read may put there
   std::size_t block_size_;   // the size of the blocks once one has been filled
   const char* block_ = nullptr;

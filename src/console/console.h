@@ -4,7 +4,8 @@
 // state that is set up at start and restored at every end.
 //
 // These are the bare operations. The program calls them through the print
-// and key steps of runtime/print.h, which make the break check first.
+// steps of runtime/print.h and the key steps of runtime/key_wait.h, which
+// make the break check first.
 #pragma once
 
 #include <cstdint>

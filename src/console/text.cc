@@ -44,10 +44,10 @@ std::string Normalize(std::string_view text) {
       break;
     }
   }
-  return UpperCase(text);
+  return UpperCaseHalfAndFullWidthLetters(text);
 }
 
-std::string UpperCase(std::string_view text) {
+std::string UpperCaseHalfAndFullWidthLetters(std::string_view text) {
   std::string out(text);
   for (std::size_t i = 0; i < out.size(); ++i) {
     auto b = static_cast<unsigned char>(out[i]);

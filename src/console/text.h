@@ -27,13 +27,11 @@ std::string AddSeparator(std::string_view text);
 
 // a-z and the full-width a-z upper-cased, walking the text as Shift-JIS so a
 // second byte is never changed: the case rule of Normalize on its own.
-std::string UpperCase(std::string_view text);
+std::string UpperCaseHalfAndFullWidthLetters(std::string_view text);
 
 // Upper-cases the half-width letters a-z, walking the text as Shift-JIS so a
 // second byte is never changed (the folding of DOS names).
-inline std::string UpperCaseHalfWidth(std::string_view text) {
-  return platform::FoldCase(text);
-}
+using platform::UpperCaseHalfWidthLetters;
 
 // The search rule: 1-based position of the first occurrence of the pattern,
 // compared byte for byte; 0 when it is absent or the text is empty.

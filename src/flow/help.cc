@@ -1,6 +1,7 @@
 #include "flow/help.h"
 
 #include "flow/texts.h"
+#include "runtime/key_wait.h"
 #include "runtime/print.h"
 
 namespace zukira {

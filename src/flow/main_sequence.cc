@@ -7,8 +7,10 @@
 #include "flow/help.h"
 #include "flow/texts.h"
 #include "runtime/ends.h"
+#include "runtime/key_wait.h"
 #include "runtime/print.h"
 #include "runtime/step.h"
+#include "runtime/trap.h"
 
 namespace zukira {
 namespace {
@@ -44,7 +46,7 @@ std::string CommandArgument(std::string_view tail) {
   std::string_view rest = tail.substr(start);
   std::string_view copy = rest.substr(0, rest.find_first_of(std::string_view("\0\r", 2)));
   if (copy.size() > kMaxTextLength) Raise(err::kOutOfStringSpace);
-  return Normalize(UpperCaseHalfWidth(copy));
+  return Normalize(UpperCaseHalfWidthLetters(copy));
 }
 
 std::string CutBeforeSwitch(std::string_view argument, std::int16_t bat_pos) {

@@ -44,7 +44,7 @@ InterpreterLine ParseInterpreterLine(std::string_view command) {
   while (!words.empty() && IsBlank(words.front())) words.remove_prefix(1);
   if (words.empty()) return line;
   std::string_view name = words.substr(0, 4);
-  bool echo = FoldCase(name) == "ECHO" && (words.size() == 4 || IsBlank(words[4]));
+  bool echo = UpperCaseHalfWidthLetters(name) == "ECHO" && (words.size() == 4 || IsBlank(words[4]));
   if (!echo) {
     line.kind = InterpreterLine::Kind::kUnknown;
     return line;

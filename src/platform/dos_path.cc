@@ -46,7 +46,7 @@ std::optional<DosError> PathResolver::Parse(std::string_view path,
                                             Parsed& parsed) {
   for (std::string_view device : kDeviceNames) {
     if (path.size() >= device.size() &&
-        FoldCase(path.substr(0, device.size())) == device) {
+        UpperCaseHalfWidthLetters(path.substr(0, device.size())) == device) {
       return DosError::kDevice;
     }
   }
@@ -97,10 +97,10 @@ std::optional<PathResolver::Found> PathResolver::Match(
   HostTree::Kind kind = tree_.KindOf(model_.Join(host_dir, exact));
   if (kind != HostTree::Kind::kMissing) return Found{std::move(exact), kind};
   // Several entries may fold alike: the first in byte order is taken.
-  std::string folded = FoldCase(name);
+  std::string folded = UpperCaseHalfWidthLetters(name);
   std::optional<std::string> best;
   for (const std::string& entry : tree_.List(host_dir)) {
-    if (FoldCase(charset_.ToCp932(entry)) != folded) continue;
+    if (UpperCaseHalfWidthLetters(charset_.ToCp932(entry)) != folded) continue;
     if (!best || entry < *best) best = entry;
   }
   if (!best) return std::nullopt;
@@ -213,7 +213,7 @@ bool PathResolver::NamesBuiltInInterpreter(std::string_view dos_path) {
       if (!resolved.empty()) resolved.pop_back();
       continue;
     }
-    resolved.push_back(FoldCase(name));
+    resolved.push_back(UpperCaseHalfWidthLetters(name));
   }
   return resolved.size() == 1 && resolved[0] == "COMMAND.COM";
 }

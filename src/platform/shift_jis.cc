@@ -2,7 +2,7 @@
 
 namespace zukira::platform {
 
-std::string FoldCase(std::string_view text) {
+std::string UpperCaseHalfWidthLetters(std::string_view text) {
   std::string out(text);
   for (std::size_t i = 0; i < out.size(); ++i) {
     auto b = static_cast<unsigned char>(out[i]);

@@ -27,6 +27,6 @@ constexpr bool IsTrailByte(char b) {
 
 // a-z upper-cased, walking the text as Shift-JIS so that a second byte is
 // never changed: the case folding of DOS names and of the command argument.
-std::string FoldCase(std::string_view text);
+std::string UpperCaseHalfWidthLetters(std::string_view text);
 
 }  // namespace zukira::platform

@@ -1,10 +1,9 @@
-// The console operations as steps of the program: each makes the break check
-// before it runs, and an error it raises (a failing printer echo) goes to the
-// error trap like that of any other step.
+// The console's output operations as steps of the program: each makes the
+// break check before it runs, and an error it raises (a failing printer echo)
+// goes to the error trap like that of any other step.
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace zukira {
@@ -19,11 +18,5 @@ void PrintText(Run& run, std::string_view text);
 void PrintZoned(Run& run, std::string_view text);
 // The number item (sign, digits, one blank), then a line end.
 void PrintNumberLine(Run& run, std::int16_t number);
-
-// The next key without waiting: empty when none is waiting. Redirected input
-// that is used up takes the ordinary end.
-std::string PollKey(Run& run);
-// Up to 19 typed-ahead keys thrown away, then one key awaited and discarded.
-void WaitKey(Run& run);
 
 }  // namespace zukira

@@ -58,11 +58,4 @@ inline void EmptySteps(Run& run, std::size_t times) {
   run.steps = steps;
 }
 
-// Arms the trap: from now on every raised error goes to ErrorTrap.
-void ArmErrorTrap(Run& run);
-
-// The one error handler of the run. Resumes after error 53; prints the trap
-// line and stops for every other number.
-void ErrorTrap(Run& run);
-
 }  // namespace zukira

@@ -68,7 +68,7 @@ bool LooksUtf8(std::string_view line, bool first_line) {
 // A head fits only names in the program's normal form: upper-cased, and
 // with no blank at the start (a blank at its end stands for the one before
 // "/BAT"). The letter that follows keeps Normalize from trimming the end.
-bool HasLowerCase(std::string_view head) { return UpperCase(head) != head; }
+bool HasLowerCase(std::string_view head) { return UpperCaseHalfAndFullWidthLetters(head) != head; }
 bool BeginsWithBlank(std::string_view head) {
   std::string probe = std::string(head) + "X";
   return Normalize(probe) != probe;
@@ -311,7 +311,7 @@ bool CommandFound(std::string_view word, const CommandSearch& search) {
 }
 
 std::optional<std::string_view> HostCommandFor(std::string_view dos_word) {
-  std::string upper = UpperCase(dos_word);
+  std::string upper = UpperCaseHalfAndFullWidthLetters(dos_word);
   for (const DosCommand& c : kDosCommands) {
     if (c.dos == upper) return c.host;
   }

@@ -11,7 +11,7 @@
 #include "config/environment.h"
 #include "flow/program.h"
 #include "runtime/run.h"
-#include "runtime/step.h"
+#include "runtime/trap.h"
 #include "support/fake_dos.h"
 #include "support/texts.h"
 

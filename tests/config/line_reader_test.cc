@@ -2,9 +2,8 @@
 // small fixture, again with block boundaries falling between any two bytes,
 // and the text limit reached without reading the whole file; 0x1A after runs
 // of ordinary bytes, and a CR at the end of a block; large mixed
-// files against a plain model of the rules; every vector unit's finder of
-// ordinary lines and counter of quoted lines against a plain model of what
-// it finds; and quoted lines passed over among lines read.
+// files against a plain model of the rules; and quoted lines passed over
+// among lines read.
 #include "config/line_reader.h"
 
 #include <gtest/gtest.h>
@@ -19,11 +18,13 @@
 
 #include "errors/basic_error.h"
 #include "support/fake_dos.h"
+#include "support/line_texts.h"
 
 namespace zukira {
 namespace {
 
 using platform::FakeDos;
+using test::QuotedText;
 
 constexpr const char* kPath = "/work/ZUKIRA.CFG";
 
@@ -332,141 +333,6 @@ TEST(LineReader, CrEndingABlockOfWholeWordsWaitsForTheNextBlock) {
       ADD_FAILURE() << words << " words: error " << error.number();
     }
     EXPECT_EQ(got, ModelLines(content)) << words << " words: got " << Shown(got);
-  }
-}
-
-// What a finder is to give: the CRs of CR LF pairs, line after line from
-// the one at offset at, up to the first line that ends otherwise or whose CR
-// lies kWordsAtATime words or more past the word of at.
-std::vector<std::uint32_t> ModelRun(const std::string& block, std::size_t at) {
-  std::vector<std::uint32_t> crs;
-  std::size_t p = at;
-  while (true) {
-    std::size_t r = block.find_first_of(std::string("\r\n\0\x1A", 4), p);
-    if (r == std::string::npos || block[r] != '\r' || r + 1 >= block.size() ||
-        block[r + 1] != '\n' || r / 64 >= at / 64 + LineReader::kWordsAtATime) {
-      return crs;
-    }
-    crs.push_back(static_cast<std::uint32_t>(r));
-    p = r + 2;
-  }
-}
-
-TEST(LineReader, EveryFinderFindsWhatTheModelFinds) {
-  std::mt19937 random(7);
-  // Lines of every length around a word, the rule bytes at word edges.
-  std::vector<std::string> blocks;
-  for (int n = 0; n < 200; ++n) {
-    std::string block;
-    std::size_t size = random() % 400;
-    while (block.size() < size) {
-      std::size_t length = random() % 130;
-      block += std::string(length, 'a');
-      int kind = static_cast<int>(random() % 30);
-      block += kind == 0 ? std::string("\r") : kind == 1 ? std::string("\n")
-             : kind == 2 ? std::string(1, '\0') : kind == 3 ? std::string("\x1A")
-             : std::string("\r\n");
-    }
-    blocks.push_back(block);
-  }
-  // A block of short lines longer than the window, and one ending in a CR.
-  std::string window;
-  while (window.size() < 40000) window += "0123456789\r\n";
-  blocks.push_back(window);
-  blocks.push_back(std::string(70, 'a') + "\r\nbb\r");
-  // Whole words ending in a CR, LF bytes past them.
-  blocks.push_back(std::string(60, 'a') + "\r\nb\r");
-  blocks.push_back(std::string(124, 'a') + "\r\nb\r");
-  for (LineReader::Finder finder : LineReader::AvailableFinders()) {
-    for (const std::string& content : blocks) {
-      // The buffer as the reader has it: a word's room past the block.
-      std::vector<char> buffer(content.begin(), content.end());
-      buffer.resize(content.size() + 64, '\n');
-      std::vector<std::size_t> starts = {0};
-      for (std::size_t i = 0; i + 1 < content.size(); ++i) {
-        if (content[i] == '\r' && content[i + 1] == '\n') starts.push_back(i + 2);
-      }
-      for (std::size_t at : starts) {
-        if (at >= content.size()) continue;
-        std::vector<std::uint32_t> out(content.size() + 128);
-        std::uint32_t* end = finder(buffer.data(), content.size(), at, out.data(),
-                                    out.data() + content.size() + 64);
-        out.resize(static_cast<std::size_t>(end - out.data()));
-        ASSERT_EQ(out, ModelRun(content, at)) << "block of " << content.size()
-                                              << " bytes from " << at;
-      }
-    }
-  }
-}
-
-// What a counter is to give: the lines from offset at on that begin with a
-// quote and end in CR LF, up to the first that does not or whose LF lies
-// kWordsAtATime words or more past the word of at; and the offset past the
-// last one's LF.
-std::pair<std::size_t, std::size_t> ModelCount(const std::string& block, std::size_t at) {
-  std::size_t count = 0;
-  std::size_t p = at;
-  while (p < block.size() && block[p] == '\'') {
-    std::size_t r = block.find_first_of(std::string("\r\n\0\x1A", 4), p);
-    if (r == std::string::npos || block[r] != '\r' || r + 1 >= block.size() ||
-        block[r + 1] != '\n' || (r + 1) / 64 >= at / 64 + LineReader::kWordsAtATime) {
-      break;
-    }
-    ++count;
-    p = r + 2;
-  }
-  return {count, p};
-}
-
-// Lines that mostly begin with a quote and end in CR LF, of lengths around a
-// word, now and then broken as MixedText breaks them; long ones on request.
-std::string QuotedText(std::size_t size, unsigned variant, bool long_lines) {
-  std::mt19937 random(variant);
-  std::string text;
-  while (text.size() < size) {
-    if (random() % 5 != 0) text += '\'';
-    std::size_t length = random() % 130;
-    if (long_lines && random() % 60 == 0) length = 30000 + random() % 2767;
-    for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('!' + random() % 90);
-    switch (random() % 30) {
-      case 0: text += "\r"; break;
-      case 1: text += "\n"; break;
-      case 2: text += std::string(1, '\0'); break;
-      case 3: text += "\n\r\n"; break;
-      case 4: text += "\r\n\n"; break;
-      case 5: text += "\r\r\n"; break;
-      default: text += "\r\n"; break;
-    }
-  }
-  return text;
-}
-
-TEST(LineReader, EveryCounterCountsWhatTheModelCounts) {
-  std::vector<std::string> blocks;
-  for (unsigned n = 0; n < 200; ++n) blocks.push_back(QuotedText(n * 3, n, false));
-  for (unsigned n = 0; n < 4; ++n) blocks.push_back(QuotedText(100000, n, true));
-  // Quoted lines past the window, lines ending at word edges, a CR last.
-  std::string window;
-  while (window.size() < 40000) window += "'23456789\r\n";
-  blocks.push_back(window);
-  blocks.push_back("'" + std::string(61, 'a') + "\r\n'" + std::string(61, 'b') + "\r\n");
-  blocks.push_back("'" + std::string(62, 'a') + "\r\n'bb\r");
-  blocks.push_back("'" + std::string(60, 'a') + "\r\n\r\n'b\r\n");
-  std::vector<LineReader::Counter> counters = LineReader::AvailableCounters();
-  ASSERT_EQ(counters.size(), LineReader::AvailableFinders().size());
-  for (LineReader::Counter counter : counters) {
-    for (const std::string& content : blocks) {
-      // The buffer as the reader has it: a word's room past the block.
-      std::vector<char> buffer(content.begin(), content.end());
-      buffer.resize(content.size() + 64, '\n');
-      for (std::size_t at = 0; at < content.size(); ++at) {
-        if (content[at] != '\'' || (at > 0 && content[at - 1] != '\n')) continue;
-        std::size_t past = 0;
-        std::size_t count = counter(buffer.data(), content.size(), at, &past);
-        ASSERT_EQ(std::make_pair(count, past), ModelCount(content, at))
-            << "block of " << content.size() << " bytes from " << at;
-      }
-    }
   }
 }
 

@@ -118,30 +118,6 @@ TEST(NormalizeTest, NeverChangesTheLengthOfTheRest) {
   EXPECT_EQ(Normalize(text).size(), text.size());
 }
 
-TEST(UpperCaseHalfWidthTest, OnlyHalfWidthLettersChange) {
-  ExpectTable(UpperCaseHalfWidth, {
-      {"empty", "", ""},
-      {"letters", "memo.txt /bat", "MEMO.TXT /BAT"},
-      {"full-width letters unchanged", Cp(u8"ａｂｃ"), Cp(u8"ａｂｃ")},
-      {"second bytes in a-z unchanged", Cp(u8"ビヂx"), Cp(u8"ビヂX")},
-      {"half-width katakana unchanged", Cp(u8"ｱｲｳ"), Cp(u8"ｱｲｳ")},
-      {"blanks kept at both ends", " " + kWideBlank + "a ",
-       " " + kWideBlank + "A "},
-      {"a lead byte last", "z\xE0", "Z\xE0"},
-      // The limits of the lead-byte ranges 0x81-0x9F and 0xE0-0xFC: after a
-      // lead byte, a second byte in a-z stays; after any other byte it is a
-      // letter.
-      {"0x80 is no lead byte", "\x80" "a", "\x80" "A"},
-      {"0x81 is the first lead byte", "\x81" "a", "\x81" "a"},
-      {"0x9F is a lead byte", "\x9F" "a", "\x9F" "a"},
-      {"0xA0 is no lead byte", "\xA0" "a", "\xA0" "A"},
-      {"0xDF is no lead byte", "\xDF" "a", "\xDF" "A"},
-      {"0xE0 is a lead byte", "\xE0" "a", "\xE0" "a"},
-      {"0xFC is the last lead byte", "\xFC" "a", "\xFC" "a"},
-      {"0xFD is no lead byte", "\xFD" "a", "\xFD" "A"},
-  });
-}
-
 TEST(AddSeparatorTest, AppendsOneBackslashUnlessTheLastByteIsOne) {
   ASSERT_EQ(Cp(u8"ソ"), "\x83\x5C");
   ASSERT_EQ(Cp(u8"表"), "\x95\x5C");

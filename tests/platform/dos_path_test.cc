@@ -199,14 +199,6 @@ TEST_F(PathTest, SecondBytesAreNeverFolded) {
   ExpectFound("kana\\\x83\x52X", "/work/kana/\xE3\x82\xB3x");
 }
 
-TEST(FoldCase, FoldsHalfWidthLettersOnly) {
-  EXPECT_EQ(FoldCase("zukira.cfg"), "ZUKIRA.CFG");
-  EXPECT_EQ(FoldCase("\x83\x72" "a"), "\x83\x72" "A");
-  EXPECT_EQ(FoldCase("\x82\x81"), "\x82\x81");  // full-width a stays
-  EXPECT_EQ(FoldCase("\xB1z"), "\xB1Z");        // half-width katakana is one byte
-  EXPECT_EQ(FoldCase("a\x83"), "A\x83");        // a lone lead byte at the end
-}
-
 TEST_F(PathTest, DeviceNamesInEitherCase) {
   for (const char* path : {"KYBD:", "SCRN:", "CONS:", "COM1:", "COM2:", "LPT1:",
                            "LPT2:", "LPT3:", "PIPE:", "cons:", "Lpt1:",

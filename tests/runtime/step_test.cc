@@ -10,6 +10,7 @@
 
 #include "runtime/run.h"
 #include "runtime/step.h"
+#include "runtime/trap.h"
 #include "support/fake_dos.h"
 #include "support/texts.h"
 

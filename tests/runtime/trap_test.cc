@@ -11,6 +11,7 @@
 #include "errors/basic_error.h"
 #include "runtime/run.h"
 #include "runtime/step.h"
+#include "runtime/trap.h"
 #include "support/fake_dos.h"
 #include "support/fake_run.h"
 #include "support/texts.h"

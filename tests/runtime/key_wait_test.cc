@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "flow/program.h"
-#include "runtime/print.h"
+#include "runtime/key_wait.h"
 #include "runtime/run.h"
 #include "support/fake_dos.h"
 #include "support/texts.h"

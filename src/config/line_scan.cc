@@ -1,0 +1,74 @@
+#include "config/line_scan.h"
+
+#include "config/line_scan_kernels.h"
+
+namespace zukira::line_scan {
+namespace {
+
+ZUKIRA_SCALAR_STORES std::uint32_t* FindPortable(const char* block, std::size_t size,
+                                                 std::size_t at, std::uint32_t* out,
+                                                 const std::uint32_t* out_end) {
+  return FindRun<PortableKernel>(block, size, at, out, out_end);
+}
+
+std::size_t CountPortable(const char* block, std::size_t size, std::size_t at,
+                          std::size_t* past) {
+  return CountRun<PortableKernel>(block, size, at, past);
+}
+
+// The widest kernel costs questions to the processor, asked once, when the
+// first large block is read (each costs a trip to the hypervisor on a
+// virtual machine).
+Finder WidestFinder() {
+  static const Finder widest = AvailableFinders().back();
+  return widest;
+}
+
+Counter WidestCounter() {
+  static const Counter widest = AvailableCounters().back();
+  return widest;
+}
+
+// Below this many bytes a block goes to the kernel that needs no question
+// to the processor: asking would cost more than the wider kernel saves.
+constexpr std::size_t kVectorBlock = 4096;
+#if defined(__x86_64__)
+constexpr Finder kSmallBlockFinder = FindSse2;
+constexpr Counter kSmallBlockCounter = CountSse2;
+#else
+constexpr Finder kSmallBlockFinder = FindPortable;
+constexpr Counter kSmallBlockCounter = CountPortable;
+#endif
+
+}  // namespace
+
+std::vector<Finder> AvailableFinders() {
+  std::vector<Finder> finders = {FindPortable};
+#if defined(ZUKIRA_X86_KERNELS)
+  for (Finder finder : X86Finders()) finders.push_back(finder);
+#endif
+  return finders;
+}
+
+std::vector<Counter> AvailableCounters() {
+  std::vector<Counter> counters = {CountPortable};
+#if defined(ZUKIRA_X86_KERNELS)
+  for (Counter counter : X86Counters()) counters.push_back(counter);
+#endif
+  return counters;
+}
+
+std::uint32_t* FindOrdinaryRun(const char* block, std::size_t size,
+                               std::size_t at, std::uint32_t* out,
+                               const std::uint32_t* out_end) {
+  Finder finder = size >= kVectorBlock ? WidestFinder() : kSmallBlockFinder;
+  return finder(block, size, at, out, out_end);
+}
+
+std::size_t CountQuotedRun(const char* block, std::size_t size, std::size_t at,
+                           std::size_t* past) {
+  Counter counter = size >= kVectorBlock ? WidestCounter() : kSmallBlockCounter;
+  return counter(block, size, at, past);
+}
+
+}  // namespace zukira::line_scan
