@@ -389,7 +389,7 @@ std::vector<LineReader::Counter> LineReader::AvailableCounters() {
   return counters;
 }
 
-LineReader::LineReader(platform::Dos& dos, platform::FileHandle file,
+LineReader::LineReader(platform::DosFiles& dos, platform::FileHandle file,
                        std::size_t block_size)
     : LineReader([&dos, file](std::span<char> buffer) {
                    return dos.Read(file, buffer);
