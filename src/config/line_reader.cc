@@ -16,7 +16,7 @@ using line_scan::ScanRuleByte;
 
 }  // namespace
 
-LineReader::LineReader(platform::Dos& dos, platform::FileHandle file,
+LineReader::LineReader(platform::DosFiles& dos, platform::FileHandle file,
                        std::size_t block_size)
     : LineReader([&dos, file](std::span<char> buffer) {
                    return dos.Read(file, buffer);

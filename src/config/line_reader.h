@@ -47,7 +47,7 @@ class LineReader {
   using Source =
       std::function<platform::DosResult<std::size_t>(std::span<char> buffer)>;
 
-  LineReader(platform::Dos& dos, platform::FileHandle file,
+  LineReader(platform::DosFiles& dos, platform::FileHandle file,
              std::size_t block_size = kDefaultBlockSize);
   explicit LineReader(Source source, std::size_t block_size = kDefaultBlockSize);
   LineReader(const LineReader&) = delete;

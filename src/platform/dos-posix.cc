@@ -19,8 +19,6 @@ extern char** environ;
 namespace zukira::platform {
 namespace {
 
-constexpr std::size_t kOutputBufferLimit = 8192;
-
 std::optional<std::string> HostSetting(const std::string& name) {
   const char* value = std::getenv(name.c_str());
   if (value == nullptr) return std::nullopt;
@@ -57,20 +55,18 @@ std::unique_ptr<Dos> MakeHostDos(int argc, char** argv) {
 }
 
 PosixDos::PosixDos(int argc, char** argv)
-    : charset_(HostCharset::FromEnvironment()),
+    : HostBase(HostCharset::FromEnvironment()),
       drives_(drive_model_.Map(HostSetting)),
-      tree_(std::make_unique<PosixTree>()),
-      decoder_(charset_) {
+      tree_(std::make_unique<PosixTree>()) {
   for (int i = 1; i < argc; ++i) args_.emplace_back(argv[i]);
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
     environment_.push_back(charset_.ToCp932(*entry));
   }
   resolver_ = std::make_unique<PathResolver>(drive_model_, drives_, *tree_,
                                              charset_);
-  printer_path_ = HostSetting("ZUKIRA_PRINTER");
-  if (printer_path_ && printer_path_->empty()) printer_path_.reset();
-  stdin_tty_ = isatty(0) == 1;
-  stdout_tty_ = isatty(1) == 1;
+  UsePrinter(HostSetting("ZUKIRA_PRINTER"));
+  stdin_console_ = isatty(0) == 1;
+  stdout_console_ = isatty(1) == 1;
 }
 
 PosixDos::~PosixDos() {
@@ -92,30 +88,14 @@ std::string PosixDos::CommandTail() {
   return charset_.ToCp932(joined);
 }
 
-std::vector<std::string> PosixDos::Environment() { return environment_; }
-
-bool PosixDos::IsConsole(int handle) {
-  if (handle == 0) return stdin_tty_;
-  if (handle == 1) return stdout_tty_;
-  return false;
-}
-
-void PosixDos::WriteStdout(std::string_view bytes) {
-  out_.append(bytes);
-  if (out_.size() >= kOutputBufferLimit) Flush();
-}
-
-void PosixDos::WriteReport(std::string_view bytes) {
-  // On the terminal the report's bytes take the screen's rules, so that no
-  // byte of a name or a configuration reaches it as a control sequence. A
-  // terminal whose output processing makes CR LF of each LF (as the program
-  // found it, while the built-in interpreter writes) gets each line end as a
-  // LF alone, so that CR LF arrives, not CR CR LF.
+std::string_view PosixDos::ReportLineEnd() {
+  // A terminal whose output processing makes CR LF of each LF (as the
+  // program found it, while the built-in interpreter writes) gets each line
+  // end of a report as a LF alone, so that CR LF arrives, not CR CR LF.
   termios now {};
-  bool adds_cr = stdout_tty_ && tcgetattr(1, &now) == 0 && (now.c_oflag & OPOST) != 0 &&
+  bool adds_cr = tcgetattr(1, &now) == 0 && (now.c_oflag & OPOST) != 0 &&
                  (now.c_oflag & ONLCR) != 0;
-  WriteStdout(stdout_tty_ ? charset_.RenderText(bytes, adds_cr ? "\n" : "\r\n")
-                          : std::string(bytes));
+  return adds_cr ? "\n" : "\r\n";
 }
 
 void PosixDos::ScreenPut(std::string_view character) {
@@ -138,10 +118,10 @@ void PosixDos::ScreenLineEnd() {
   WriteStdout("\r\n");
 }
 
-void PosixDos::Flush() {
+void PosixDos::WriteOutput(std::string_view bytes) {
   std::size_t done = 0;
-  while (done < out_.size()) {
-    ssize_t n = write(1, out_.data() + done, out_.size() - done);
+  while (done < bytes.size()) {
+    ssize_t n = write(1, bytes.data() + done, bytes.size() - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
     } else if (n < 0 && errno == EINTR) {
@@ -150,14 +130,8 @@ void PosixDos::Flush() {
       break;  // a closed pipe or a failing device: output is lost quietly
     }
   }
-  out_.clear();
 }
 
-void PosixDos::Exit(int code) {
-  Flush();
-  LeaveRawMode();
-  // Files, the printer and memory go with the process.
-  _exit(code);
-}
+void PosixDos::EndProcess(int code) { _exit(code); }
 
 }  // namespace zukira::platform

@@ -18,13 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/charset.h"
-#include "platform/dos.h"
 #include "platform/dos_path.h"
+#include "platform/host_base.h"
 #include "platform/posix_drives.h"
 #include "platform/start-posix.h"
-#include "platform/program_loader.h"
-#include "platform/terminal_keys.h"
 
 struct termios;
 
@@ -32,7 +29,7 @@ namespace zukira::platform {
 
 class PosixTree;
 
-class PosixDos final : public Dos, private ProgramHost {
+class PosixDos final : public HostBase {
  public:
   PosixDos(int argc, char** argv);
   ~PosixDos() override;
@@ -40,11 +37,7 @@ class PosixDos final : public Dos, private ProgramHost {
   PosixDos& operator=(const PosixDos&) = delete;
 
   std::string CommandTail() override;
-  std::vector<std::string> Environment() override;
-  bool IsConsole(int handle) override;
 
-  void WriteStdout(std::string_view bytes) override;
-  void WriteReport(std::string_view bytes) override;
   void ScreenPut(std::string_view character) override;
   void ScreenLineEnd() override;
   std::pair<int, int> CursorPosition() override;
@@ -57,65 +50,41 @@ class PosixDos final : public Dos, private ProgramHost {
   ClosingWait FlushAndWaitKey() override;
   StdinByte ReadStdin() override;
 
-  int TextLines() override { return 25; }
-  void SetTextScreen(int, int) override {}
-  void ConsoleDeviceWrite(std::string_view) override {}
-  int CursorShape() override { return 0; }
-  void SetCursorShape(int) override {}
-  void ShowCursor() override {}
-  void SetDosCursor(int, int) override {}
-  void SaveFunctionKeys() override {}
-  void SetProgramFunctionKeys() override {}
-  void RestoreFunctionKeys() override {}
-  void InstallKeyboardHandler() override;
-  void RemoveKeyboardHandler() override;
-  bool BreakCheckSetting() override { return break_check_; }
-  void SetBreakCheckSetting(bool on) override { break_check_ = on; }
-
   DosResult<FileHandle> OpenRead(std::string_view dos_path) override;
   DosResult<std::size_t> Read(FileHandle file, std::span<char> buffer) override;
   void Close(FileHandle file) override;
 
   std::optional<DosError> PrinterWrite(std::string_view bytes) override;
 
-  std::optional<DosError> Execute(std::string_view program,
-                                  std::string_view tail) override;
-
-  [[noreturn]] void Exit(int code) override;
-
  private:
-  // Output is gathered and written before anything that may block.
-  void Flush();
+  void WriteOutput(std::string_view bytes) override;
+  std::string_view ReportLineEnd() override;
   // The terminals as the program keeps them while it owns the screen, and
   // as it found them.
-  void EnterRawMode();
+  void EnterRawMode() override;
   void EnterRawInput();
-  void LeaveRawMode();
+  void LeaveRawMode() override;
+  bool InRawMode() const override { return raw_ || output_raw_; }
+  [[noreturn]] void EndProcess(int code) override;
   // Bytes that wait on the terminal, read without blocking.
   std::string ReadTerminalBytes();
   bool TakeSignal();
   // Program loading's host side.
-  void WriteInterpreterOutput(std::string_view bytes) override;
   bool ReplaceWholeFile(const std::string& host_path, std::string_view bytes) override;
   bool MayRun(const std::string& host_path) override;
   std::optional<DosError> RunHostProgram(const std::string& host_path,
                                          std::string_view command) override;
 
-  // Made before every other member, in case nothing started the host yet.
+  // Made before every other member (the base touches nothing of the host),
+  // in case nothing started the host yet.
   struct Started {
     Started() { StartHost(); }
   } started_;
   std::vector<std::string> args_;
-  HostCharset charset_;
-  std::vector<std::string> environment_;  // CP932
   PosixDrives drive_model_;
   DriveMap drives_;
   std::unique_ptr<PosixTree> tree_;
-  std::unique_ptr<PathResolver> resolver_;
-  TerminalKeyDecoder decoder_;
 
-  bool stdin_tty_ = false;
-  bool stdout_tty_ = false;
   bool terminal_hung_up_ = false;
   std::unique_ptr<termios> saved_termios_;  // as found at start
   bool raw_ = false;
@@ -124,10 +93,7 @@ class PosixDos final : public Dos, private ProgramHost {
   std::string pending_keys_;  // bytes read with the cursor answer
   static constexpr int kScreenColumns = 80;
   int screen_column_ = 1;  // where the screen model's cursor stands, 1-81
-  std::string out_;
-  bool break_check_ = true;
 
-  std::optional<std::string> printer_path_;
   int printer_fd_ = -1;
   std::vector<int> files_;  // host descriptors by handle id, -1 when closed
 };

@@ -8,8 +8,6 @@
 namespace zukira::platform {
 namespace {
 
-constexpr std::size_t kOutputBufferLimit = 8192;
-
 std::optional<std::string> HostSetting(const std::string& name) {
   auto wide_name = win::WideFromUtf8(name);
   if (!wide_name) return std::nullopt;
@@ -39,10 +37,10 @@ std::unique_ptr<Dos> MakeHostDos(int, char**) {
 }
 
 WindowsDos::WindowsDos()
-    : drive_model_(WindowsDrives::HostLetters()),
+    : HostBase(HostCharset::Utf8()),
+      drive_model_(WindowsDrives::HostLetters()),
       drives_(drive_model_.Map(HostSetting)),
-      tree_(std::make_unique<WindowsTree>()),
-      decoder_(charset_) {
+      tree_(std::make_unique<WindowsTree>()) {
   tail_ = charset_.ToCp932(win::ArgumentsOf(GetCommandLineW()));
   if (LPWCH block = GetEnvironmentStringsW()) {
     for (const wchar_t* entry = block; *entry != L'\0';) {
@@ -58,8 +56,7 @@ WindowsDos::WindowsDos()
   }
   resolver_ = std::make_unique<PathResolver>(drive_model_, drives_, *tree_,
                                              charset_);
-  printer_path_ = HostSetting("ZUKIRA_PRINTER");
-  if (printer_path_ && printer_path_->empty()) printer_path_.reset();
+  UsePrinter(HostSetting("ZUKIRA_PRINTER"));
   in_ = GetStdHandle(STD_INPUT_HANDLE);
   out_handle_ = GetStdHandle(STD_OUTPUT_HANDLE);
   stdin_console_ = ConsoleMode(in_, saved_input_mode_);
@@ -79,25 +76,6 @@ WindowsDos::~WindowsDos() {
 
 std::string WindowsDos::CommandTail() { return tail_; }
 
-std::vector<std::string> WindowsDos::Environment() { return environment_; }
-
-bool WindowsDos::IsConsole(int handle) {
-  if (handle == 0) return stdin_console_;
-  if (handle == 1) return stdout_console_;
-  return false;
-}
-
-void WindowsDos::WriteStdout(std::string_view bytes) {
-  out_.append(bytes);
-  if (out_.size() >= kOutputBufferLimit) Flush();
-}
-
-void WindowsDos::WriteReport(std::string_view bytes) {
-  // On the console the report's bytes take the screen's rules: no byte of a
-  // name or a configuration reaches it as a control.
-  WriteStdout(stdout_console_ ? charset_.RenderText(bytes) : std::string(bytes));
-}
-
 void WindowsDos::ScreenPut(std::string_view character) {
   WriteStdout(charset_.RenderCharacter(character));
 }
@@ -106,16 +84,12 @@ void WindowsDos::ScreenLineEnd() {
   WriteStdout("\r\n");
 }
 
-void WindowsDos::Flush() {
-  if (out_.empty()) return;
-  if (out_handle_ == nullptr || out_handle_ == INVALID_HANDLE_VALUE) {
-    out_.clear();
-    return;
-  }
+void WindowsDos::WriteOutput(std::string_view bytes) {
+  if (out_handle_ == nullptr || out_handle_ == INVALID_HANDLE_VALUE) return;
   if (stdout_console_) {
     // The host side of the console's texts is UTF-8 (rendered: pictures for
     // controls, U+FFFD for bytes that are not CP932).
-    std::wstring wide = win::WideFromUtf8Shown(out_);
+    std::wstring wide = win::WideFromUtf8Shown(bytes);
     std::size_t done = 0;
     while (done < wide.size()) {
       DWORD n = 0;
@@ -128,24 +102,20 @@ void WindowsDos::Flush() {
     }
   } else {
     std::size_t done = 0;
-    while (done < out_.size()) {
+    while (done < bytes.size()) {
       DWORD n = 0;
-      DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(out_.size() - done, 1 << 16));
+      DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 16));
       // A closed pipe or a failing device: output is lost quietly.
-      if (WriteFile(out_handle_, out_.data() + done, chunk, &n, nullptr) == 0 || n == 0) {
+      if (WriteFile(out_handle_, bytes.data() + done, chunk, &n, nullptr) == 0 || n == 0) {
         break;
       }
       done += n;
     }
   }
-  out_.clear();
 }
 
-void WindowsDos::Exit(int code) {
-  Flush();
-  LeaveRawMode();
+void WindowsDos::EndProcess(int code) {
   windows_signals::RunEnded();
-  // Files, the printer and memory go with the process.
   ExitProcess(static_cast<UINT>(code));
 }
 

@@ -16,18 +16,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/charset.h"
-#include "platform/dos.h"
 #include "platform/dos_path.h"
 #include "platform/drives-win32.h"
-#include "platform/program_loader.h"
+#include "platform/host_base.h"
 #include "platform/signals-win32.h"
-#include "platform/terminal_keys.h"
 #include "platform/tree-win32.h"
 
 namespace zukira::platform {
 
-class WindowsDos final : public Dos, private ProgramHost {
+class WindowsDos final : public HostBase {
  public:
   WindowsDos();
   ~WindowsDos() override;
@@ -35,11 +32,7 @@ class WindowsDos final : public Dos, private ProgramHost {
   WindowsDos& operator=(const WindowsDos&) = delete;
 
   std::string CommandTail() override;
-  std::vector<std::string> Environment() override;
-  bool IsConsole(int handle) override;
 
-  void WriteStdout(std::string_view bytes) override;
-  void WriteReport(std::string_view bytes) override;
   void ScreenPut(std::string_view character) override;
   void ScreenLineEnd() override;
   std::pair<int, int> CursorPosition() override;
@@ -52,42 +45,25 @@ class WindowsDos final : public Dos, private ProgramHost {
   ClosingWait FlushAndWaitKey() override;
   StdinByte ReadStdin() override;
 
-  int TextLines() override { return 25; }
-  void SetTextScreen(int, int) override {}
-  void ConsoleDeviceWrite(std::string_view) override {}
-  int CursorShape() override { return 0; }
-  void SetCursorShape(int) override {}
-  void ShowCursor() override {}
-  void SetDosCursor(int, int) override {}
-  void SaveFunctionKeys() override {}
-  void SetProgramFunctionKeys() override {}
-  void RestoreFunctionKeys() override {}
-  void InstallKeyboardHandler() override;
-  void RemoveKeyboardHandler() override;
-  bool BreakCheckSetting() override { return break_check_; }
-  void SetBreakCheckSetting(bool on) override { break_check_ = on; }
-
   DosResult<FileHandle> OpenRead(std::string_view dos_path) override;
   DosResult<std::size_t> Read(FileHandle file, std::span<char> buffer) override;
   void Close(FileHandle file) override;
 
   std::optional<DosError> PrinterWrite(std::string_view bytes) override;
 
-  std::optional<DosError> Execute(std::string_view program,
-                                  std::string_view tail) override;
-
-  [[noreturn]] void Exit(int code) override;
-
  private:
-  void Flush();
+  void WriteOutput(std::string_view bytes) override;
   // The console's modes as the program keeps them while it owns the console,
   // and as it found them.
-  void EnterRawMode();
-  void LeaveRawMode();
+  void EnterRawMode() override;
+  void LeaveRawMode() override;
+  bool InRawMode() const override { return raw_; }
+  [[noreturn]] void EndProcess(int code) override;
   // Every console input event waiting, read without blocking, as strokes.
   std::vector<KeyStroke> ReadConsoleKeys();
   // Program loading's host side.
-  void WriteInterpreterOutput(std::string_view bytes) override;
+  std::optional<DosError> LoadProgram(std::string_view program,
+                                      std::string_view tail) override;
   bool ReplaceWholeFile(const std::string& host_path, std::string_view bytes) override;
   bool MayRun(const std::string& host_path) override;
   std::optional<DosError> RunHostProgram(const std::string& host_path,
@@ -96,28 +72,18 @@ class WindowsDos final : public Dos, private ProgramHost {
   struct Started {
     Started() { windows_signals::Install(); }
   } started_;
-  HostCharset charset_ = HostCharset::Utf8();
   std::string tail_;                      // CP932
-  std::vector<std::string> environment_;  // CP932
   WindowsDrives drive_model_;
   DriveMap drives_;
   std::unique_ptr<WindowsTree> tree_;
-  std::unique_ptr<PathResolver> resolver_;
-  TerminalKeyDecoder decoder_;
 
   HANDLE in_ = INVALID_HANDLE_VALUE;
   HANDLE out_handle_ = INVALID_HANDLE_VALUE;
-  bool stdin_console_ = false;
-  bool stdout_console_ = false;
   DWORD saved_input_mode_ = 0;
   DWORD saved_output_mode_ = 0;
   bool raw_ = false;
   wchar_t high_surrogate_ = 0;  // the first half of a key's character
 
-  std::string out_;        // UTF-8 on the console, CP932 bytes redirected
-  bool break_check_ = true;
-
-  std::optional<std::string> printer_path_;
   HANDLE printer_ = INVALID_HANDLE_VALUE;
   std::vector<HANDLE> files_;  // by handle id, INVALID_HANDLE_VALUE when closed
 };

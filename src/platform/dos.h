@@ -1,8 +1,16 @@
-// The MS-DOS and PC-9801 services that the program uses, as one interface.
+// The MS-DOS and PC-9801 services that the program uses, as four small
+// interfaces: DosFiles (opening and reading files), DosConsole (standard
+// output, the report route, the screen, the keyboard and standard input),
+// Pc98Console (the console state that is set up and restored) and DosProcess
+// (command tail, environment, printer, program loading and the end). Dos is
+// the machine that is all four; each part of the program takes the narrowest
+// one it uses.
 //
 // Everything above this layer speaks DOS: CP932 byte strings, DOS paths, DOS
-// outcomes. Two implementations stand behind it: PosixDos (the POSIX host) and
-// FakeDos (an in-memory machine that unit tests script and inspect).
+// outcomes. Three implementations of Dos stand behind it: PosixDos (the POSIX
+// host) and WindowsDos (the Windows console), which share what they do alike
+// in HostBase (host_base.h), and FakeDos (an in-memory machine that unit
+// tests and the fuzz targets script and inspect).
 #pragma once
 
 #include <atomic>
@@ -83,15 +91,25 @@ struct DosResult {
   bool ok() const { return value.has_value(); }
 };
 
-class Dos {
+// Files and directories (functions 3Dh, 3Fh, 3Eh): the configuration file
+// is all the program opens.
+class DosFiles {
  public:
-  virtual ~Dos() = default;
+  virtual ~DosFiles() = default;
 
-  // --- Program segment prefix -------------------------------------------
-  // The bytes typed after the program name (without the ending CR).
-  virtual std::string CommandTail() = 0;
-  // The environment block: "NAME=value" entries in their order.
-  virtual std::vector<std::string> Environment() = 0;
+  // Opens an existing file read-only (function 3Dh).
+  virtual DosResult<FileHandle> OpenRead(std::string_view dos_path) = 0;
+  // Reads up to buffer.size() bytes in file order; 0 at the end (function 3Fh).
+  virtual DosResult<std::size_t> Read(FileHandle file,
+                                      std::span<char> buffer) = 0;
+  virtual void Close(FileHandle file) = 0;
+};
+
+// The console's streams and keys: standard output, the report route, the
+// text screen, the keyboard and redirected standard input.
+class DosConsole {
+ public:
+  virtual ~DosConsole() = default;
 
   // --- Device test (function 44h, subfunction 0) -------------------------
   virtual bool IsConsole(int handle) = 0;
@@ -139,8 +157,13 @@ class Dos {
   virtual ClosingWait FlushAndWaitKey() = 0;
   // Redirected standard input: its next byte.
   virtual StdinByte ReadStdin() = 0;
+};
 
-  // --- Console state (PC-9801) -------------------------------------------
+// The PC-9801 console's state, set up at start and restored at every end.
+class Pc98Console {
+ public:
+  virtual ~Pc98Console() = default;
+
   virtual int TextLines() = 0;                            // 20 or 25
   virtual void SetTextScreen(int columns, int lines) = 0;
   virtual void ConsoleDeviceWrite(std::string_view sequence) = 0;
@@ -155,14 +178,19 @@ class Dos {
   virtual void RemoveKeyboardHandler() = 0;
   virtual bool BreakCheckSetting() = 0;                   // function 33h
   virtual void SetBreakCheckSetting(bool on) = 0;
+};
 
-  // --- Files -----------------------------------------------------------------
-  // Opens an existing file read-only (function 3Dh).
-  virtual DosResult<FileHandle> OpenRead(std::string_view dos_path) = 0;
-  // Reads up to buffer.size() bytes in file order; 0 at the end (function 3Fh).
-  virtual DosResult<std::size_t> Read(FileHandle file,
-                                      std::span<char> buffer) = 0;
-  virtual void Close(FileHandle file) = 0;
+// The program's process: its command tail and environment, the printer,
+// the programs it starts and its end.
+class DosProcess {
+ public:
+  virtual ~DosProcess() = default;
+
+  // --- Program segment prefix -------------------------------------------
+  // The bytes typed after the program name (without the ending CR).
+  virtual std::string CommandTail() = 0;
+  // The environment block: "NAME=value" entries in their order.
+  virtual std::vector<std::string> Environment() = 0;
 
   // --- Printer ---------------------------------------------------------------
   // Sends bytes to the standard printer device; nothing on success.
@@ -181,5 +209,12 @@ class Dos {
   // process, and a machine that is no process of its own throws ProgramEnded.
   [[noreturn]] virtual void Exit(int code) = 0;
 };
+
+// The whole machine: what a run holds, and hands on to each part as the
+// narrowest of the interfaces above that it uses.
+class Dos : public DosFiles,
+            public DosConsole,
+            public Pc98Console,
+            public DosProcess {};
 
 }  // namespace zukira::platform

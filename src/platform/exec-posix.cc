@@ -88,20 +88,6 @@ bool ReplaceFile(const std::string& target, std::string_view bytes) {
 
 }  // namespace
 
-std::optional<DosError> PosixDos::Execute(std::string_view program,
-                                         std::string_view tail) {
-  Flush();
-  // The terminal goes to whatever runs now as the program found it.
-  bool was_raw = raw_ || output_raw_;
-  LeaveRawMode();
-  std::optional<DosError> result = LoadAndRun(*resolver_, *this, program, tail);
-  Flush();
-  if (was_raw) EnterRawMode();
-  return result;
-}
-
-void PosixDos::WriteInterpreterOutput(std::string_view bytes) { WriteReport(bytes); }
-
 bool PosixDos::MayRun(const std::string& host_path) {
   return access(host_path.c_str(), X_OK) == 0;
 }

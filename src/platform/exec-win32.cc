@@ -49,24 +49,14 @@ bool ReplaceFile(const std::string& target, std::string_view bytes) {
 
 }  // namespace
 
-std::optional<DosError> WindowsDos::Execute(std::string_view program,
-                                            std::string_view tail) {
-  Flush();
-  // The console goes to whatever runs now as the program found it.
-  bool was_raw = raw_;
-  LeaveRawMode();
-  std::optional<DosError> result;
+std::optional<DosError> WindowsDos::LoadProgram(std::string_view program,
+                                                std::string_view tail) {
   if (win::ClassifyInterpreter(program) == win::InterpreterName::kCmd) {
     RunBuiltInInterpreter(*resolver_, *this, CommandFromTail(tail).value_or(std::string()));
-  } else {
-    result = LoadAndRun(*resolver_, *this, program, tail);
+    return std::nullopt;
   }
-  Flush();
-  if (was_raw) EnterRawMode();
-  return result;
+  return HostBase::LoadProgram(program, tail);
 }
-
-void WindowsDos::WriteInterpreterOutput(std::string_view bytes) { WriteReport(bytes); }
 
 bool WindowsDos::ReplaceWholeFile(const std::string& host_path, std::string_view bytes) {
   return ReplaceFile(host_path, bytes);

@@ -74,7 +74,7 @@ void PosixDos::EnterRawMode() {
   // Standard output on a terminal that the raw input does not cover
   // (standard input is no terminal, or another one): its output processing
   // would turn each CR LF into CR CR LF.
-  if (!stdout_tty_ || output_raw_ || (raw_ && SameTerminal(0, 1))) return;
+  if (!stdout_console_ || output_raw_ || (raw_ && SameTerminal(0, 1))) return;
   if (!saved_output_termios_) {
     auto saved = std::make_unique<termios>();
     if (tcgetattr(1, saved.get()) != 0) return;
@@ -86,7 +86,7 @@ void PosixDos::EnterRawMode() {
 }
 
 void PosixDos::EnterRawInput() {
-  if (!stdin_tty_ || raw_) return;
+  if (!stdin_console_ || raw_) return;
   if (!saved_termios_) {
     auto saved = std::make_unique<termios>();
     if (tcgetattr(0, saved.get()) != 0) return;
@@ -119,19 +119,12 @@ void PosixDos::LeaveRawMode() {
   output_raw_ = false;
 }
 
-void PosixDos::InstallKeyboardHandler() { EnterRawMode(); }
-
-void PosixDos::RemoveKeyboardHandler() {
-  Flush();
-  LeaveRawMode();
-}
-
 bool PosixDos::TakeSignal() { return posix_signals::Take(); }
 
 std::string PosixDos::ReadTerminalBytes() {
   std::string bytes = std::move(pending_keys_);
   pending_keys_.clear();
-  if (stdin_tty_ && !terminal_hung_up_) {
+  if (stdin_console_ && !terminal_hung_up_) {
     bytes += ReadWaiting(terminal_hung_up_);
   }
   return bytes;
@@ -144,7 +137,7 @@ void PosixDos::SetAttentionFlag(Flag* flag) {
 PosixDos::Flag& PosixDos::Attention() { return posix_signals::Attention(); }
 
 std::pair<int, int> PosixDos::CursorPosition() {
-  if (!stdin_tty_ || !stdout_tty_ || !raw_) return {1, 1};
+  if (!stdin_console_ || !stdout_console_ || !raw_) return {1, 1};
   WriteStdout("\x1b[6n");
   Flush();
   std::string got;
@@ -194,13 +187,13 @@ std::vector<KeyStroke> PosixDos::ReadKeyboard() {
 void PosixDos::WaitKeyboard() {
   Flush();
   if (posix_signals::Pending() || !pending_keys_.empty()) return;
-  Sleep(stdin_tty_ && !terminal_hung_up_, -1);
+  Sleep(stdin_console_ && !terminal_hung_up_, -1);
 }
 
 void PosixDos::FlushKeyboard() {
   pending_keys_.clear();
   decoder_.Reset();
-  if (stdin_tty_ && !terminal_hung_up_) {
+  if (stdin_console_ && !terminal_hung_up_) {
     tcflush(0, TCIFLUSH);
     ReadWaiting(terminal_hung_up_);
   }
@@ -215,7 +208,7 @@ ClosingWait PosixDos::FlushAndWaitKey() {
   FlushKeyboard();
   while (true) {
     if (TakeSignal()) return ClosingWait::kSignal;
-    if (!stdin_tty_ || terminal_hung_up_) return ClosingWait::kEndOfInput;
+    if (!stdin_console_ || terminal_hung_up_) return ClosingWait::kEndOfInput;
     std::string bytes = ReadWaiting(terminal_hung_up_);
     for (const KeyStroke& stroke : decoder_.Decode(bytes)) {
       // STOP, CTRL+C and CTRL+S do not end this wait.

@@ -59,13 +59,6 @@ void WindowsDos::LeaveRawMode() {
   raw_ = false;
 }
 
-void WindowsDos::InstallKeyboardHandler() { EnterRawMode(); }
-
-void WindowsDos::RemoveKeyboardHandler() {
-  Flush();
-  LeaveRawMode();
-}
-
 void WindowsDos::SetAttentionFlag(Flag* flag) { windows_signals::SetAttentionFlag(flag); }
 
 WindowsDos::Flag& WindowsDos::Attention() { return windows_signals::Attention(); }

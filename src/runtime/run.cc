@@ -19,7 +19,7 @@ std::optional<platform::FileHandle> OpenFiles::HandleOf(
   return handles_[static_cast<std::size_t>(number)];
 }
 
-void OpenFiles::CloseAll(platform::Dos& dos) {
+void OpenFiles::CloseAll(platform::DosFiles& dos) {
   for (auto& handle : handles_) {
     if (handle) dos.Close(*handle);
     handle.reset();

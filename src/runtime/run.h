@@ -43,7 +43,7 @@ class OpenFiles {
   std::int16_t FreeNumber() const;
   void Attach(std::int16_t number, platform::FileHandle handle);
   std::optional<platform::FileHandle> HandleOf(std::int16_t number) const;
-  void CloseAll(platform::Dos& dos);
+  void CloseAll(platform::DosFiles& dos);
 
  private:
   std::array<std::optional<platform::FileHandle>, kMaxFiles + 1> handles_{};

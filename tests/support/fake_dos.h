@@ -1,6 +1,8 @@
 // An in-memory machine for unit tests and the fuzz targets, the test double of
-// the platform interface: scripted command tail, environment,
-// keys and files; recorded output, console-state calls and file accesses.
+// the whole machine (Dos: all four of the platform's interfaces): scripted
+// command tail, environment, keys and files; recorded output, console-state
+// calls and file accesses. A test of a part that takes one small interface
+// may hand it this machine, or a fake of that interface alone.
 //
 // Keys are scripted as events in order. A key typed ahead is there at once;
 // a key typed after some output arrives once that text has been shown; a key
@@ -115,9 +117,7 @@ class FakeDos final : public Dos, private ProgramHost {
   int reads_of_keyboard = 0;
   std::optional<int> exit_code;  // set when the program has ended
 
-  // --- Dos --------------------------------------------------------------
-  std::string CommandTail() override { return tail; }
-  std::vector<std::string> Environment() override { return environment; }
+  // --- DosConsole -------------------------------------------------------
   bool IsConsole(int handle) override;
   void WriteStdout(std::string_view bytes) override;
   void WriteReport(std::string_view bytes) override;
@@ -136,6 +136,7 @@ class FakeDos final : public Dos, private ProgramHost {
   void FlushKeyboard() override;
   ClosingWait FlushAndWaitKey() override;
   StdinByte ReadStdin() override;
+  // --- Pc98Console ------------------------------------------------------
   int TextLines() override { return text_lines; }
   void SetTextScreen(int columns, int lines) override;
   void ConsoleDeviceWrite(std::string_view sequence) override;
@@ -150,9 +151,13 @@ class FakeDos final : public Dos, private ProgramHost {
   void RemoveKeyboardHandler() override;
   bool BreakCheckSetting() override { return break_check; }
   void SetBreakCheckSetting(bool on) override;
+  // --- DosFiles ---------------------------------------------------------
   DosResult<FileHandle> OpenRead(std::string_view dos_path) override;
   DosResult<std::size_t> Read(FileHandle file, std::span<char> buffer) override;
   void Close(FileHandle file) override;
+  // --- DosProcess -------------------------------------------------------
+  std::string CommandTail() override { return tail; }
+  std::vector<std::string> Environment() override { return environment; }
   std::optional<DosError> PrinterWrite(std::string_view bytes) override;
   std::optional<DosError> Execute(std::string_view program,
                                   std::string_view tail) override;
