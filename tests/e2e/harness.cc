@@ -395,10 +395,10 @@ std::string LocationPattern() {
 
 void ExpectStop(const Result& result, const std::string& before, int number) {
   ExpectCleanEnd(result);
-  std::string head = before + testing::TrapLine(number) + testing::StopReportHead();
-  ASSERT_EQ(result.out.substr(0, head.size()), head) << testing::Readable(result.out);
+  std::string head = before + test::TrapLine(number) + test::StopReportHead();
+  ASSERT_EQ(result.out.substr(0, head.size()), head) << test::Readable(result.out);
   EXPECT_TRUE(std::regex_match(result.out.substr(head.size()), std::regex(LocationPattern())))
-      << testing::Readable(result.out);
+      << test::Readable(result.out);
 }
 
 }  // namespace zukira::e2e

@@ -21,20 +21,20 @@
 namespace zukira::e2e {
 namespace {
 
-using testing::BannerLine;
-using testing::CapacityNotice;
-using testing::Cp;
-using testing::DefaultDirectoryReport;
-using testing::DirectoryReport;
-using testing::EmptyTableReport;
-using testing::FoundLine;
-using testing::JudgingLine;
-using testing::LaunchLine;
-using testing::Lines;
-using testing::NoSlotReport;
-using testing::NotFoundReport;
-using testing::Readable;
-using testing::TableHeading;
+using test::BannerLine;
+using test::CapacityNotice;
+using test::Cp;
+using test::DefaultDirectoryReport;
+using test::DirectoryReport;
+using test::EmptyTableReport;
+using test::FoundLine;
+using test::JudgingLine;
+using test::LaunchLine;
+using test::Lines;
+using test::NoSlotReport;
+using test::NotFoundReport;
+using test::Readable;
+using test::TableHeading;
 
 // What follows the directory report when ZUKIRA.CFG holds "MEMO,cat" and the
 // file name is MEMO.TXT.

@@ -21,16 +21,16 @@
 namespace zukira::e2e {
 namespace {
 
-using testing::BannerLine;
-using testing::CatchAllLine;
-using testing::Cp;
-using testing::DirectoryReport;
-using testing::FoundLine;
-using testing::JudgingLine;
-using testing::LaunchLine;
-using testing::Lines;
-using testing::Readable;
-using testing::TableHeading;
+using test::BannerLine;
+using test::CatchAllLine;
+using test::Cp;
+using test::DirectoryReport;
+using test::FoundLine;
+using test::JudgingLine;
+using test::LaunchLine;
+using test::Lines;
+using test::Readable;
+using test::TableHeading;
 
 // One run: the temporary directory is HOME and the working directory, and
 // its subdirectory cfg, named by ZUKIRA, holds the table.

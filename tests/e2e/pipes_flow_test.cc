@@ -17,18 +17,18 @@
 namespace zukira::e2e {
 namespace {
 
-using testing::BannerLine;
-using testing::CatchAllChosen;
-using testing::Cp;
-using testing::HelpScreen;
-using testing::LaunchLine;
-using testing::LaunchPrefix;
-using testing::MissingNameRefusal;
-using testing::Readable;
-using testing::RefusalHitAnyLine;
-using testing::StartRefusal;
-using testing::StopReportHead;
-using testing::TrapLine;
+using test::BannerLine;
+using test::CatchAllChosen;
+using test::Cp;
+using test::HelpScreen;
+using test::LaunchLine;
+using test::LaunchPrefix;
+using test::MissingNameRefusal;
+using test::Readable;
+using test::RefusalHitAnyLine;
+using test::StartRefusal;
+using test::StopReportHead;
+using test::TrapLine;
 
 // The whole output of a dispatch through a table whose one entry is the
 // catch-all with the command cat, found in the directory cfg_dir.

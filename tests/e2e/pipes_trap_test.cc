@@ -23,17 +23,17 @@
 namespace zukira::e2e {
 namespace {
 
-using testing::BannerLine;
-using testing::DefaultDirectoryReport;
-using testing::DirectoryReport;
-using testing::EmptyTableReport;
-using testing::HelpScreen;
-using testing::MissingNameRefusal;
-using testing::NotFoundReport;
-using testing::Readable;
-using testing::RefusalHitAnyLine;
-using testing::StartRefusal;
-using testing::TableHeading;
+using test::BannerLine;
+using test::DefaultDirectoryReport;
+using test::DirectoryReport;
+using test::EmptyTableReport;
+using test::HelpScreen;
+using test::MissingNameRefusal;
+using test::NotFoundReport;
+using test::Readable;
+using test::RefusalHitAnyLine;
+using test::StartRefusal;
+using test::TableHeading;
 
 using Clock = std::chrono::steady_clock;
 

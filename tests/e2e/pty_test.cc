@@ -19,14 +19,14 @@
 namespace zukira::e2e {
 namespace {
 
-using testing::BannerLine;
-using testing::Cp;
-using testing::HelpScreen;
-using testing::MissingNameRefusal;
-using testing::Readable;
-using testing::RefusalHitAnyLine;
-using testing::StartRefusal;
-using testing::TrapText;
+using test::BannerLine;
+using test::Cp;
+using test::HelpScreen;
+using test::MissingNameRefusal;
+using test::Readable;
+using test::RefusalHitAnyLine;
+using test::StartRefusal;
+using test::TrapText;
 
 // What the terminal shows for CP932 bytes.
 std::string Shown(const std::string& cp932) { return Readable(cp932); }

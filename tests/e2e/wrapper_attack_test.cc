@@ -23,7 +23,7 @@
 namespace zukira::e2e {
 namespace {
 
-using testing::Lines;
+using test::Lines;
 
 constexpr uid_t kUserA = 61001;
 constexpr uid_t kUserB = 61002;

@@ -19,8 +19,8 @@
 namespace zukira::e2e {
 namespace {
 
-using testing::Cp;
-using testing::Lines;
+using test::Cp;
+using test::Lines;
 
 const std::string kExample = std::string(ZUKIRA_EXAMPLES) + "/ZUKIRA.CFG";
 

@@ -18,9 +18,9 @@
 namespace zukira::e2e {
 namespace {
 
-using testing::Cp;
-using testing::Lines;
-using testing::Readable;
+using test::Cp;
+using test::Lines;
+using test::Readable;
 
 const std::string kExample = std::string(ZUKIRA_EXAMPLES) + "/ZUKIRA.CFG";
 

@@ -19,15 +19,15 @@
 namespace zukira::e2e {
 namespace {
 
-using testing::BannerLine;
-using testing::Cp;
-using testing::FoundLine;
-using testing::HelpScreen;
-using testing::Hex;
-using testing::LaunchLine;
-using testing::Lines;
-using testing::MissingNameRefusal;
-using testing::Readable;
+using test::BannerLine;
+using test::Cp;
+using test::FoundLine;
+using test::HelpScreen;
+using test::Hex;
+using test::LaunchLine;
+using test::Lines;
+using test::MissingNameRefusal;
+using test::Readable;
 
 const std::string kUsage =
     "usage: zukira [-n | --dry-run] [-q | --quiet] [--raw] [--] NAME...\n"
@@ -366,7 +366,7 @@ TEST(Wrapper, DryRunShowsTheCommandQuotedAndRunsNothing) {
     EXPECT_EQ(result.err, "");
     // The program's screen as usual, and the command line alone on
     // standard output.
-    EXPECT_NE(run.Screen().find(Converted(testing::CatchAllLine())), std::string::npos)
+    EXPECT_NE(run.Screen().find(Converted(test::CatchAllLine())), std::string::npos)
         << run.Screen();
     EXPECT_EQ(result.out, run.recorder() + " " + c.shown + "\n");
     EXPECT_EQ(run.Calls(), "");

@@ -11,7 +11,7 @@
 #include "support/fake_run.h"
 #include "support/texts.h"
 
-namespace zukira::testing {
+namespace zukira::test {
 namespace {
 
 using platform::FakeDos;
@@ -207,4 +207,4 @@ TEST(MainSequenceTest, RedirectedInputUsedUpAtTheKeyWaitEndsQuietly) {
 }
 
 }  // namespace
-}  // namespace zukira::testing
+}  // namespace zukira::test

@@ -15,7 +15,7 @@
 #include "support/fake_run.h"
 #include "support/texts.h"
 
-namespace zukira::testing {
+namespace zukira::test {
 namespace {
 
 using platform::DosError;
@@ -469,4 +469,4 @@ TEST(TrapTest, ErrorInsideTheTrapGivesTheUntrappedReport) {
 }
 
 }  // namespace
-}  // namespace zukira::testing
+}  // namespace zukira::test

@@ -2,7 +2,7 @@
 
 #include "platform/charset.h"
 
-namespace zukira::testing {
+namespace zukira::test {
 
 // The expected texts are converted here, at run time by the host's
 // converter, apart from the build's conversion of the program's own.
@@ -156,4 +156,4 @@ std::string ClosingPrompt() {
   return "\r\n" + Cp(u8"何かキーを押してください") + "\r\n";
 }
 
-}  // namespace zukira::testing
+}  // namespace zukira::test

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace zukira::testing {
+namespace zukira::test {
 
 // CP932 bytes of a UTF-8 text.
 std::string Cp(std::u8string_view utf8);
@@ -84,4 +84,4 @@ std::string StopReportHead();
 // The closing prompt with the line ends around it.
 std::string ClosingPrompt();
 
-}  // namespace zukira::testing
+}  // namespace zukira::test

@@ -17,16 +17,16 @@ namespace zukira::wrapper {
 
 void PrintTo(const Finding& f, std::ostream* os) {
   *os << "{problem " << static_cast<int>(f.problem) << ", line " << f.line
-      << ", head \"" << testing::Readable(f.head) << "\", other \""
-      << testing::Readable(f.other_head) << "\" line " << f.other_line
+      << ", head \"" << test::Readable(f.head) << "\", other \""
+      << test::Readable(f.other_head) << "\" line " << f.other_line
       << ", count " << f.count << ", byte " << static_cast<int>(f.byte) << ", word \""
-      << testing::Readable(f.word) << "\"}";
+      << test::Readable(f.word) << "\"}";
 }
 
 namespace {
 
-using testing::Cp;
-using testing::Lines;
+using test::Cp;
+using test::Lines;
 
 struct Case {
   std::string label;
@@ -264,7 +264,7 @@ CommandSearch FakeHost() {
       "/bin/less", "/usr/bin/cat", "./run.sh", "tools/run", "/opt/ed", "./make"};
   return {.path = "/bin:/usr/bin:",
           .executable = [](const std::string& p) { return executables.contains(p); },
-          .to_host = [](std::string_view cp932) { return testing::Readable(cp932); }};
+          .to_host = [](std::string_view cp932) { return test::Readable(cp932); }};
 }
 
 TEST(CommandFound, BuiltInsPathsAndThePathSearch) {
@@ -338,7 +338,7 @@ TEST(EndsInTrailByte5C, OnlyASecondByteOfADoubleByteCharacter) {
       {"\x95", false},
       {"", false}};
   for (const auto& [dir, want] : cases) {
-    EXPECT_EQ(EndsInTrailByte5C(dir), want) << testing::Hex(dir);
+    EXPECT_EQ(EndsInTrailByte5C(dir), want) << test::Hex(dir);
   }
 }
 

@@ -14,9 +14,9 @@
 namespace zukira::wrapper {
 namespace {
 
-using testing::Cp;
-using testing::Lines;
-using testing::Readable;
+using test::Cp;
+using test::Lines;
+using test::Readable;
 
 std::string Utf8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
 

@@ -19,8 +19,8 @@ namespace zukira::wrapper {
 namespace {
 
 using platform::HostCharset;
-using testing::Cp;
-using testing::Hex;
+using test::Cp;
+using test::Hex;
 
 std::string U8(std::u8string_view text) {
   return std::string(reinterpret_cast<const char*>(text.data()), text.size());
