@@ -56,11 +56,13 @@ std::unique_ptr<Dos> MakeHostDos(int argc, char** argv) {
   return std::make_unique<HostDos>(argc, argv);
 }
 
-HostDos::HostDos(int argc, char** argv)
+HostDos::HostDos(int argc, char** argv,
+                 std::function<void(std::chrono::milliseconds)> sleep)
     : charset_(HostCharset::FromEnvironment()),
       drives_(drive_model_.Map(HostSetting)),
       tree_(std::make_unique<HostTreeOnDisk>()),
-      decoder_(charset_) {
+      decoder_(charset_),
+      sleep_(std::move(sleep)) {
   for (int i = 1; i < argc; ++i) args_.emplace_back(argv[i]);
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
     environment_.push_back(charset_.ToCp932(*entry));

@@ -13,6 +13,8 @@
 // screen's text and in every report, are shown as control pictures.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,9 +34,15 @@ namespace zukira::platform {
 
 class HostTreeOnDisk;
 
+// Sleeps the whole of a time, however many keys or signals interrupt it.
+void SleepWhole(std::chrono::milliseconds time);
+
 class HostDos final : public Dos, private ProgramHost {
  public:
-  HostDos(int argc, char** argv);
+  // sleep waits out the closing prompt's delay, 100 ms; a test may pass one
+  // of its own to act within the delay.
+  HostDos(int argc, char** argv,
+          std::function<void(std::chrono::milliseconds)> sleep = SleepWhole);
   ~HostDos() override;
   HostDos(const HostDos&) = delete;
   HostDos& operator=(const HostDos&) = delete;
@@ -113,6 +121,7 @@ class HostDos final : public Dos, private ProgramHost {
   std::unique_ptr<HostTreeOnDisk> tree_;
   std::unique_ptr<PathResolver> resolver_;
   TerminalKeyDecoder decoder_;
+  std::function<void(std::chrono::milliseconds)> sleep_;
 
   bool stdin_tty_ = false;
   bool stdout_tty_ = false;

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -291,6 +292,15 @@ void PtySession::Pause(int ms) {
 void PtySession::Send(std::string_view bytes) {
   ssize_t ignored = write(master_, bytes.data(), bytes.size());
   (void)ignored;
+}
+
+void PtySession::AnswerClosingPrompt(int timeout_ms) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (Running() && RemainingMs(deadline) > 0) {
+    Send("k");
+    auto next = Clock::now() + std::chrono::milliseconds(200);
+    while (Running() && RemainingMs(next) > 0) Collect(std::min(20, RemainingMs(next)));
+  }
 }
 
 void PtySession::Signal(int signal_number) { kill(pid_, signal_number); }

@@ -99,6 +99,11 @@ class PtySession {
   // Waits a while, collecting output.
   void Pause(int ms);
   void Send(std::string_view bytes);
+  // Types a plain key at the closing prompt until the run ends. The prompt
+  // drops what is typed within its delay, whose end cannot be seen from
+  // here: a key that comes too soon is typed again, so the run does not
+  // hang on how soon this process gets to type it.
+  void AnswerClosingPrompt(int timeout_ms = 10000);
   void Signal(int signal_number);
   // Waits for the end; kills the program when it does not end in time.
   Result Wait(int timeout_ms = 10000);

@@ -695,8 +695,7 @@ TEST(Wrapper, CtrlPWithoutAPrinterIsExplained) {
   session.Send("\x10");  // CTRL+P, typed ahead: the printer echo goes on
   ASSERT_TRUE(session.WaitFor("NO.24")) << session.screen();
   ASSERT_TRUE(session.WaitFor(Utf8(u8"何かキーを押してください")));
-  session.Pause(300);
-  session.Send("k");
+  session.AnswerClosingPrompt();
   Result result = session.Wait(5000);
   EXPECT_EQ(result.status, 125);
   EXPECT_NE(result.out.find("If it shows NO.24, CTRL+P turned on the printer echo and no "
@@ -878,8 +877,7 @@ TEST(Wrapper, SignalToTheWrapperEndsTheProgramThroughItsBreakAndRunsNothing) {
   session.Signal(SIGTERM);
   ASSERT_TRUE(session.WaitFor("*Break*"));
   ASSERT_TRUE(session.WaitFor(Utf8(u8"何かキーを押してください")));
-  session.Pause(300);  // keys typed during the prompt's delay are dropped
-  session.Send("k");
+  session.AnswerClosingPrompt();
   Result result = session.Wait(5000);
   EXPECT_TRUE(result.exited);
   EXPECT_EQ(result.status, 125);
