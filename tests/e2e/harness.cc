@@ -377,10 +377,6 @@ bool SameSettings(const termios& a, const termios& b) {
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-std::string Utf8(std::u8string_view text) {
-  return std::string(reinterpret_cast<const char*>(text.data()), text.size());
-}
-
 Options OptionsIn(const TempDir& dir, std::vector<std::string> args, const Env& extra) {
   Options options;
   options.env = BaseEnv(dir.path());

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/texts.h"
+
 namespace zukira::e2e {
 
 // A scratch directory, removed with everything in it at the end of the test.
@@ -140,7 +142,7 @@ bool SameSettings(const termios& a, const termios& b);
 using Env = std::map<std::string, std::string>;
 
 // A UTF-8 text as the host passes it in an argument or a variable.
-std::string Utf8(std::u8string_view text);
+using test::Utf8;
 
 // A run with dir as HOME and as the working directory: the default
 // environment with the variables of extra over it, and the arguments given.

@@ -11,6 +11,10 @@ std::string Cp(std::u8string_view utf8) {
   return platform::Utf8ToCp932(bytes).value_or(std::string(bytes));
 }
 
+std::string Utf8(std::u8string_view text) {
+  return std::string(reinterpret_cast<const char*>(text.data()), text.size());
+}
+
 std::string Lines(std::initializer_list<std::string> lines) {
   std::string out;
   for (const std::string& line : lines) out += line + "\r\n";

@@ -20,6 +20,9 @@ std::string Readable(std::string_view cp932);
 // messages about single bytes.
 std::string Hex(std::string_view bytes);
 
+// A UTF-8 text as its bytes, as the host passes it in an argument or a name.
+std::string Utf8(std::u8string_view text);
+
 // The full-width blank in CP932.
 inline const std::string kWideBlank = "\x81\x40";
 
