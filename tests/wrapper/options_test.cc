@@ -89,5 +89,19 @@ TEST(WrapperArguments, WrongUsesAreRefusedWithTheArgumentNamed) {
   }
 }
 
+TEST(EditArguments, EditTakesNoNameAndNoOtherOption) {
+  ParsedArguments edit = ParseArguments({"--edit"});
+  ASSERT_TRUE(edit.invocation);
+  EXPECT_EQ(edit.invocation->mode, Mode::kEdit);
+  EXPECT_TRUE(edit.invocation->names.empty());
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--edit", "memo.txt"}, {"-n", "--edit"}, {"--edit", "--raw"}}) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    ParsedArguments parsed = ParseArguments(args);
+    EXPECT_FALSE(parsed.invocation);
+    EXPECT_EQ(parsed.error.detail, "--edit");
+  }
+}
+
 }  // namespace
 }  // namespace zukira::wrapper
