@@ -15,6 +15,10 @@ std::string Utf8(std::u8string_view text) {
   return std::string(reinterpret_cast<const char*>(text.data()), text.size());
 }
 
+std::string DosTail(const std::string& body) {
+  return std::string(1, static_cast<char>(body.size())) + body + "\r";
+}
+
 std::string Lines(std::initializer_list<std::string> lines) {
   std::string out;
   for (const std::string& line : lines) out += line + "\r\n";

@@ -23,6 +23,9 @@ std::string Hex(std::string_view bytes);
 // A UTF-8 text as its bytes, as the host passes it in an argument or a name.
 std::string Utf8(std::u8string_view text);
 
+// A DOS command tail: its length byte, the bytes, the CR.
+std::string DosTail(const std::string& body);
+
 // The full-width blank in CP932.
 inline const std::string kWideBlank = "\x81\x40";
 
