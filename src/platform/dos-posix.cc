@@ -54,10 +54,12 @@ std::unique_ptr<Dos> MakeHostDos(int argc, char** argv) {
   return std::make_unique<PosixDos>(argc, argv);
 }
 
-PosixDos::PosixDos(int argc, char** argv)
+PosixDos::PosixDos(int argc, char** argv,
+                   std::function<void(std::chrono::milliseconds)> sleep)
     : HostBase(HostCharset::FromEnvironment()),
       drives_(drive_model_.Map(HostSetting)),
-      tree_(std::make_unique<PosixTree>()) {
+      tree_(std::make_unique<PosixTree>()),
+      sleep_(std::move(sleep)) {
   for (int i = 1; i < argc; ++i) args_.emplace_back(argv[i]);
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
     environment_.push_back(charset_.ToCp932(*entry));

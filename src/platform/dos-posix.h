@@ -13,6 +13,8 @@
 // screen's text and in every report, are shown as control pictures.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,9 +31,15 @@ namespace zukira::platform {
 
 class PosixTree;
 
+// Sleeps the whole of a time, however many keys or signals interrupt it.
+void SleepWhole(std::chrono::milliseconds time);
+
 class PosixDos final : public HostBase {
  public:
-  PosixDos(int argc, char** argv);
+  // sleep waits out the closing prompt's delay, 100 ms; a test may pass one
+  // of its own to act within the delay.
+  PosixDos(int argc, char** argv,
+           std::function<void(std::chrono::milliseconds)> sleep = SleepWhole);
   ~PosixDos() override;
   PosixDos(const PosixDos&) = delete;
   PosixDos& operator=(const PosixDos&) = delete;
@@ -84,6 +92,7 @@ class PosixDos final : public HostBase {
   PosixDrives drive_model_;
   DriveMap drives_;
   std::unique_ptr<PosixTree> tree_;
+  std::function<void(std::chrono::milliseconds)> sleep_;
 
   bool terminal_hung_up_ = false;
   std::unique_ptr<termios> saved_termios_;  // as found at start

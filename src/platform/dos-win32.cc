@@ -36,11 +36,12 @@ std::unique_ptr<Dos> MakeHostDos(int, char**) {
   return std::make_unique<WindowsDos>();
 }
 
-WindowsDos::WindowsDos()
+WindowsDos::WindowsDos(std::function<void(std::chrono::milliseconds)> sleep)
     : HostBase(HostCharset::Utf8()),
       drive_model_(WindowsDrives::HostLetters()),
       drives_(drive_model_.Map(HostSetting)),
-      tree_(std::make_unique<WindowsTree>()) {
+      tree_(std::make_unique<WindowsTree>()),
+      sleep_(std::move(sleep)) {
   tail_ = charset_.ToCp932(win::ArgumentsOf(GetCommandLineW()));
   if (LPWCH block = GetEnvironmentStringsW()) {
     for (const wchar_t* entry = block; *entry != L'\0';) {

@@ -11,6 +11,8 @@
 
 #include <windows.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,9 +26,14 @@
 
 namespace zukira::platform {
 
+// Sleeps the whole of a time, whatever arrives meanwhile.
+void SleepWhole(std::chrono::milliseconds time);
+
 class WindowsDos final : public HostBase {
  public:
-  WindowsDos();
+  // sleep waits out the closing prompt's delay, 100 ms; a test may pass one
+  // of its own to act within the delay.
+  explicit WindowsDos(std::function<void(std::chrono::milliseconds)> sleep = SleepWhole);
   ~WindowsDos() override;
   WindowsDos(const WindowsDos&) = delete;
   WindowsDos& operator=(const WindowsDos&) = delete;
@@ -76,6 +83,7 @@ class WindowsDos final : public HostBase {
   WindowsDrives drive_model_;
   DriveMap drives_;
   std::unique_ptr<WindowsTree> tree_;
+  std::function<void(std::chrono::milliseconds)> sleep_;
 
   HANDLE in_ = INVALID_HANDLE_VALUE;
   HANDLE out_handle_ = INVALID_HANDLE_VALUE;

@@ -18,7 +18,7 @@ namespace zukira::platform {
 namespace {
 
 constexpr int kCursorAnswerMs = 100;
-constexpr long kClosingDelayNs = 100L * 1000 * 1000;
+constexpr std::chrono::milliseconds kClosingDelay{100};
 
 // Reads what waits on fd 0 without blocking; empty when nothing waits.
 // Sets hung_up when the terminal has gone away.
@@ -68,6 +68,13 @@ bool SameTerminal(int a, int b) {
 }
 
 }  // namespace
+
+void SleepWhole(std::chrono::milliseconds time) {
+  timespec left{static_cast<time_t>(time.count() / 1000),
+                static_cast<long>(time.count() % 1000) * 1000 * 1000};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
 
 void PosixDos::EnterRawMode() {
   EnterRawInput();
@@ -201,10 +208,8 @@ void PosixDos::FlushKeyboard() {
 
 ClosingWait PosixDos::FlushAndWaitKey() {
   Flush();
-  // The whole delay, however many keys or signals interrupt it.
-  timespec delay{0, kClosingDelayNs};
-  while (nanosleep(&delay, &delay) != 0 && errno == EINTR) {
-  }
+  // The whole delay first: what is typed before its end is dropped.
+  sleep_(kClosingDelay);
   FlushKeyboard();
   while (true) {
     if (TakeSignal()) return ClosingWait::kSignal;

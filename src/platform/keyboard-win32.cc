@@ -9,7 +9,7 @@
 namespace zukira::platform {
 namespace {
 
-constexpr DWORD kClosingDelayMs = 100;
+constexpr std::chrono::milliseconds kClosingDelay{100};
 
 // A key that gives no character but that a terminal would send as an escape
 // sequence: the arrows and the keys above them.
@@ -30,6 +30,10 @@ const char* SequenceOf(WORD virtual_key) {
 }
 
 }  // namespace
+
+void SleepWhole(std::chrono::milliseconds time) {
+  Sleep(static_cast<DWORD>(time.count()));
+}
 
 void WindowsDos::EnterRawMode() {
   if (raw_) return;
@@ -147,8 +151,8 @@ void WindowsDos::FlushKeyboard() {
 
 ClosingWait WindowsDos::FlushAndWaitKey() {
   Flush();
-  // The whole delay, whatever arrives meanwhile.
-  Sleep(kClosingDelayMs);
+  // The whole delay first: what is typed before its end is dropped.
+  sleep_(kClosingDelay);
   FlushKeyboard();
   while (true) {
     if (windows_signals::TakeSignal()) return ClosingWait::kSignal;

@@ -19,15 +19,15 @@ namespace zukira {
 namespace {
 
 using platform::FakeDos;
-using testing::BannerLine;
-using testing::Cp;
-using testing::DefaultDirectoryReport;
-using testing::DirectoryReport;
-using testing::kWideBlank;
-using testing::Lines;
-using testing::Readable;
-using testing::StopReportHead;
-using testing::TrapLine;
+using test::BannerLine;
+using test::Cp;
+using test::DefaultDirectoryReport;
+using test::DirectoryReport;
+using test::kWideBlank;
+using test::Lines;
+using test::Readable;
+using test::StopReportHead;
+using test::TrapLine;
 
 const std::string kSo = "\x83\x5C";  // ソ: its second byte is 0x5C
 

@@ -20,23 +20,23 @@ namespace {
 using platform::FakeDos;
 using platform::KeyRole;
 using platform::KeyStroke;
-using testing::BannerLine;
-using testing::CapacityNotice;
-using testing::CatchAllLine;
-using testing::DirectoryReport;
-using testing::DispatchMachine;
-using testing::EmptyTableReport;
-using testing::FoundLine;
-using testing::IndexIn;
-using testing::JudgingLine;
-using testing::LaunchLine;
-using testing::Lines;
-using testing::NoSlotReport;
-using testing::NotFoundReport;
-using testing::Readable;
-using testing::StopReportHead;
-using testing::TableHeading;
-using testing::TrapLine;
+using test::BannerLine;
+using test::CapacityNotice;
+using test::CatchAllLine;
+using test::DirectoryReport;
+using test::DispatchMachine;
+using test::EmptyTableReport;
+using test::FoundLine;
+using test::IndexIn;
+using test::JudgingLine;
+using test::LaunchLine;
+using test::Lines;
+using test::NoSlotReport;
+using test::NotFoundReport;
+using test::Readable;
+using test::StopReportHead;
+using test::TableHeading;
+using test::TrapLine;
 
 constexpr const char* kHostPath = "/work/cfg/ZUKIRA.CFG";
 
@@ -127,7 +127,7 @@ TEST(LoadCfg, EchoesEachEntryLineAndNothingElse) {
   for (const Case& c : cases) {
     FakeDos dos = Started("MEMO.TXT /BAT", c.line + "\r\nZ,Z\r\n");
     dos.stdout_console = false;  // the echo as bytes, a tab unexpanded
-    EXPECT_EQ(testing::RunOn(dos), 0);
+    EXPECT_EQ(test::RunOn(dos), 0);
     std::string want = (c.entry ? Lines({" " + c.line}) : "") + Lines({" Z,Z"});
     EXPECT_EQ(Listed(dos.out), want)
         << c.name << "\n got: " << Readable(Listed(dos.out))
@@ -139,7 +139,7 @@ TEST(LoadCfg, WholeOutputOfAnOrdinaryRun) {
   FakeDos dos = Started("memo.txt /bat",
                         "' ZUKIRA.CFG\r\nREM head,command\r\n\r\n"
                         "DOC,EDIT\r\nMEMO,TYPE\r\n!OTHER!,VIEW\r\n");
-  EXPECT_EQ(testing::RunOn(dos), 0);
+  EXPECT_EQ(test::RunOn(dos), 0);
   std::string want = BannerLine() + DirectoryReport("/work/cfg") + TableHeading() +
                      Lines({" DOC,EDIT", " MEMO,TYPE", " !OTHER!,VIEW", ""}) + JudgingLine() +
                      FoundLine("MEMO") + LaunchLine("TYPE MEMO.TXT ");
@@ -171,7 +171,7 @@ TEST(LoadCfg, HeadAndCommandKeepTheirBytes) {
   };
   for (const Case& c : cases) {
     FakeDos dos = Started(c.tail, c.config);
-    EXPECT_EQ(testing::RunOn(dos), 0);
+    EXPECT_EQ(test::RunOn(dos), 0);
     bool found = c.found == "!OTHER!";
     std::string want =
         JudgingLine() + (found ? CatchAllLine() : FoundLine(c.found)) + LaunchLine(c.launch);
@@ -183,7 +183,7 @@ TEST(LoadCfg, HeadAndCommandKeepTheirBytes) {
 TEST(LoadCfg, NotFoundReport) {
   FakeDos dos = DispatchMachine("MEMO.TXT /BAT");
   dos.TypeDuringWait("x");
-  EXPECT_EQ(testing::RunOn(dos), 0);
+  EXPECT_EQ(test::RunOn(dos), 0);
   std::string want = BannerLine() + DirectoryReport("/work/cfg") + NotFoundReport();
   EXPECT_EQ(dos.out, want) << "\n got: " << Readable(dos.out)
                            << "\nwant: " << Readable(want);
@@ -196,7 +196,7 @@ TEST(LoadCfg, NotFoundReport) {
 
 TEST(LoadCfg, NotFoundReportWaitsForItsKey) {
   FakeDos dos = DispatchMachine("MEMO.TXT /BAT");
-  EXPECT_EQ(testing::RunOn(dos), 0);
+  EXPECT_EQ(test::RunOn(dos), 0);
   // Without a key the fake hangs up during the wait, which ends as a break.
   EXPECT_TRUE(dos.stalled);
 }
@@ -211,7 +211,7 @@ TEST(LoadCfg, EmptyTableReport) {
   };
   for (const std::string& config : configs) {
     FakeDos dos = Started("MEMO.TXT /BAT", config);
-    EXPECT_EQ(testing::RunOn(dos), 0);
+    EXPECT_EQ(test::RunOn(dos), 0);
     std::string want =
         BannerLine() + DirectoryReport("/work/cfg") + TableHeading() + EmptyTableReport();
     EXPECT_EQ(dos.out, want) << "config \"" << Readable(config)
@@ -242,13 +242,13 @@ std::string Echoes(int from, int to) {
 
 TEST(LoadCfg, SeventeenEntriesGiveNoCapacityNotice) {
   FakeDos dos = Started("MEMO.TXT /BAT", EntryLines(1, 17));
-  EXPECT_EQ(testing::RunOn(dos), 0);
+  EXPECT_EQ(test::RunOn(dos), 0);
   EXPECT_EQ(Listed(dos.out), Echoes(1, 17)) << Readable(dos.out);
 }
 
 TEST(LoadCfg, ExactlyEighteenEntriesGiveTheCapacityNotice) {
   FakeDos dos = Started("MEMO.TXT /BAT", EntryLines(1, 18));
-  EXPECT_EQ(testing::RunOn(dos), 0);
+  EXPECT_EQ(test::RunOn(dos), 0);
   EXPECT_EQ(Listed(dos.out), Echoes(1, 18) + CapacityNotice()) << Readable(dos.out);
   // None of the 18 heads fits: the walk ends at the empty slot 19.
   EXPECT_NE(dos.out.find(NoSlotReport()), std::string::npos);
@@ -261,7 +261,7 @@ TEST(LoadCfg, NothingAfterTheEighteenthEntryIsRead) {
   std::string config = first + "!OTHER!,CATCH\r\n" + EntryLines(20, 25);
   FakeDos dos = Started("MEMO.TXT /BAT", config);
   dos.max_read_chunk = 1;
-  EXPECT_EQ(testing::RunOn(dos), 0);
+  EXPECT_EQ(test::RunOn(dos), 0);
   EXPECT_EQ(Listed(dos.out), Echoes(1, 18) + CapacityNotice()) << Readable(dos.out);
   EXPECT_NE(dos.out.find(NoSlotReport()), std::string::npos) << Readable(dos.out);
   EXPECT_LE(dos.bytes_read[kHostPath], first.size());
@@ -272,7 +272,7 @@ TEST(LoadCfg, NothingAfterTheEighteenthEntryIsRead) {
 TEST(LoadCfg, LineTooLongStopsWithError14) {
   std::string config = "MEMO,TYPE\r\n" + std::string(40000, 'A') + ",X\r\n";
   FakeDos dos = Started("MEMO.TXT /BAT", config);
-  EXPECT_EQ(testing::RunOn(dos), 0);
+  EXPECT_EQ(test::RunOn(dos), 0);
   std::string want = Lines({" MEMO,TYPE"}) + TrapLine(14) + StopReportHead();
   EXPECT_NE(dos.out.find(want), std::string::npos) << Readable(dos.out);
   EXPECT_TRUE(dos.executed.empty());
@@ -285,7 +285,7 @@ TEST(LoadCfg, EachCommentLineTakesThreeSteps) {
   auto stop_step = [](const std::string& comments) -> long {
     std::string config = "MEMO,TYPE\r\n" + comments + std::string(40000, 'A') + ",X\r\n";
     FakeDos dos = Started("MEMO.TXT /BAT", config);
-    EXPECT_EQ(testing::RunOn(dos), 0);
+    EXPECT_EQ(test::RunOn(dos), 0);
     std::size_t at = dos.out.find(" at address ");
     if (at == std::string::npos) return -1;
     std::string address = dos.out.substr(at + 12, 9);
@@ -301,7 +301,7 @@ TEST(LoadCfg, EachCommentLineTakesThreeSteps) {
 
 TEST(LoadCfg, FileStaysOpenWhileTheInterpreterRuns) {
   FakeDos dos = Started("MEMO.TXT /BAT", "MEMO,TYPE\r\n");
-  EXPECT_EQ(testing::RunOn(dos), 0);
+  EXPECT_EQ(test::RunOn(dos), 0);
   std::ptrdiff_t open = IndexIn(dos.log, "Open /WORK/CFG\\ZUKIRA.CFG");
   std::ptrdiff_t execute = IndexIn(dos.log, "Execute \\COMMAND.COM");
   std::ptrdiff_t close = IndexIn(dos.log, std::string("Close ") + kHostPath);
@@ -338,7 +338,7 @@ TEST(LoadCfg, EveryEndClosesTheFile) {
       dos.TypeAfterOutput(" MEMO,TYPE", KeyStroke{KeyRole::kCtrlC, {}});
     }
     dos.TypeDuringWait("y");
-    EXPECT_EQ(testing::RunOn(dos), 0) << c.name;
+    EXPECT_EQ(test::RunOn(dos), 0) << c.name;
     std::string close = std::string("Close ") + kHostPath;
     EXPECT_EQ(CountIn(dos.log, close), 1) << c.name;
     EXPECT_EQ(dos.open_files, 0) << c.name;
@@ -357,7 +357,7 @@ TEST(LoadCfg, EveryEndClosesTheFile) {
 TEST(LoadCfg, MissingFileIsNeverOpenedNorClosed) {
   FakeDos dos = DispatchMachine("MEMO.TXT /BAT");
   dos.TypeDuringWait("x");
-  EXPECT_EQ(testing::RunOn(dos), 0);
+  EXPECT_EQ(test::RunOn(dos), 0);
   EXPECT_EQ(CountIn(dos.log, std::string("Close ") + kHostPath), 0);
   EXPECT_EQ(dos.open_files, 0);
 }

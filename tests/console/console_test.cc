@@ -16,8 +16,8 @@ namespace {
 
 using platform::DosError;
 using platform::FakeDos;
-using testing::Cp;
-using testing::Readable;
+using test::Cp;
+using test::Readable;
 
 const std::string kCrLf = "\r\n";
 

@@ -13,10 +13,10 @@
 namespace zukira {
 namespace {
 
-using testing::Cp;
-using testing::Hex;
-using testing::kWideBlank;
-using testing::Readable;
+using test::Cp;
+using test::Hex;
+using test::kWideBlank;
+using test::Readable;
 
 struct TextCase {
   const char* name;

@@ -16,13 +16,13 @@ namespace zukira {
 namespace {
 
 using platform::FakeDos;
-using testing::CatchAllLine;
-using testing::DispatchMachine;
-using testing::FoundLine;
-using testing::JudgingLine;
-using testing::LaunchLine;
-using testing::NoSlotReport;
-using testing::Readable;
+using test::CatchAllLine;
+using test::DispatchMachine;
+using test::FoundLine;
+using test::JudgingLine;
+using test::LaunchLine;
+using test::NoSlotReport;
+using test::Readable;
 
 // Everything printed from the empty line before the matching heading on.
 std::string FromJudging(const std::string& out) {
@@ -41,7 +41,7 @@ struct JudgeCase {
 void ExpectCases(const std::vector<JudgeCase>& cases) {
   for (const JudgeCase& c : cases) {
     FakeDos dos = DispatchMachine(c.tail, &c.config);
-    EXPECT_EQ(testing::RunOn(dos), 0) << c.name;
+    EXPECT_EQ(test::RunOn(dos), 0) << c.name;
     std::string want = "\r\n" + JudgingLine() + c.want;
     EXPECT_EQ(FromJudging(dos.out), want)
         << c.name << "\n got: " << Readable(FromJudging(dos.out))

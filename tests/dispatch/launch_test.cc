@@ -22,20 +22,20 @@ using platform::DosError;
 using platform::FakeDos;
 using platform::KeyRole;
 using platform::KeyStroke;
-using testing::BannerLine;
-using testing::Cp;
-using testing::DirectoryReport;
-using testing::DispatchMachine;
-using testing::FoundLine;
-using testing::IndexIn;
-using testing::JudgingLine;
-using testing::LaunchLine;
-using testing::LaunchPrefix;
-using testing::Lines;
-using testing::Readable;
-using testing::StopReportHead;
-using testing::TableHeading;
-using testing::TrapLine;
+using test::BannerLine;
+using test::Cp;
+using test::DirectoryReport;
+using test::DispatchMachine;
+using test::FoundLine;
+using test::IndexIn;
+using test::JudgingLine;
+using test::LaunchLine;
+using test::LaunchPrefix;
+using test::Lines;
+using test::Readable;
+using test::StopReportHead;
+using test::TableHeading;
+using test::TrapLine;
 
 constexpr const char* kScript = "/work/ZUKIRAEX.BAT";
 
@@ -72,7 +72,7 @@ TEST(InterpreterTail, LengthByteSlashCAndCr) {
 TEST(LaunchStep, TheUsualRun) {
   std::string config = "A,CMDA\r\n";
   FakeDos dos = DispatchMachine("ABC /BAT", &config);
-  EXPECT_EQ(testing::RunOn(dos), 0);
+  EXPECT_EQ(test::RunOn(dos), 0);
   // Nothing follows the launch line.
   std::string tail = FoundLine("A") + LaunchLine("CMDA ABC ");
   ASSERT_GE(dos.out.size(), tail.size());
@@ -86,7 +86,7 @@ TEST(LaunchStep, TheUsualRun) {
 TEST(LaunchStep, SwitchRightAfterTheName) {
   std::string config = "A,CMDA\r\n";
   FakeDos dos = DispatchMachine("ABC/BAT", &config);
-  EXPECT_EQ(testing::RunOn(dos), 0);
+  EXPECT_EQ(test::RunOn(dos), 0);
   EXPECT_NE(dos.out.find(LaunchLine("CMDA ABC")), std::string::npos);
   ASSERT_EQ(dos.executed.size(), 1u);
   EXPECT_EQ(dos.executed[0].second, "\x1D/C ECHO CMDA ABC>ZUKIRAEX.BAT\r");
@@ -107,7 +107,7 @@ TEST(LaunchStep, LaunchLineOf106BytesIsHandedOver) {
   FakeDos dos = LongLaunch(106);
   std::string launch = std::string(101, 'C') + " ABC ";
   ASSERT_EQ(launch.size(), 106u);
-  EXPECT_EQ(testing::RunOn(dos), 0);
+  EXPECT_EQ(test::RunOn(dos), 0);
   EXPECT_NE(dos.out.find(LaunchLine(launch)), std::string::npos);
   ASSERT_EQ(dos.executed.size(), 1u);
   const std::string& tail = dos.executed[0].second;
@@ -120,7 +120,7 @@ TEST(LaunchStep, LaunchLineOf107BytesRaises5AfterTheLaunchLine) {
   FakeDos dos = LongLaunch(107);
   dos.tree.AddFile(kScript, "OLD\r\n");
   std::string launch = std::string(102, 'C') + " ABC ";
-  EXPECT_EQ(testing::RunOn(dos), 0);
+  EXPECT_EQ(test::RunOn(dos), 0);
   EXPECT_NE(dos.out.find(LaunchLine(launch) + Stopped(5)), std::string::npos)
       << Readable(dos.out);
   EXPECT_TRUE(dos.executed.empty());
@@ -154,7 +154,7 @@ TEST(LaunchStep, InterpreterFromComspec) {
     dos.programs["C:\\OTHER.COM"] = std::nullopt;
     dos.programs[" c:\\other.com "] = std::nullopt;
     dos.TypeDuringWait("x");
-    EXPECT_EQ(testing::RunOn(dos), 0) << c.name;
+    EXPECT_EQ(test::RunOn(dos), 0) << c.name;
     ASSERT_EQ(dos.executed.size(), 1u) << c.name;
     EXPECT_EQ(dos.executed[0].first, c.program) << c.name;
     EXPECT_EQ(dos.executed[0].second, "\x1E/C ECHO CMDA ABC >ZUKIRAEX.BAT\r") << c.name;
@@ -167,7 +167,7 @@ TEST(LaunchStep, ComspecNamingTheBuiltInInterpreter) {
     std::string config = "A,CMDA\r\n";
     FakeDos dos = DispatchMachine("ABC /BAT", &config);
     dos.environment.push_back(std::string("COMSPEC=") + value);
-    EXPECT_EQ(testing::RunOn(dos), 0) << value;
+    EXPECT_EQ(test::RunOn(dos), 0) << value;
     EXPECT_EQ(dos.FileContent(kScript), "CMDA ABC \r\n") << value;
   }
 }
@@ -193,7 +193,7 @@ TEST(LaunchStep, RefusedInterpreter) {
     if (c.known) dos.programs[c.comspec] = c.answer;
     dos.tree.AddFile(kScript, "OLD\r\n");
     dos.TypeDuringWait("x");
-    EXPECT_EQ(testing::RunOn(dos), 0) << c.name;
+    EXPECT_EQ(test::RunOn(dos), 0) << c.name;
     ASSERT_EQ(dos.executed.size(), 1u) << c.name;
     EXPECT_EQ(dos.executed[0].first, c.comspec) << c.name;
     EXPECT_NE(dos.out.find(LaunchLine("CMDA ABC ") + Stopped(c.number)),
@@ -214,7 +214,7 @@ TEST(LaunchStep, BuiltInInterpreterWritesIntoTheCurrentDirectory) {
   FakeDos dos = DispatchMachine("ABC /BAT", &config);
   dos.tree.AddDirectory("/work/proj");
   dos.tree.cwd = "/work/proj";
-  EXPECT_EQ(testing::RunOn(dos), 0);
+  EXPECT_EQ(test::RunOn(dos), 0);
   EXPECT_EQ(dos.FileContent("/work/proj/ZUKIRAEX.BAT"), "CMDA ABC \r\n");
   EXPECT_FALSE(dos.FileContent(kScript).has_value());
 }
@@ -224,14 +224,14 @@ TEST(LaunchStep, BuiltInInterpreterRewritesAnEarlierScript) {
   {
     FakeDos dos = DispatchMachine("ABC /BAT", &config);
     dos.tree.AddFile(kScript, "OLD LINE THAT IS LONGER\r\n");
-    EXPECT_EQ(testing::RunOn(dos), 0);
+    EXPECT_EQ(test::RunOn(dos), 0);
     EXPECT_EQ(dos.FileContent(kScript), "CMDA ABC \r\n");
   }
   {
     // A script whose name differs only in case is the one rewritten.
     FakeDos dos = DispatchMachine("ABC /BAT", &config);
     dos.tree.AddFile("/work/zukiraex.bat", "OLD\r\n");
-    EXPECT_EQ(testing::RunOn(dos), 0);
+    EXPECT_EQ(test::RunOn(dos), 0);
     EXPECT_EQ(dos.FileContent("/work/zukiraex.bat"), "CMDA ABC \r\n");
     EXPECT_FALSE(dos.FileContent(kScript).has_value());
   }
@@ -240,7 +240,7 @@ TEST(LaunchStep, BuiltInInterpreterRewritesAnEarlierScript) {
 TEST(LaunchStep, RedirectionBytesInTheNameAreText) {
   std::string config = "A,TYPE\r\n";
   FakeDos dos = DispatchMachine("A>B|C<D /BAT", &config);
-  EXPECT_EQ(testing::RunOn(dos), 0);
+  EXPECT_EQ(test::RunOn(dos), 0);
   EXPECT_EQ(dos.FileContent(kScript), "TYPE A>B|C<D \r\n");
   EXPECT_FALSE(dos.FileContent("/work/B").has_value());
   EXPECT_FALSE(dos.FileContent("/work/B|C<D").has_value());
@@ -272,7 +272,7 @@ TEST(LaunchStep, EarlierScriptStaysWhenTheRunEndsBeforeTheLaunch) {
       dos.TypeAfterOutput(" X,CMDX", KeyStroke{KeyRole::kCtrlC, {}});
     }
     dos.TypeDuringWait("x");
-    EXPECT_EQ(testing::RunOn(dos), 0) << c.name;
+    EXPECT_EQ(test::RunOn(dos), 0) << c.name;
     EXPECT_TRUE(dos.executed.empty()) << c.name;
     EXPECT_EQ(dos.FileContent(kScript), "OLD\r\n") << c.name;
     EXPECT_EQ(dos.out.find(LaunchPrefix()), std::string::npos) << c.name;
@@ -287,7 +287,7 @@ TEST(LaunchStep, InterpreterThatCannotWriteEndsTheRunNormally) {
   FakeDos dos = DispatchMachine("ABC /BAT", &config);
   dos.tree.AddFile(kScript, "OLD\r\n");
   dos.interpreter_write_fails = true;
-  EXPECT_EQ(testing::RunOn(dos), 0);
+  EXPECT_EQ(test::RunOn(dos), 0);
   EXPECT_EQ(dos.executed.size(), 1u);
   EXPECT_EQ(dos.FileContent(kScript), "OLD\r\n");
   // The interpreter says so itself, right after the launch line; the
@@ -301,7 +301,7 @@ TEST(LaunchStep, InterpreterThatCannotWriteEndsTheRunNormally) {
 TEST(LaunchStep, ConsoleHandedOverAroundTheInterpreter) {
   std::string config = "A,CMDA\r\n";
   FakeDos dos = DispatchMachine("ABC /BAT", &config);
-  EXPECT_EQ(testing::RunOn(dos), 0);
+  EXPECT_EQ(test::RunOn(dos), 0);
   const std::vector<std::string>& log = dos.log;
   std::ptrdiff_t execute = IndexIn(log, "Execute \\COMMAND.COM");
   ASSERT_GE(execute, 3);
@@ -326,7 +326,7 @@ TEST(LaunchStep, WholeOutputWithRedirectedOutput) {
   std::string config = "MEMO,TYPE\r\n";
   FakeDos dos = DispatchMachine("memo.txt /bat", &config);
   dos.stdout_console = false;
-  EXPECT_EQ(testing::RunOn(dos), 0);
+  EXPECT_EQ(test::RunOn(dos), 0);
   std::string want = BannerLine() + DirectoryReport("/work/cfg") + TableHeading() +
                      Lines({" MEMO,TYPE", ""}) + JudgingLine() + FoundLine("MEMO") +
                      LaunchLine("TYPE MEMO.TXT ");

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -293,6 +294,15 @@ void PtySession::Send(std::string_view bytes) {
   (void)ignored;
 }
 
+void PtySession::AnswerClosingPrompt(int timeout_ms) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (Running() && RemainingMs(deadline) > 0) {
+    Send("k");
+    auto next = Clock::now() + std::chrono::milliseconds(200);
+    while (Running() && RemainingMs(next) > 0) Collect(std::min(20, RemainingMs(next)));
+  }
+}
+
 void PtySession::Signal(int signal_number) { kill(pid_, signal_number); }
 
 bool PtySession::Running() {
@@ -367,10 +377,6 @@ bool SameSettings(const termios& a, const termios& b) {
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-std::string Utf8(std::u8string_view text) {
-  return std::string(reinterpret_cast<const char*>(text.data()), text.size());
-}
-
 Options OptionsIn(const TempDir& dir, std::vector<std::string> args, const Env& extra) {
   Options options;
   options.env = BaseEnv(dir.path());
@@ -395,10 +401,10 @@ std::string LocationPattern() {
 
 void ExpectStop(const Result& result, const std::string& before, int number) {
   ExpectCleanEnd(result);
-  std::string head = before + testing::TrapLine(number) + testing::StopReportHead();
-  ASSERT_EQ(result.out.substr(0, head.size()), head) << testing::Readable(result.out);
+  std::string head = before + test::TrapLine(number) + test::StopReportHead();
+  ASSERT_EQ(result.out.substr(0, head.size()), head) << test::Readable(result.out);
   EXPECT_TRUE(std::regex_match(result.out.substr(head.size()), std::regex(LocationPattern())))
-      << testing::Readable(result.out);
+      << test::Readable(result.out);
 }
 
 }  // namespace zukira::e2e

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/texts.h"
+
 namespace zukira::e2e {
 
 // A scratch directory, removed with everything in it at the end of the test.
@@ -99,6 +101,11 @@ class PtySession {
   // Waits a while, collecting output.
   void Pause(int ms);
   void Send(std::string_view bytes);
+  // Types a plain key at the closing prompt until the run ends. The prompt
+  // drops what is typed within its delay, whose end cannot be seen from
+  // here: a key that comes too soon is typed again, so the run does not
+  // hang on how soon this process gets to type it.
+  void AnswerClosingPrompt(int timeout_ms = 10000);
   void Signal(int signal_number);
   // Waits for the end; kills the program when it does not end in time.
   Result Wait(int timeout_ms = 10000);
@@ -135,7 +142,7 @@ bool SameSettings(const termios& a, const termios& b);
 using Env = std::map<std::string, std::string>;
 
 // A UTF-8 text as the host passes it in an argument or a variable.
-std::string Utf8(std::u8string_view text);
+using test::Utf8;
 
 // A run with dir as HOME and as the working directory: the default
 // environment with the variables of extra over it, and the arguments given.

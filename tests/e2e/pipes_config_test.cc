@@ -21,20 +21,20 @@
 namespace zukira::e2e {
 namespace {
 
-using testing::BannerLine;
-using testing::CapacityNotice;
-using testing::Cp;
-using testing::DefaultDirectoryReport;
-using testing::DirectoryReport;
-using testing::EmptyTableReport;
-using testing::FoundLine;
-using testing::JudgingLine;
-using testing::LaunchLine;
-using testing::Lines;
-using testing::NoSlotReport;
-using testing::NotFoundReport;
-using testing::Readable;
-using testing::TableHeading;
+using test::BannerLine;
+using test::CapacityNotice;
+using test::Cp;
+using test::DefaultDirectoryReport;
+using test::DirectoryReport;
+using test::EmptyTableReport;
+using test::FoundLine;
+using test::JudgingLine;
+using test::LaunchLine;
+using test::Lines;
+using test::NoSlotReport;
+using test::NotFoundReport;
+using test::Readable;
+using test::TableHeading;
 
 // What follows the directory report when ZUKIRA.CFG holds "MEMO,cat" and the
 // file name is MEMO.TXT.
@@ -80,122 +80,125 @@ std::string Backslashed(std::string path) {
   return path;
 }
 
+const DirCase kPipesConfigDirCases[] = {
+    DirCase{"AbsolutePath",
+            [](const TempDir& d) {
+              d.Write("cfg/ZUKIRA.CFG", kMemoTable);
+              return Env{{"ZUKIRA", d / "cfg"}};
+            },
+            [](const TempDir& d) { return DirectoryReport(d / "cfg"); }, true},
+    DirCase{"BlanksAndLowerCaseShownAsFound",
+            [](const TempDir& d) {
+              d.Write("cfg/zukira.cfg", kMemoTable);
+              return Env{{"ZUKIRA", "  " + (d / "cfg") + " "}};
+            },
+            [](const TempDir& d) { return DirectoryReport("  " + (d / "cfg") + " "); }, true},
+    DirCase{"LowerCaseHostNamesFoundWhateverTheCase",
+            [](const TempDir& d) {
+              d.Write("conf/zukira/zukira.cfg", kMemoTable);
+              return Env{{"ZUKIRA", d / "conf/zukira"}};
+            },
+            [](const TempDir& d) { return DirectoryReport(d / "conf/zukira"); }, true},
+    DirCase{"BlankInsideADirectoryName",
+            [](const TempDir& d) {
+              d.Write("my cfg/ZUKIRA.CFG", kMemoTable);
+              return Env{{"ZUKIRA", d / "my cfg"}};
+            },
+            [](const TempDir& d) { return DirectoryReport(d / "my cfg"); }, true},
+    DirCase{"TrailingFullWidthBlankDropped",
+            [](const TempDir& d) {
+              d.Write("cfg/ZUKIRA.CFG", kMemoTable);
+              return Env{{"ZUKIRA", (d / "cfg") + Utf8(u8"　")}};
+            },
+            [](const TempDir& d) { return DirectoryReport((d / "cfg") + Cp(u8"　")); }, true},
+    DirCase{"OwnSeparatorKept",
+            [](const TempDir& d) {
+              d.Write("cfg/ZUKIRA.CFG", kMemoTable);
+              return Env{{"ZUKIRA", (d / "cfg") + "\\"}};
+            },
+            [](const TempDir& d) { return DirectoryReport((d / "cfg") + "\\"); }, true},
+    DirCase{"DriveCWithBackslashes",
+            [](const TempDir& d) {
+              d.Write("cfg/ZUKIRA.CFG", kMemoTable);
+              return Env{{"ZUKIRA", "c:" + Backslashed(d / "cfg")}};
+            },
+            [](const TempDir& d) { return DirectoryReport("c:" + Backslashed(d / "cfg")); }, true},
+    DirCase{"MappedDriveAloneIsItsRoot",
+            [](const TempDir& d) {
+              d.Write("drive-d/ZUKIRA.CFG", kMemoTable);
+              return Env{{"ZUKIRA", "d:"}, {"ZUKIRA_DRIVE_D", d / "drive-d"}};
+            },
+            [](const TempDir&) { return DirectoryReport("d:"); }, true},
+    DirCase{"RelativeToTheWorkingDirectory",
+            [](const TempDir& d) {
+              d.Write("sub/cfg/ZUKIRA.CFG", kMemoTable);
+              return Env{{"ZUKIRA", "sub/cfg"}};
+            },
+            [](const TempDir&) { return DirectoryReport("sub/cfg"); }, true},
+    DirCase{"OnlyBlanksMeansTheWorkingDirectory",
+            [](const TempDir& d) {
+              d.Write("ZUKIRA.CFG", kMemoTable);
+              return Env{{"ZUKIRA", "   "}};
+            },
+            [](const TempDir&) { return DirectoryReport("   "); }, true},
+    DirCase{"OnlyFullWidthBlanksMeansTheWorkingDirectory",
+            [](const TempDir& d) {
+              d.Write("ZUKIRA.CFG", kMemoTable);
+              return Env{{"ZUKIRA", Utf8(u8"　 　")}};
+            },
+            [](const TempDir&) { return DirectoryReport(Cp(u8"　 　")); }, true},
+    DirCase{"UnsetUsesTheDefaultDriveA",
+            [](const TempDir& d) {
+              d.Write(".config/zukira/ZUKIRA.CFG", kMemoTable);
+              return Env{};
+            },
+            [](const TempDir&) { return DefaultDirectoryReport(); }, true},
+    DirCase{"UnsetWithXdgConfigHome",
+            [](const TempDir& d) {
+              d.Write("xdg/zukira/ZUKIRA.CFG", kMemoTable);
+              d.Write(".config/zukira/ZUKIRA.CFG", "!OTHER!,wrong\r\n");
+              return Env{{"XDG_CONFIG_HOME", d / "xdg"}};
+            },
+            [](const TempDir&) { return DefaultDirectoryReport(); }, true},
+    DirCase{"UnsetWithEmptyHomeIsAnEmptyDisk",
+            [](const TempDir&) { return Env{}; },
+            [](const TempDir&) { return DefaultDirectoryReport(); }, false},
+    DirCase{"EmptyValueCountsAsUnset",
+            [](const TempDir& d) {
+              d.Write(".config/zukira/ZUKIRA.CFG", kMemoTable);
+              return Env{{"ZUKIRA", ""}};
+            },
+            [](const TempDir&) { return DefaultDirectoryReport(); }, true},
+    DirCase{"EmptyDriveMappingCountsAsUnset",
+            [](const TempDir& d) {
+              d.Write(".config/zukira/ZUKIRA.CFG", kMemoTable);
+              return Env{{"ZUKIRA_DRIVE_A", ""}};
+            },
+            [](const TempDir&) { return DefaultDirectoryReport(); }, true},
+    DirCase{"NameInLowerCaseIsNotTheVariable",
+            [](const TempDir& d) {
+              d.Write("cfg/ZUKIRA.CFG", kMemoTable);
+              return Env{{"zukira", d / "cfg"}, {"Zukira", d / "cfg"}};
+            },
+            [](const TempDir&) { return DefaultDirectoryReport(); }, false},
+    DirCase{"LongerNameIsNotTheVariable",
+            [](const TempDir& d) {
+              d.Write("cfg/ZUKIRA.CFG", kMemoTable);
+              return Env{{"ZUKIRAX", d / "cfg"}};
+            },
+            [](const TempDir&) { return DefaultDirectoryReport(); }, false},
+    DirCase{"ExistingDirectoryWithoutTheFile",
+            [](const TempDir& d) {
+              d.Mkdir("cfg");
+              d.Write("ZUKIRA.CFG", kMemoTable);
+              return Env{{"ZUKIRA", d / "cfg"}};
+            },
+            [](const TempDir& d) { return DirectoryReport(d / "cfg"); }, false},
+};
+
 INSTANTIATE_TEST_SUITE_P(
     Variable, PipesConfigDir,
-    ::testing::Values(
-        DirCase{"AbsolutePath",
-                [](const TempDir& d) {
-                  d.Write("cfg/ZUKIRA.CFG", kMemoTable);
-                  return Env{{"ZUKIRA", d / "cfg"}};
-                },
-                [](const TempDir& d) { return DirectoryReport(d / "cfg"); }, true},
-        DirCase{"BlanksAndLowerCaseShownAsFound",
-                [](const TempDir& d) {
-                  d.Write("cfg/zukira.cfg", kMemoTable);
-                  return Env{{"ZUKIRA", "  " + (d / "cfg") + " "}};
-                },
-                [](const TempDir& d) { return DirectoryReport("  " + (d / "cfg") + " "); }, true},
-        DirCase{"LowerCaseHostNamesFoundWhateverTheCase",
-                [](const TempDir& d) {
-                  d.Write("conf/zukira/zukira.cfg", kMemoTable);
-                  return Env{{"ZUKIRA", d / "conf/zukira"}};
-                },
-                [](const TempDir& d) { return DirectoryReport(d / "conf/zukira"); }, true},
-        DirCase{"BlankInsideADirectoryName",
-                [](const TempDir& d) {
-                  d.Write("my cfg/ZUKIRA.CFG", kMemoTable);
-                  return Env{{"ZUKIRA", d / "my cfg"}};
-                },
-                [](const TempDir& d) { return DirectoryReport(d / "my cfg"); }, true},
-        DirCase{"TrailingFullWidthBlankDropped",
-                [](const TempDir& d) {
-                  d.Write("cfg/ZUKIRA.CFG", kMemoTable);
-                  return Env{{"ZUKIRA", (d / "cfg") + Utf8(u8"　")}};
-                },
-                [](const TempDir& d) { return DirectoryReport((d / "cfg") + Cp(u8"　")); }, true},
-        DirCase{"OwnSeparatorKept",
-                [](const TempDir& d) {
-                  d.Write("cfg/ZUKIRA.CFG", kMemoTable);
-                  return Env{{"ZUKIRA", (d / "cfg") + "\\"}};
-                },
-                [](const TempDir& d) { return DirectoryReport((d / "cfg") + "\\"); }, true},
-        DirCase{"DriveCWithBackslashes",
-                [](const TempDir& d) {
-                  d.Write("cfg/ZUKIRA.CFG", kMemoTable);
-                  return Env{{"ZUKIRA", "c:" + Backslashed(d / "cfg")}};
-                },
-                [](const TempDir& d) { return DirectoryReport("c:" + Backslashed(d / "cfg")); }, true},
-        DirCase{"MappedDriveAloneIsItsRoot",
-                [](const TempDir& d) {
-                  d.Write("drive-d/ZUKIRA.CFG", kMemoTable);
-                  return Env{{"ZUKIRA", "d:"}, {"ZUKIRA_DRIVE_D", d / "drive-d"}};
-                },
-                [](const TempDir&) { return DirectoryReport("d:"); }, true},
-        DirCase{"RelativeToTheWorkingDirectory",
-                [](const TempDir& d) {
-                  d.Write("sub/cfg/ZUKIRA.CFG", kMemoTable);
-                  return Env{{"ZUKIRA", "sub/cfg"}};
-                },
-                [](const TempDir&) { return DirectoryReport("sub/cfg"); }, true},
-        DirCase{"OnlyBlanksMeansTheWorkingDirectory",
-                [](const TempDir& d) {
-                  d.Write("ZUKIRA.CFG", kMemoTable);
-                  return Env{{"ZUKIRA", "   "}};
-                },
-                [](const TempDir&) { return DirectoryReport("   "); }, true},
-        DirCase{"OnlyFullWidthBlanksMeansTheWorkingDirectory",
-                [](const TempDir& d) {
-                  d.Write("ZUKIRA.CFG", kMemoTable);
-                  return Env{{"ZUKIRA", Utf8(u8"　 　")}};
-                },
-                [](const TempDir&) { return DirectoryReport(Cp(u8"　 　")); }, true},
-        DirCase{"UnsetUsesTheDefaultDriveA",
-                [](const TempDir& d) {
-                  d.Write(".config/zukira/ZUKIRA.CFG", kMemoTable);
-                  return Env{};
-                },
-                [](const TempDir&) { return DefaultDirectoryReport(); }, true},
-        DirCase{"UnsetWithXdgConfigHome",
-                [](const TempDir& d) {
-                  d.Write("xdg/zukira/ZUKIRA.CFG", kMemoTable);
-                  d.Write(".config/zukira/ZUKIRA.CFG", "!OTHER!,wrong\r\n");
-                  return Env{{"XDG_CONFIG_HOME", d / "xdg"}};
-                },
-                [](const TempDir&) { return DefaultDirectoryReport(); }, true},
-        DirCase{"UnsetWithEmptyHomeIsAnEmptyDisk",
-                [](const TempDir&) { return Env{}; },
-                [](const TempDir&) { return DefaultDirectoryReport(); }, false},
-        DirCase{"EmptyValueCountsAsUnset",
-                [](const TempDir& d) {
-                  d.Write(".config/zukira/ZUKIRA.CFG", kMemoTable);
-                  return Env{{"ZUKIRA", ""}};
-                },
-                [](const TempDir&) { return DefaultDirectoryReport(); }, true},
-        DirCase{"EmptyDriveMappingCountsAsUnset",
-                [](const TempDir& d) {
-                  d.Write(".config/zukira/ZUKIRA.CFG", kMemoTable);
-                  return Env{{"ZUKIRA_DRIVE_A", ""}};
-                },
-                [](const TempDir&) { return DefaultDirectoryReport(); }, true},
-        DirCase{"NameInLowerCaseIsNotTheVariable",
-                [](const TempDir& d) {
-                  d.Write("cfg/ZUKIRA.CFG", kMemoTable);
-                  return Env{{"zukira", d / "cfg"}, {"Zukira", d / "cfg"}};
-                },
-                [](const TempDir&) { return DefaultDirectoryReport(); }, false},
-        DirCase{"LongerNameIsNotTheVariable",
-                [](const TempDir& d) {
-                  d.Write("cfg/ZUKIRA.CFG", kMemoTable);
-                  return Env{{"ZUKIRAX", d / "cfg"}};
-                },
-                [](const TempDir&) { return DefaultDirectoryReport(); }, false},
-        DirCase{"ExistingDirectoryWithoutTheFile",
-                [](const TempDir& d) {
-                  d.Mkdir("cfg");
-                  d.Write("ZUKIRA.CFG", kMemoTable);
-                  return Env{{"ZUKIRA", d / "cfg"}};
-                },
-                [](const TempDir& d) { return DirectoryReport(d / "cfg"); }, false}),
+    ::testing::ValuesIn(kPipesConfigDirCases),
     ByLabel());
 
 struct TableCase {
@@ -231,22 +234,25 @@ std::string ManyEchoes(int count) {
   return echoes;
 }
 
+const TableCase kPipesConfigTableCases[] = {
+    TableCase{"EmptyFile", "", EmptyTableReport()},
+    TableCase{"EndOfFileMarkFirst", "\x1a" "MEMO,cat\r\n", EmptyTableReport()},
+    TableCase{"OnlyCommentsAndLinesWithoutComma",
+              "' MEMO,cat\r\nREM MEMO,cat\r\n\r\nno comma here\r\n", EmptyTableReport()},
+    TableCase{"MixedLines",
+              "'comment, with comma\r\nREM also,comment\r\n rem MEMO,x\rREADME , less -R\n"
+              "still the same line\r\r\nMEMO,cat,with,commas\r\nlast,line",
+              Lines({"  rem MEMO,x", " README , less -R\r\nstill the same line",
+                     " MEMO,cat,with,commas", " last,line"}) +
+                  "\r\n" + JudgingLine() + FoundLine("MEMO") +
+                  LaunchLine("cat,with,commas MEMO.TXT ")},
+    TableCase{"EighteenEntriesThenTheCapacityNotice", ManyEntries(25) + "MEMO,cat\r\n",
+              ManyEchoes(18) + CapacityNotice() + "\r\n" + JudgingLine() + NoSlotReport()},
+};
+
 INSTANTIATE_TEST_SUITE_P(
     Files, PipesConfigTable,
-    ::testing::Values(
-        TableCase{"EmptyFile", "", EmptyTableReport()},
-        TableCase{"EndOfFileMarkFirst", "\x1a" "MEMO,cat\r\n", EmptyTableReport()},
-        TableCase{"OnlyCommentsAndLinesWithoutComma",
-                  "' MEMO,cat\r\nREM MEMO,cat\r\n\r\nno comma here\r\n", EmptyTableReport()},
-        TableCase{"MixedLines",
-                  "'comment, with comma\r\nREM also,comment\r\n rem MEMO,x\rREADME , less -R\n"
-                  "still the same line\r\r\nMEMO,cat,with,commas\r\nlast,line",
-                  Lines({"  rem MEMO,x", " README , less -R\r\nstill the same line",
-                         " MEMO,cat,with,commas", " last,line"}) +
-                      "\r\n" + JudgingLine() + FoundLine("MEMO") +
-                      LaunchLine("cat,with,commas MEMO.TXT ")},
-        TableCase{"EighteenEntriesThenTheCapacityNotice", ManyEntries(25) + "MEMO,cat\r\n",
-                  ManyEchoes(18) + CapacityNotice() + "\r\n" + JudgingLine() + NoSlotReport()}),
+    ::testing::ValuesIn(kPipesConfigTableCases),
     ByLabel());
 
 // One failed open of ZUKIRA.CFG: how the test makes it, the directory report
@@ -269,67 +275,70 @@ TEST_P(PipesConfigOpen, StopsWithTheErrorNumber) {
   EXPECT_FALSE(ReadFile(dir / "ZUKIRAEX.BAT").has_value());
 }
 
+const OpenCase kPipesConfigOpenCases[] = {
+    OpenCase{"MissingDirectory",
+             [](const TempDir& d) { return Env{{"ZUKIRA", d / "missing"}}; },
+             [](const TempDir& d) { return DirectoryReport(d / "missing"); }, 76},
+    OpenCase{"FileWhereADirectoryShouldBe",
+             [](const TempDir& d) {
+               d.Write("plain", "MEMO,cat\r\n");
+               return Env{{"ZUKIRA", d / "plain"}};
+             },
+             [](const TempDir& d) { return DirectoryReport(d / "plain"); }, 76},
+    OpenCase{"UnmappedDriveWithSeparator",
+             [](const TempDir&) { return Env{{"ZUKIRA", "B:\\"}}; },
+             [](const TempDir&) { return DirectoryReport("B:\\"); }, 76},
+    OpenCase{"UnmappedDriveWithoutSeparator",
+             [](const TempDir&) { return Env{{"ZUKIRA", Utf8(u8"B:ソ")}}; },
+             [](const TempDir&) { return DirectoryReport(Cp(u8"B:ソ")); }, 68},
+    OpenCase{"DriveAMappedToAMissingDirectory",
+             [](const TempDir& d) {
+               d.Write(".config/zukira/ZUKIRA.CFG", kMemoTable);
+               return Env{{"ZUKIRA_DRIVE_A", d / "missing"}};
+             },
+             [](const TempDir&) { return DefaultDirectoryReport(); }, 71},
+    OpenCase{"DriveMappedToARegularFile",
+             [](const TempDir& d) {
+               d.Write("disk.img", "MEMO,cat\r\n");
+               return Env{{"ZUKIRA", "B:\\"}, {"ZUKIRA_DRIVE_B", d / "disk.img"}};
+             },
+             [](const TempDir&) { return DirectoryReport("B:\\"); }, 72},
+    OpenCase{"DirectoryNamedLikeTheFile",
+             [](const TempDir& d) {
+               d.Mkdir("cfg/ZUKIRA.CFG");
+               return Env{{"ZUKIRA", d / "cfg"}};
+             },
+             [](const TempDir& d) { return DirectoryReport(d / "cfg"); }, 75},
+    OpenCase{"FifoNamedLikeTheFile",
+             [](const TempDir& d) {
+               d.Mkdir("cfg");
+               EXPECT_EQ(mkfifo((d / "cfg/ZUKIRA.CFG").c_str(), 0644), 0);
+               return Env{{"ZUKIRA", d / "cfg"}};
+             },
+             [](const TempDir& d) { return DirectoryReport(d / "cfg"); }, 68},
+    OpenCase{"WildcardInTheDirectory",
+             [](const TempDir& d) {
+               d.Write("c*g/ZUKIRA.CFG", kMemoTable);
+               return Env{{"ZUKIRA", d / "c*g"}};
+             },
+             [](const TempDir& d) { return DirectoryReport(d / "c*g"); }, 64},
+    OpenCase{"QuestionMarkInTheDirectory",
+             [](const TempDir& d) {
+               d.Write("cfg/ZUKIRA.CFG", kMemoTable);
+               return Env{{"ZUKIRA", d / "cf?"}};
+             },
+             [](const TempDir& d) { return DirectoryReport(d / "cf?"); }, 64},
+    OpenCase{"DeviceName",
+             [](const TempDir&) { return Env{{"ZUKIRA", "CONS:"}}; },
+             [](const TempDir&) { return DirectoryReport("CONS:"); }, 68},
+    OpenCase{"DeviceNameLowerCase",
+             [](const TempDir&) { return Env{{"ZUKIRA", "lpt1:"}}; },
+             [](const TempDir&) { return DirectoryReport("lpt1:"); }, 68},
+};
+
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, PipesConfigOpen,
-    ::testing::Values(
-        OpenCase{"MissingDirectory",
-                 [](const TempDir& d) { return Env{{"ZUKIRA", d / "missing"}}; },
-                 [](const TempDir& d) { return DirectoryReport(d / "missing"); }, 76},
-        OpenCase{"FileWhereADirectoryShouldBe",
-                 [](const TempDir& d) {
-                   d.Write("plain", "MEMO,cat\r\n");
-                   return Env{{"ZUKIRA", d / "plain"}};
-                 },
-                 [](const TempDir& d) { return DirectoryReport(d / "plain"); }, 76},
-        OpenCase{"UnmappedDriveWithSeparator",
-                 [](const TempDir&) { return Env{{"ZUKIRA", "B:\\"}}; },
-                 [](const TempDir&) { return DirectoryReport("B:\\"); }, 76},
-        OpenCase{"UnmappedDriveWithoutSeparator",
-                 [](const TempDir&) { return Env{{"ZUKIRA", Utf8(u8"B:ソ")}}; },
-                 [](const TempDir&) { return DirectoryReport(Cp(u8"B:ソ")); }, 68},
-        OpenCase{"DriveAMappedToAMissingDirectory",
-                 [](const TempDir& d) {
-                   d.Write(".config/zukira/ZUKIRA.CFG", kMemoTable);
-                   return Env{{"ZUKIRA_DRIVE_A", d / "missing"}};
-                 },
-                 [](const TempDir&) { return DefaultDirectoryReport(); }, 71},
-        OpenCase{"DriveMappedToARegularFile",
-                 [](const TempDir& d) {
-                   d.Write("disk.img", "MEMO,cat\r\n");
-                   return Env{{"ZUKIRA", "B:\\"}, {"ZUKIRA_DRIVE_B", d / "disk.img"}};
-                 },
-                 [](const TempDir&) { return DirectoryReport("B:\\"); }, 72},
-        OpenCase{"DirectoryNamedLikeTheFile",
-                 [](const TempDir& d) {
-                   d.Mkdir("cfg/ZUKIRA.CFG");
-                   return Env{{"ZUKIRA", d / "cfg"}};
-                 },
-                 [](const TempDir& d) { return DirectoryReport(d / "cfg"); }, 75},
-        OpenCase{"FifoNamedLikeTheFile",
-                 [](const TempDir& d) {
-                   d.Mkdir("cfg");
-                   EXPECT_EQ(mkfifo((d / "cfg/ZUKIRA.CFG").c_str(), 0644), 0);
-                   return Env{{"ZUKIRA", d / "cfg"}};
-                 },
-                 [](const TempDir& d) { return DirectoryReport(d / "cfg"); }, 68},
-        OpenCase{"WildcardInTheDirectory",
-                 [](const TempDir& d) {
-                   d.Write("c*g/ZUKIRA.CFG", kMemoTable);
-                   return Env{{"ZUKIRA", d / "c*g"}};
-                 },
-                 [](const TempDir& d) { return DirectoryReport(d / "c*g"); }, 64},
-        OpenCase{"QuestionMarkInTheDirectory",
-                 [](const TempDir& d) {
-                   d.Write("cfg/ZUKIRA.CFG", kMemoTable);
-                   return Env{{"ZUKIRA", d / "cf?"}};
-                 },
-                 [](const TempDir& d) { return DirectoryReport(d / "cf?"); }, 64},
-        OpenCase{"DeviceName",
-                 [](const TempDir&) { return Env{{"ZUKIRA", "CONS:"}}; },
-                 [](const TempDir&) { return DirectoryReport("CONS:"); }, 68},
-        OpenCase{"DeviceNameLowerCase",
-                 [](const TempDir&) { return Env{{"ZUKIRA", "lpt1:"}}; },
-                 [](const TempDir&) { return DirectoryReport("lpt1:"); }, 68}),
+    ::testing::ValuesIn(kPipesConfigOpenCases),
     ByLabel());
 
 TEST(PipesConfigLock, FileUnderAnExclusiveLockGivesSeventy) {

@@ -21,16 +21,16 @@
 namespace zukira::e2e {
 namespace {
 
-using testing::BannerLine;
-using testing::CatchAllLine;
-using testing::Cp;
-using testing::DirectoryReport;
-using testing::FoundLine;
-using testing::JudgingLine;
-using testing::LaunchLine;
-using testing::Lines;
-using testing::Readable;
-using testing::TableHeading;
+using test::BannerLine;
+using test::CatchAllLine;
+using test::Cp;
+using test::DirectoryReport;
+using test::FoundLine;
+using test::JudgingLine;
+using test::LaunchLine;
+using test::Lines;
+using test::Readable;
+using test::TableHeading;
 
 // One run: the temporary directory is HOME and the working directory, and
 // its subdirectory cfg, named by ZUKIRA, holds the table.
@@ -97,12 +97,16 @@ TEST_P(PipesDispatchExample, ChoosesFromTheShippedTable) {
   EXPECT_EQ(ReadFile(dir / "ZUKIRAEX.BAT"), GetParam().launch + "\r\n");
 }
 
+const ExampleCase kPipesDispatchExampleCases[] = {
+    ExampleCase{"Memo", "MEMO.TXT", FoundLine("MEMO"), "cat MEMO.TXT "},
+    ExampleCase{"Readme", "readme.md", FoundLine("README"), "less README.MD "},
+    ExampleCase{"Makefile", "Makefile", FoundLine("MAKEFILE"), "make -f MAKEFILE "},
+    ExampleCase{"Other", "photo.jpg", CatchAllLine(), "file PHOTO.JPG "},
+};
+
 INSTANTIATE_TEST_SUITE_P(
     Names, PipesDispatchExample,
-    ::testing::Values(ExampleCase{"Memo", "MEMO.TXT", FoundLine("MEMO"), "cat MEMO.TXT "},
-                      ExampleCase{"Readme", "readme.md", FoundLine("README"), "less README.MD "},
-                      ExampleCase{"Makefile", "Makefile", FoundLine("MAKEFILE"), "make -f MAKEFILE "},
-                      ExampleCase{"Other", "photo.jpg", CatchAllLine(), "file PHOTO.JPG "}),
+    ::testing::ValuesIn(kPipesDispatchExampleCases),
     ByLabel());
 
 struct LaunchCase {
@@ -128,23 +132,26 @@ TEST_P(PipesDispatchLaunch, ShowsTheLineAndWritesItAsTheScript) {
   EXPECT_EQ(scene.Names(), (std::vector<std::string>{"ZUKIRAEX.BAT", "cfg"}));
 }
 
+const LaunchCase kPipesDispatchLaunchCases[] = {
+    LaunchCase{"BlankBeforeSwitch", "A,CMDA\r\n", {"ABC", "/BAT"}, "A,CMDA", FoundLine("A"), "CMDA ABC "},
+    LaunchCase{"NoBlankBeforeSwitch", "A,CMDA\r\n", {"ABC/BAT"}, "A,CMDA", FoundLine("A"), "CMDA ABC"},
+    LaunchCase{"EmptyCommand", "MEMO,\r\n", {"MEMO.TXT", "/BAT"}, "MEMO,", FoundLine("MEMO"), " MEMO.TXT "},
+    LaunchCase{"DoubleByteTexts", Cp(u8"メモ,エディタ -r\r\n"), {Utf8(u8"メモ帳.txt"), "/BAT"},
+               Cp(u8"メモ,エディタ -r"), FoundLine(Cp(u8"メモ")), Cp(u8"エディタ -r メモ帳.TXT ")},
+    LaunchCase{"LongestLaunchLine", "!OTHER!," + std::string(96, 'c') + "\r\n", {"MEMO.TXT", "/BAT"},
+               "!OTHER!," + std::string(96, 'c'), CatchAllLine(), std::string(96, 'c') + " MEMO.TXT "},
+    // Blanks after the name are kept and compared: a head may end in one.
+    LaunchCase{"HeadWithItsTrailingBlank", "MEMO.TXT ,cat\r\n", {"memo.txt", "/BAT"},
+               "MEMO.TXT ,cat", FoundLine("MEMO.TXT "), "cat MEMO.TXT "},
+    LaunchCase{"BlanksBeforeTheNameGoBlanksAfterStay", "MEMO.TXT ,cat\r\n", {"   memo.txt   ", "/BAT"},
+               "MEMO.TXT ,cat", FoundLine("MEMO.TXT "), "cat MEMO.TXT    "},
+    LaunchCase{"BuiltInInterpreterByDefault", "!OTHER!,cat\r\n", {"X", "/BAT"}, "!OTHER!,cat",
+               CatchAllLine(), "cat X "},
+};
+
 INSTANTIATE_TEST_SUITE_P(
     Launches, PipesDispatchLaunch,
-    ::testing::Values(
-        LaunchCase{"BlankBeforeSwitch", "A,CMDA\r\n", {"ABC", "/BAT"}, "A,CMDA", FoundLine("A"), "CMDA ABC "},
-        LaunchCase{"NoBlankBeforeSwitch", "A,CMDA\r\n", {"ABC/BAT"}, "A,CMDA", FoundLine("A"), "CMDA ABC"},
-        LaunchCase{"EmptyCommand", "MEMO,\r\n", {"MEMO.TXT", "/BAT"}, "MEMO,", FoundLine("MEMO"), " MEMO.TXT "},
-        LaunchCase{"DoubleByteTexts", Cp(u8"メモ,エディタ -r\r\n"), {Utf8(u8"メモ帳.txt"), "/BAT"},
-                   Cp(u8"メモ,エディタ -r"), FoundLine(Cp(u8"メモ")), Cp(u8"エディタ -r メモ帳.TXT ")},
-        LaunchCase{"LongestLaunchLine", "!OTHER!," + std::string(96, 'c') + "\r\n", {"MEMO.TXT", "/BAT"},
-                   "!OTHER!," + std::string(96, 'c'), CatchAllLine(), std::string(96, 'c') + " MEMO.TXT "},
-        // Blanks after the name are kept and compared: a head may end in one.
-        LaunchCase{"HeadWithItsTrailingBlank", "MEMO.TXT ,cat\r\n", {"memo.txt", "/BAT"},
-                   "MEMO.TXT ,cat", FoundLine("MEMO.TXT "), "cat MEMO.TXT "},
-        LaunchCase{"BlanksBeforeTheNameGoBlanksAfterStay", "MEMO.TXT ,cat\r\n", {"   memo.txt   ", "/BAT"},
-                   "MEMO.TXT ,cat", FoundLine("MEMO.TXT "), "cat MEMO.TXT    "},
-        LaunchCase{"BuiltInInterpreterByDefault", "!OTHER!,cat\r\n", {"X", "/BAT"}, "!OTHER!,cat",
-                   CatchAllLine(), "cat X "}),
+    ::testing::ValuesIn(kPipesDispatchLaunchCases),
     ByLabel());
 
 // A launch line one byte over the limit is shown, then error 5 stops the run
@@ -204,20 +211,23 @@ std::string Executable(const TempDir& dir, const std::string& name, const std::s
   return path;
 }
 
+const ComspecCase kPipesDispatchRefusedInterpreterCases[] = {
+    ComspecCase{"MissingFile", [](const TempDir& d) { return d / "bin/NOPE.EXE"; }},
+    ComspecCase{"EmptyValue", [](const TempDir&) { return std::string(); }},
+    ComspecCase{"Directory", [](const TempDir& d) { return d.Mkdir("bin"); }},
+    ComspecCase{"NotExecutable",
+                [](const TempDir& d) {
+                  return Executable(d, "bin/plain.sh", "#!/bin/sh\ntouch marker\n", 0644);
+                }},
+    ComspecCase{"NoInterpreterLine",
+                [](const TempDir& d) {
+                  return Executable(d, "bin/bare", "touch marker\n", 0755);
+                }},
+};
+
 INSTANTIATE_TEST_SUITE_P(
     Comspec, PipesDispatchRefusedInterpreter,
-    ::testing::Values(
-        ComspecCase{"MissingFile", [](const TempDir& d) { return d / "bin/NOPE.EXE"; }},
-        ComspecCase{"EmptyValue", [](const TempDir&) { return std::string(); }},
-        ComspecCase{"Directory", [](const TempDir& d) { return d.Mkdir("bin"); }},
-        ComspecCase{"NotExecutable",
-                    [](const TempDir& d) {
-                      return Executable(d, "bin/plain.sh", "#!/bin/sh\ntouch marker\n", 0644);
-                    }},
-        ComspecCase{"NoInterpreterLine",
-                    [](const TempDir& d) {
-                      return Executable(d, "bin/bare", "touch marker\n", 0755);
-                    }}),
+    ::testing::ValuesIn(kPipesDispatchRefusedInterpreterCases),
     ByLabel());
 
 class PipesDispatchBuiltInName : public ::testing::TestWithParam<ComspecCase> {};
@@ -232,13 +242,17 @@ TEST_P(PipesDispatchBuiltInName, WritesTheScriptWithoutAHostFile) {
   EXPECT_EQ(scene.Script(), "cat MEMO.TXT \r\n");
 }
 
+const ComspecCase kPipesDispatchBuiltInNameCases[] = {
+    ComspecCase{"RootOfCurrentDrive", [](const TempDir&) { return std::string("\\COMMAND.COM"); }},
+    ComspecCase{"WithDrive", [](const TempDir&) { return std::string("C:\\COMMAND.COM"); }},
+    ComspecCase{"LowerCaseForwardSlash",
+                [](const TempDir&) { return std::string("c:/command.com"); }},
+    ComspecCase{"HostRootPath", [](const TempDir&) { return std::string("/COMMAND.COM"); }},
+};
+
 INSTANTIATE_TEST_SUITE_P(
     Comspec, PipesDispatchBuiltInName,
-    ::testing::Values(ComspecCase{"RootOfCurrentDrive", [](const TempDir&) { return std::string("\\COMMAND.COM"); }},
-                      ComspecCase{"WithDrive", [](const TempDir&) { return std::string("C:\\COMMAND.COM"); }},
-                      ComspecCase{"LowerCaseForwardSlash",
-                                  [](const TempDir&) { return std::string("c:/command.com"); }},
-                      ComspecCase{"HostRootPath", [](const TempDir&) { return std::string("/COMMAND.COM"); }}),
+    ::testing::ValuesIn(kPipesDispatchBuiltInNameCases),
     ByLabel());
 
 // A host program named by COMSPEC gets "/C" and the interpreter command as
@@ -308,21 +322,24 @@ TEST_P(PipesDispatchEarlierScript, IsLeftUntouched) {
   EXPECT_EQ(scene.Names(), names);
 }
 
+const EarlyEndCase kPipesDispatchEarlierScriptCases[] = {
+    EarlyEndCase{"StartRefusal", {"MEMO.TXT"}, "MEMO,cat\r\n", NoEnv},
+    EarlyEndCase{"MissingNameRefusal", {"/BAT"}, "MEMO,cat\r\n", NoEnv},
+    EarlyEndCase{"Help", {"/H", "/BAT"}, "MEMO,cat\r\n", NoEnv},
+    EarlyEndCase{"NotFound", {"MEMO.TXT", "/BAT"}, "", NoEnv},
+    EarlyEndCase{"EmptyTable", {"MEMO.TXT", "/BAT"}, "' MEMO,cat\r\n", NoEnv},
+    EarlyEndCase{"NoSlot", {"MEMO.TXT", "/BAT"}, "README,cat\r\n", NoEnv},
+    EarlyEndCase{"MissingDirectory", {"MEMO.TXT", "/BAT"}, "",
+                 [](const TempDir& d) { return Env{{"ZUKIRA", d / "missing"}}; }},
+    EarlyEndCase{"LaunchLineTooLong", {"MEMO.TXT", "/BAT"}, "MEMO,cat" + std::string(94, 'c') + "\r\n",
+                 NoEnv},
+    EarlyEndCase{"InterpreterMissing", {"MEMO.TXT", "/BAT"}, "MEMO,cat\r\n",
+                 [](const TempDir& d) { return Env{{"COMSPEC", d / "NOPE.COM"}}; }},
+};
+
 INSTANTIATE_TEST_SUITE_P(
     Ends, PipesDispatchEarlierScript,
-    ::testing::Values(
-        EarlyEndCase{"StartRefusal", {"MEMO.TXT"}, "MEMO,cat\r\n", NoEnv},
-        EarlyEndCase{"MissingNameRefusal", {"/BAT"}, "MEMO,cat\r\n", NoEnv},
-        EarlyEndCase{"Help", {"/H", "/BAT"}, "MEMO,cat\r\n", NoEnv},
-        EarlyEndCase{"NotFound", {"MEMO.TXT", "/BAT"}, "", NoEnv},
-        EarlyEndCase{"EmptyTable", {"MEMO.TXT", "/BAT"}, "' MEMO,cat\r\n", NoEnv},
-        EarlyEndCase{"NoSlot", {"MEMO.TXT", "/BAT"}, "README,cat\r\n", NoEnv},
-        EarlyEndCase{"MissingDirectory", {"MEMO.TXT", "/BAT"}, "",
-                     [](const TempDir& d) { return Env{{"ZUKIRA", d / "missing"}}; }},
-        EarlyEndCase{"LaunchLineTooLong", {"MEMO.TXT", "/BAT"}, "MEMO,cat" + std::string(94, 'c') + "\r\n",
-                     NoEnv},
-        EarlyEndCase{"InterpreterMissing", {"MEMO.TXT", "/BAT"}, "MEMO,cat\r\n",
-                     [](const TempDir& d) { return Env{{"COMSPEC", d / "NOPE.COM"}}; }}),
+    ::testing::ValuesIn(kPipesDispatchEarlierScriptCases),
     ByLabel());
 
 struct ShellCharCase {
@@ -348,16 +365,20 @@ TEST_P(PipesDispatchShellCharacters, AreWrittenLiterally) {
   EXPECT_EQ(scene.Names(), (std::vector<std::string>{"ZUKIRAEX.BAT", "cfg"}));
 }
 
+const ShellCharCase kPipesDispatchShellCharactersCases[] = {
+    ShellCharCase{"GreaterThan", "A>B.TXT", "A>B.TXT "},
+    ShellCharCase{"Pipe", "A|B.TXT", "A|B.TXT "},
+    ShellCharCase{"LessThan", "A<B.TXT", "A<B.TXT "},
+    ShellCharCase{"AllThree", "x>y|z<w.txt", "X>Y|Z<W.TXT "},
+    ShellCharCase{"RedirectionAtTheEnd", "NOTE>", "NOTE> "},
+    ShellCharCase{"ScriptNameInside", "A>ZUKIRAEX.BAT", "A>ZUKIRAEX.BAT "},
+    ShellCharCase{"PipeAsSecondByte", Utf8(u8"ポ|.txt"), Cp(u8"ポ|.TXT ")},
+    ShellCharCase{"ShellSubstitution", "$(touch marker)`x`;&", "$(TOUCH MARKER)`X`;& "},
+};
+
 INSTANTIATE_TEST_SUITE_P(
     Names, PipesDispatchShellCharacters,
-    ::testing::Values(ShellCharCase{"GreaterThan", "A>B.TXT", "A>B.TXT "},
-                      ShellCharCase{"Pipe", "A|B.TXT", "A|B.TXT "},
-                      ShellCharCase{"LessThan", "A<B.TXT", "A<B.TXT "},
-                      ShellCharCase{"AllThree", "x>y|z<w.txt", "X>Y|Z<W.TXT "},
-                      ShellCharCase{"RedirectionAtTheEnd", "NOTE>", "NOTE> "},
-                      ShellCharCase{"ScriptNameInside", "A>ZUKIRAEX.BAT", "A>ZUKIRAEX.BAT "},
-                      ShellCharCase{"PipeAsSecondByte", Utf8(u8"ポ|.txt"), Cp(u8"ポ|.TXT ")},
-                      ShellCharCase{"ShellSubstitution", "$(touch marker)`x`;&", "$(TOUCH MARKER)`X`;& "}),
+    ::testing::ValuesIn(kPipesDispatchShellCharactersCases),
     ByLabel());
 
 // A name that ends in a Shift-JIS lead byte, typed right before the switch:

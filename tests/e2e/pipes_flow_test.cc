@@ -17,18 +17,18 @@
 namespace zukira::e2e {
 namespace {
 
-using testing::BannerLine;
-using testing::CatchAllChosen;
-using testing::Cp;
-using testing::HelpScreen;
-using testing::LaunchLine;
-using testing::LaunchPrefix;
-using testing::MissingNameRefusal;
-using testing::Readable;
-using testing::RefusalHitAnyLine;
-using testing::StartRefusal;
-using testing::StopReportHead;
-using testing::TrapLine;
+using test::BannerLine;
+using test::CatchAllChosen;
+using test::Cp;
+using test::HelpScreen;
+using test::LaunchLine;
+using test::LaunchPrefix;
+using test::MissingNameRefusal;
+using test::Readable;
+using test::RefusalHitAnyLine;
+using test::StartRefusal;
+using test::StopReportHead;
+using test::TrapLine;
 
 // The whole output of a dispatch through a table whose one entry is the
 // catch-all with the command cat, found in the directory cfg_dir.
@@ -76,19 +76,23 @@ TEST_P(PipesStartRefusal, PrintsTheRefusalAndLeavesNoScript) {
   EXPECT_FALSE(scene.Script().has_value());
 }
 
+const RefusalCase kPipesStartRefusalCases[] = {
+    RefusalCase{"Empty", {}},
+    RefusalCase{"OneBlank", {" "}},
+    RefusalCase{"OnlyBlanks", {"   ", " "}},
+    RefusalCase{"FullWidthBlanks", {Utf8(u8"　 　")}},
+    RefusalCase{"QuestionSwitchAlone", {"/?"}},
+    RefusalCase{"HelpSwitchAlone", {"/H"}},
+    RefusalCase{"HelpSwitchLowerCase", {"/h"}},
+    RefusalCase{"NameWithoutSwitch", {"MEMO.TXT"}},
+    RefusalCase{"SwitchCutShort", {"MEMO.TXT", "/BA"}},
+    RefusalCase{"SwitchSplitByBlank", {"MEMO.TXT", "/B", "AT"}},
+    RefusalCase{"SwitchInFullWidthLetters", {Utf8(u8"MEMO.TXT ／ＢＡＴ")}},
+};
+
 INSTANTIATE_TEST_SUITE_P(
     Tails, PipesStartRefusal,
-    ::testing::Values(RefusalCase{"Empty", {}},
-                      RefusalCase{"OneBlank", {" "}},
-                      RefusalCase{"OnlyBlanks", {"   ", " "}},
-                      RefusalCase{"FullWidthBlanks", {Utf8(u8"　 　")}},
-                      RefusalCase{"QuestionSwitchAlone", {"/?"}},
-                      RefusalCase{"HelpSwitchAlone", {"/H"}},
-                      RefusalCase{"HelpSwitchLowerCase", {"/h"}},
-                      RefusalCase{"NameWithoutSwitch", {"MEMO.TXT"}},
-                      RefusalCase{"SwitchCutShort", {"MEMO.TXT", "/BA"}},
-                      RefusalCase{"SwitchSplitByBlank", {"MEMO.TXT", "/B", "AT"}},
-                      RefusalCase{"SwitchInFullWidthLetters", {Utf8(u8"MEMO.TXT ／ＢＡＴ")}}),
+    ::testing::ValuesIn(kPipesStartRefusalCases),
     ByLabel());
 
 class PipesMissingName : public ::testing::TestWithParam<RefusalCase> {};
@@ -101,16 +105,20 @@ TEST_P(PipesMissingName, PrintsTheUsageAndLeavesNoScript) {
   EXPECT_FALSE(scene.Script().has_value());
 }
 
+const RefusalCase kPipesMissingNameCases[] = {
+    RefusalCase{"SwitchAlone", {"/BAT"}},
+    RefusalCase{"SwitchLowerCase", {"/bat"}},
+    RefusalCase{"EmptyArgumentFirst", {"", "/BAT"}},
+    RefusalCase{"HalfWidthBlanksFirst", {"   /BAT"}},
+    RefusalCase{"FullWidthBlankFirst", {Utf8(u8"　/BAT")}},
+    RefusalCase{"BothBlanksFirst", {Utf8(u8" 　  　/BAT")}},
+    RefusalCase{"NameBeginsWithSwitch", {"/BATMAN.TXT", "/BAT"}},
+    RefusalCase{"HelpAfterSwitch", {"/BAT", "/H"}},
+};
+
 INSTANTIATE_TEST_SUITE_P(
     Tails, PipesMissingName,
-    ::testing::Values(RefusalCase{"SwitchAlone", {"/BAT"}},
-                      RefusalCase{"SwitchLowerCase", {"/bat"}},
-                      RefusalCase{"EmptyArgumentFirst", {"", "/BAT"}},
-                      RefusalCase{"HalfWidthBlanksFirst", {"   /BAT"}},
-                      RefusalCase{"FullWidthBlankFirst", {Utf8(u8"　/BAT")}},
-                      RefusalCase{"BothBlanksFirst", {Utf8(u8" 　  　/BAT")}},
-                      RefusalCase{"NameBeginsWithSwitch", {"/BATMAN.TXT", "/BAT"}},
-                      RefusalCase{"HelpAfterSwitch", {"/BAT", "/H"}}),
+    ::testing::ValuesIn(kPipesMissingNameCases),
     ByLabel());
 
 class PipesHelp : public ::testing::TestWithParam<RefusalCase> {};
@@ -123,15 +131,19 @@ TEST_P(PipesHelp, ShowsTheFourteenLinesAndNothingElse) {
   EXPECT_FALSE(scene.Script().has_value());
 }
 
+const RefusalCase kPipesHelpCases[] = {
+    RefusalCase{"HelpSwitch", {"/H", "/BAT"}},
+    RefusalCase{"QuestionSwitch", {"/?", "/BAT"}},
+    RefusalCase{"LowerCase", {"/h", "/bat"}},
+    RefusalCase{"BothSwitches", {"/?", "/H", "/BAT"}},
+    RefusalCase{"HelpInsideTheName", {"FOO/HBAR.TXT", "/BAT"}},
+    RefusalCase{"QuestionAfterTheName", {"MEMO.TXT/?", "/BAT"}},
+    RefusalCase{"HelpBeforeSwitchWithLetters", {"/H", "/BATCH"}},
+};
+
 INSTANTIATE_TEST_SUITE_P(
     Tails, PipesHelp,
-    ::testing::Values(RefusalCase{"HelpSwitch", {"/H", "/BAT"}},
-                      RefusalCase{"QuestionSwitch", {"/?", "/BAT"}},
-                      RefusalCase{"LowerCase", {"/h", "/bat"}},
-                      RefusalCase{"BothSwitches", {"/?", "/H", "/BAT"}},
-                      RefusalCase{"HelpInsideTheName", {"FOO/HBAR.TXT", "/BAT"}},
-                      RefusalCase{"QuestionAfterTheName", {"MEMO.TXT/?", "/BAT"}},
-                      RefusalCase{"HelpBeforeSwitchWithLetters", {"/H", "/BATCH"}}),
+    ::testing::ValuesIn(kPipesHelpCases),
     ByLabel());
 
 TEST(PipesHelpAlone, NeedsNoConfigurationAnywhere) {
@@ -161,31 +173,34 @@ TEST_P(PipesFileName, ReachesTheLaunchLineAndTheScript) {
   EXPECT_EQ(scene.Script(), "cat " + GetParam().target + "\r\n");
 }
 
+const TargetCase kPipesFileNameCases[] = {
+    TargetCase{"TwoArguments", {"MEMO.TXT", "/BAT"}, "MEMO.TXT "},
+    TargetCase{"OneArgument", {"MEMO.TXT /BAT"}, "MEMO.TXT "},
+    TargetCase{"LowerCase", {"memo.txt", "/bat"}, "MEMO.TXT "},
+    TargetCase{"SeveralBlanksKept", {"MEMO.TXT   /BAT"}, "MEMO.TXT   "},
+    TargetCase{"NoBlankBeforeSwitch", {"MEMO.TXT/BAT"}, "MEMO.TXT"},
+    TargetCase{"LeadingBlanksDropped", {" ", "MEMO.TXT", "/BAT"}, "MEMO.TXT "},
+    TargetCase{"SwitchWithMoreLetters", {"MEMO.TXT", "/BATCH"}, "MEMO.TXT "},
+    TargetCase{"HelpAfterSwitchDropped", {"MEMO.TXT", "/BAT", "/H"}, "MEMO.TXT "},
+    TargetCase{"QuestionAfterSwitchDropped", {"MEMO.TXT", "/bat", "/?"}, "MEMO.TXT "},
+    TargetCase{"FirstSwitchDecides", {"A/BATB", "/BAT"}, "A"},
+    TargetCase{"LeadingTabKept", {"\tMEMO.TXT", "/BAT"}, "\tMEMO.TXT "},
+    TargetCase{"FullWidthBlankInsideKept",
+               {Utf8(u8"　MEMO.TXT　"), "/BAT"},
+               Cp(u8"MEMO.TXT　 ")},
+    TargetCase{"KatakanaUnchanged", {Utf8(u8"ビデオ.txt"), "/bat"}, Cp(u8"ビデオ.TXT ")},
+    // 歛 is 0x9F 0x61, the last lead byte of its range and a second byte
+    // that is an a.
+    TargetCase{"KanjiOfTheLastLeadByteUnchanged", {Utf8(u8"歛.txt"), "/bat"}, "\x9F\x61.TXT "},
+    TargetCase{"FullWidthLettersUpperCased",
+               {Utf8(u8"ａｂｃ.txt"), "/bat"},
+               Cp(u8"ＡＢＣ.TXT ")},
+    TargetCase{"HalfWidthKatakanaUnchanged", {Utf8(u8"ﾒﾓ.txt"), "/BAT"}, Cp(u8"ﾒﾓ.TXT ")},
+};
+
 INSTANTIATE_TEST_SUITE_P(
     Tails, PipesFileName,
-    ::testing::Values(
-        TargetCase{"TwoArguments", {"MEMO.TXT", "/BAT"}, "MEMO.TXT "},
-        TargetCase{"OneArgument", {"MEMO.TXT /BAT"}, "MEMO.TXT "},
-        TargetCase{"LowerCase", {"memo.txt", "/bat"}, "MEMO.TXT "},
-        TargetCase{"SeveralBlanksKept", {"MEMO.TXT   /BAT"}, "MEMO.TXT   "},
-        TargetCase{"NoBlankBeforeSwitch", {"MEMO.TXT/BAT"}, "MEMO.TXT"},
-        TargetCase{"LeadingBlanksDropped", {" ", "MEMO.TXT", "/BAT"}, "MEMO.TXT "},
-        TargetCase{"SwitchWithMoreLetters", {"MEMO.TXT", "/BATCH"}, "MEMO.TXT "},
-        TargetCase{"HelpAfterSwitchDropped", {"MEMO.TXT", "/BAT", "/H"}, "MEMO.TXT "},
-        TargetCase{"QuestionAfterSwitchDropped", {"MEMO.TXT", "/bat", "/?"}, "MEMO.TXT "},
-        TargetCase{"FirstSwitchDecides", {"A/BATB", "/BAT"}, "A"},
-        TargetCase{"LeadingTabKept", {"\tMEMO.TXT", "/BAT"}, "\tMEMO.TXT "},
-        TargetCase{"FullWidthBlankInsideKept",
-                   {Utf8(u8"　MEMO.TXT　"), "/BAT"},
-                   Cp(u8"MEMO.TXT　 ")},
-        TargetCase{"KatakanaUnchanged", {Utf8(u8"ビデオ.txt"), "/bat"}, Cp(u8"ビデオ.TXT ")},
-        // 歛 is 0x9F 0x61, the last lead byte of its range and a second byte
-        // that is an a.
-        TargetCase{"KanjiOfTheLastLeadByteUnchanged", {Utf8(u8"歛.txt"), "/bat"}, "\x9F\x61.TXT "},
-        TargetCase{"FullWidthLettersUpperCased",
-                   {Utf8(u8"ａｂｃ.txt"), "/bat"},
-                   Cp(u8"ＡＢＣ.TXT ")},
-        TargetCase{"HalfWidthKatakanaUnchanged", {Utf8(u8"ﾒﾓ.txt"), "/BAT"}, Cp(u8"ﾒﾓ.TXT ")}),
+    ::testing::ValuesIn(kPipesFileNameCases),
     ByLabel());
 
 TEST(PipesFileNameQuoting, OneArgumentAndTwoArgumentsGiveTheSameRun) {
@@ -226,12 +241,16 @@ TEST_P(PipesDryInput, EndsAtTheFirstKeyWait) {
   EXPECT_EQ(result.out, BannerLine() + expected) << Readable(result.out);
 }
 
+const DryInputCase kPipesDryInputCases[] = {
+    DryInputCase{"StartRefusalClosedPipe", {}, false},
+    DryInputCase{"StartRefusalDevNull", {}, true},
+    DryInputCase{"MissingNameClosedPipe", {"/BAT"}, false},
+    DryInputCase{"HelpDevNull", {"/H", "/BAT"}, true},
+};
+
 INSTANTIATE_TEST_SUITE_P(
     Waits, PipesDryInput,
-    ::testing::Values(DryInputCase{"StartRefusalClosedPipe", {}, false},
-                      DryInputCase{"StartRefusalDevNull", {}, true},
-                      DryInputCase{"MissingNameClosedPipe", {"/BAT"}, false},
-                      DryInputCase{"HelpDevNull", {"/H", "/BAT"}, true}),
+    ::testing::ValuesIn(kPipesDryInputCases),
     ByLabel());
 
 // The last part of the output that a defined end leaves: an acknowledgement
@@ -284,24 +303,27 @@ TEST_P(PipesHostileTail, EndsOnADefinedPath) {
 
 std::string Repeat(char c, std::size_t n) { return std::string(n, c); }
 
+const HostileCase kPipesHostileTailCases[] = {
+    HostileCase{"Empty", {}, BannerLine() + StartRefusal()},
+    HostileCase{"TenThousandBytesNoSwitch", {Repeat('a', 10000)}, BannerLine() + StartRefusal()},
+    HostileCase{"FortyThousandBytesNoSwitch", {Repeat('a', 40000)}, std::nullopt},
+    HostileCase{"FortyThousandBytesWithSwitch", {Repeat('A', 39995) + " /BAT"}, std::nullopt},
+    HostileCase{"InvalidUtf8", {"\xff\xfe\xc3", "/BAT"},
+                CatchAllDispatch("@CFG@", "\xff\xfe\xc3 ")},
+    HostileCase{"ControlBytes", {"\x01\x02\x1b[2j\x07\x7f", "/BAT"},
+                CatchAllDispatch("@CFG@", "\x01\x02\x1b[2J\x07\x7f ")},
+    HostileCase{"CarriageReturnEndsTheTail", {"AB\rCD", "/BAT"}, BannerLine() + StartRefusal()},
+    HostileCase{"LineFeedInsideTheName", {"A\nB", "/BAT"},
+                CatchAllDispatch("@CFG@", "A\r\nB ")},
+    HostileCase{"HalfCharacterAtTheEnd", {"MEMO.TXT\x82"}, BannerLine() + StartRefusal()},
+    HostileCase{"HalfCharacterAfterSwitch", {"MEMO.TXT", "/BAT", "\x82"},
+                CatchAllDispatch("@CFG@", "MEMO.TXT ")},
+    HostileCase{"OnlyHalfCharacter", {"\x82"}, BannerLine() + StartRefusal()},
+};
+
 INSTANTIATE_TEST_SUITE_P(
     Tails, PipesHostileTail,
-    ::testing::Values(
-        HostileCase{"Empty", {}, BannerLine() + StartRefusal()},
-        HostileCase{"TenThousandBytesNoSwitch", {Repeat('a', 10000)}, BannerLine() + StartRefusal()},
-        HostileCase{"FortyThousandBytesNoSwitch", {Repeat('a', 40000)}, std::nullopt},
-        HostileCase{"FortyThousandBytesWithSwitch", {Repeat('A', 39995) + " /BAT"}, std::nullopt},
-        HostileCase{"InvalidUtf8", {"\xff\xfe\xc3", "/BAT"},
-                    CatchAllDispatch("@CFG@", "\xff\xfe\xc3 ")},
-        HostileCase{"ControlBytes", {"\x01\x02\x1b[2j\x07\x7f", "/BAT"},
-                    CatchAllDispatch("@CFG@", "\x01\x02\x1b[2J\x07\x7f ")},
-        HostileCase{"CarriageReturnEndsTheTail", {"AB\rCD", "/BAT"}, BannerLine() + StartRefusal()},
-        HostileCase{"LineFeedInsideTheName", {"A\nB", "/BAT"},
-                    CatchAllDispatch("@CFG@", "A\r\nB ")},
-        HostileCase{"HalfCharacterAtTheEnd", {"MEMO.TXT\x82"}, BannerLine() + StartRefusal()},
-        HostileCase{"HalfCharacterAfterSwitch", {"MEMO.TXT", "/BAT", "\x82"},
-                    CatchAllDispatch("@CFG@", "MEMO.TXT ")},
-        HostileCase{"OnlyHalfCharacter", {"\x82"}, BannerLine() + StartRefusal()}),
+    ::testing::ValuesIn(kPipesHostileTailCases),
     ByLabel());
 
 // A file name of 9,995 bytes makes a launch line far over the interpreter's

@@ -23,17 +23,17 @@
 namespace zukira::e2e {
 namespace {
 
-using testing::BannerLine;
-using testing::DefaultDirectoryReport;
-using testing::DirectoryReport;
-using testing::EmptyTableReport;
-using testing::HelpScreen;
-using testing::MissingNameRefusal;
-using testing::NotFoundReport;
-using testing::Readable;
-using testing::RefusalHitAnyLine;
-using testing::StartRefusal;
-using testing::TableHeading;
+using test::BannerLine;
+using test::DefaultDirectoryReport;
+using test::DirectoryReport;
+using test::EmptyTableReport;
+using test::HelpScreen;
+using test::MissingNameRefusal;
+using test::NotFoundReport;
+using test::Readable;
+using test::RefusalHitAnyLine;
+using test::StartRefusal;
+using test::TableHeading;
 
 using Clock = std::chrono::steady_clock;
 
@@ -188,29 +188,32 @@ TEST_P(PipesTrapBreak, EndsTheKeyWaitWithTheBreakMessage) {
   EXPECT_EQ(ReadFile(dir / "ZUKIRAEX.BAT"), earlier);
 }
 
+const WaitCase kPipesTrapBreakCases[] = {
+    WaitCase{"StartRefusal", {}, NoEnv, [](const TempDir&) { return StartRefusal(); }, SIGINT},
+    WaitCase{"MissingNameRefusal", {"/BAT"}, NoEnv,
+             [](const TempDir&) { return MissingNameRefusal(); }, SIGINT},
+    WaitCase{"Help", {"/H", "/BAT"}, NoEnv,
+             [](const TempDir&) { return HelpScreen(); }, SIGINT},
+    WaitCase{"NotFoundReport", {"MEMO.TXT", "/BAT"}, NoEnv,
+             [](const TempDir&) { return DefaultDirectoryReport() + NotFoundReport(); },
+             SIGINT},
+    WaitCase{"EmptyTableReport", {"MEMO.TXT", "/BAT"},
+             [](const TempDir& d) {
+               d.Write("cfg/ZUKIRA.CFG", "' MEMO,cat\r\n");
+               return Env{{"ZUKIRA", d / "cfg"}};
+             },
+             [](const TempDir& d) {
+               return DirectoryReport(d / "cfg") + TableHeading() + EmptyTableReport();
+             },
+             SIGINT},
+    WaitCase{"Terminate", {}, NoEnv, [](const TempDir&) { return StartRefusal(); }, SIGTERM},
+    WaitCase{"HangUp", {}, NoEnv, [](const TempDir&) { return StartRefusal(); }, SIGHUP},
+    WaitCase{"Quit", {}, NoEnv, [](const TempDir&) { return StartRefusal(); }, SIGQUIT},
+};
+
 INSTANTIATE_TEST_SUITE_P(
     Waits, PipesTrapBreak,
-    ::testing::Values(
-        WaitCase{"StartRefusal", {}, NoEnv, [](const TempDir&) { return StartRefusal(); }, SIGINT},
-        WaitCase{"MissingNameRefusal", {"/BAT"}, NoEnv,
-                 [](const TempDir&) { return MissingNameRefusal(); }, SIGINT},
-        WaitCase{"Help", {"/H", "/BAT"}, NoEnv,
-                 [](const TempDir&) { return HelpScreen(); }, SIGINT},
-        WaitCase{"NotFoundReport", {"MEMO.TXT", "/BAT"}, NoEnv,
-                 [](const TempDir&) { return DefaultDirectoryReport() + NotFoundReport(); },
-                 SIGINT},
-        WaitCase{"EmptyTableReport", {"MEMO.TXT", "/BAT"},
-                 [](const TempDir& d) {
-                   d.Write("cfg/ZUKIRA.CFG", "' MEMO,cat\r\n");
-                   return Env{{"ZUKIRA", d / "cfg"}};
-                 },
-                 [](const TempDir& d) {
-                   return DirectoryReport(d / "cfg") + TableHeading() + EmptyTableReport();
-                 },
-                 SIGINT},
-        WaitCase{"Terminate", {}, NoEnv, [](const TempDir&) { return StartRefusal(); }, SIGTERM},
-        WaitCase{"HangUp", {}, NoEnv, [](const TempDir&) { return StartRefusal(); }, SIGHUP},
-        WaitCase{"Quit", {}, NoEnv, [](const TempDir&) { return StartRefusal(); }, SIGQUIT}),
+    ::testing::ValuesIn(kPipesTrapBreakCases),
     ByLabel());
 
 // The stop report goes into the redirected output with CR LF line ends, and
@@ -249,13 +252,17 @@ TEST_P(PipesTrapKeyBytes, AreOrdinaryKeys) {
   EXPECT_TRUE(!printed || printed->empty()) << Readable(*printed);
 }
 
+constexpr KeyByteCase kPipesTrapKeyBytesCases[] = {
+    KeyByteCase{"CtrlPWithoutPrinter", '\x10', false},
+    KeyByteCase{"CtrlPWithPrinter", '\x10', true},
+    KeyByteCase{"CtrlC", '\x03', false},
+    KeyByteCase{"CtrlS", '\x13', false},
+    KeyByteCase{"CtrlBackslash", '\x1c', false},
+};
+
 INSTANTIATE_TEST_SUITE_P(
     Bytes, PipesTrapKeyBytes,
-    ::testing::Values(KeyByteCase{"CtrlPWithoutPrinter", '\x10', false},
-                      KeyByteCase{"CtrlPWithPrinter", '\x10', true},
-                      KeyByteCase{"CtrlC", '\x03', false},
-                      KeyByteCase{"CtrlS", '\x13', false},
-                      KeyByteCase{"CtrlBackslash", '\x1c', false}),
+    ::testing::ValuesIn(kPipesTrapKeyBytesCases),
     ByLabel());
 
 // With fewer than twenty bytes the wait goes on (the pipe stays open) until a

@@ -15,7 +15,7 @@
 namespace zukira::e2e {
 namespace {
 
-using testing::Readable;
+using test::Readable;
 
 // The screen without the sequences that the program itself sends: the
 // cursor query and the cursor moves to a column.

@@ -19,14 +19,14 @@
 namespace zukira::e2e {
 namespace {
 
-using testing::BannerLine;
-using testing::Cp;
-using testing::HelpScreen;
-using testing::MissingNameRefusal;
-using testing::Readable;
-using testing::RefusalHitAnyLine;
-using testing::StartRefusal;
-using testing::TrapText;
+using test::BannerLine;
+using test::Cp;
+using test::HelpScreen;
+using test::MissingNameRefusal;
+using test::Readable;
+using test::RefusalHitAnyLine;
+using test::StartRefusal;
+using test::TrapText;
 
 // What the terminal shows for CP932 bytes.
 std::string Shown(const std::string& cp932) { return Readable(cp932); }
@@ -226,14 +226,14 @@ TEST(PtySettings, EveryEndPutsTheTerminalBackAsItWas) {
       case EndKind::kStop:
         ReachClosingPrompt(session);
         EXPECT_TRUE(InRawMode(session.Now())) << "raw mode holds during the closing prompt";
-        session.Send("k");
+        session.AnswerClosingPrompt();
         break;
       case EndKind::kBreak:
         ASSERT_TRUE(session.WaitFor(RefusalHitAnyLine()));
         session.Signal(SIGTERM);
         ReachClosingPrompt(session);
         EXPECT_TRUE(InRawMode(session.Now()));
-        session.Send("k");
+        session.AnswerClosingPrompt();
         break;
     }
     Result result = session.Wait();
@@ -248,7 +248,7 @@ TEST(PtySettings, StopShowsTheTrapLineAndStopReportThenTheClosingPrompt) {
   TempDir dir;
   PtySession session(StoppingRun(dir));
   ReachClosingPrompt(session);
-  session.Send("k");
+  session.AnswerClosingPrompt();
   Result result = session.Wait();
   ExpectCleanEnd(session, result);
   std::regex stop(Shown(TrapText()) + std::string(14, ' ') +
@@ -386,7 +386,7 @@ TEST(PtyBreak, BreakKeyDuringTheRefusalWaitEndsThroughTheClosingPrompt) {
     }
     session.Pause(400);
     EXPECT_TRUE(session.Running()) << "the closing prompt waits for a key";
-    session.Send("k");
+    session.AnswerClosingPrompt();
     Result result = session.Wait();
     ExpectCleanEnd(session, result);
     EXPECT_EQ(result.out, BrokenRefusalScreen());
@@ -404,22 +404,7 @@ TEST(PtyBreak, ClosingPromptIgnoresBreakAndPauseKeysAndEndsOnAPlainKey) {
     EXPECT_TRUE(session.Running()) << "ended by byte " << static_cast<int>(key[0]);
   }
   EXPECT_EQ(session.screen(), at_prompt) << "nothing more is shown";
-  session.Send("k");
-  Result result = session.Wait();
-  ExpectCleanEnd(session, result);
-  EXPECT_EQ(result.out, at_prompt + "\r\n");
-}
-
-TEST(PtyBreak, KeyTypedDuringTheClosingPromptsDelayIsDropped) {
-  TempDir dir;
-  PtySession session(StoppingRun(dir));
-  ASSERT_TRUE(session.WaitFor(kClosingPrompt)) << session.screen();
-  // At once, well inside the delay, and with no break before it.
-  session.Send("x");
-  std::string at_prompt = session.screen();
-  session.Pause(400);
-  EXPECT_TRUE(session.Running()) << "the key typed during the delay ended the closing prompt";
-  session.Send("k");
+  session.AnswerClosingPrompt();
   Result result = session.Wait();
   ExpectCleanEnd(session, result);
   EXPECT_EQ(result.out, at_prompt + "\r\n");
@@ -441,7 +426,7 @@ TEST(PtyBreak, KeysTypedWithTheBreakDoNotAnswerTheClosingPrompt) {
     }
     session.Pause(400);
     EXPECT_TRUE(session.Running()) << "a key typed with the break ended the closing prompt";
-    session.Send("k");
+    session.AnswerClosingPrompt();
     Result result = session.Wait();
     ExpectCleanEnd(session, result);
     EXPECT_EQ(result.out, BrokenRefusalScreen());
@@ -457,7 +442,7 @@ TEST(PtyBreak, SignalDuringAKeyWaitEndsThroughTheBreakEnd) {
     session.Pause(100);
     session.Signal(signal_number);
     ReachClosingPrompt(session);
-    session.Send("k");
+    session.AnswerClosingPrompt();
     Result result = session.Wait();
     ExpectCleanEnd(session, result);
     EXPECT_EQ(result.out, BrokenRefusalScreen());
@@ -514,7 +499,7 @@ TEST(PtyPause, StopDuringAPauseEndsItAndBreaks) {
   ASSERT_TRUE(session.Running());
   session.Send("\x1c");
   ReachClosingPrompt(session);
-  session.Send("k");
+  session.AnswerClosingPrompt();
   Result result = session.Wait();
   ExpectCleanEnd(session, result);
   EXPECT_EQ(result.out, BrokenRefusalScreen());
@@ -635,7 +620,7 @@ TEST(PtyPrinter, EchoWithoutAPrinterGivesTheUntrappedReportOfError24) {
   ASSERT_TRUE(session.WaitFor("READY"));
   session.Send("g\x10");
   ReachClosingPrompt(session);
-  session.Send("k");
+  session.AnswerClosingPrompt();
   Result result = session.Wait();
   EXPECT_TRUE(result.exited);
   EXPECT_EQ(result.status, 0);

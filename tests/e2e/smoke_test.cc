@@ -7,9 +7,9 @@
 namespace zukira::e2e {
 namespace {
 
-using testing::BannerLine;
-using testing::RefusalHitAnyLine;
-using testing::StartRefusal;
+using test::BannerLine;
+using test::RefusalHitAnyLine;
+using test::StartRefusal;
 
 TEST(Smoke, StartRefusalThroughPipes) {
   TempDir home;

@@ -19,12 +19,12 @@
 namespace zukira::e2e {
 namespace {
 
-using testing::BannerLine;
-using testing::DirectoryReport;
-using testing::MissingNameRefusal;
-using testing::NotFoundReport;
-using testing::Readable;
-using testing::StartRefusal;
+using test::BannerLine;
+using test::DirectoryReport;
+using test::MissingNameRefusal;
+using test::NotFoundReport;
+using test::Readable;
+using test::StartRefusal;
 
 // The program started by sh with some of its standard streams closed.
 Options WithClosed(const TempDir& dir, const std::string& closed,

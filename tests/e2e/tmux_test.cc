@@ -20,7 +20,7 @@
 namespace zukira::e2e {
 namespace {
 
-using testing::Cp;
+using test::Cp;
 
 // A tmux server of the test's own, its socket in the test's directory.
 class Tmux {

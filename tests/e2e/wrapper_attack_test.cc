@@ -23,7 +23,7 @@
 namespace zukira::e2e {
 namespace {
 
-using testing::Lines;
+using test::Lines;
 
 constexpr uid_t kUserA = 61001;
 constexpr uid_t kUserB = 61002;
@@ -190,8 +190,7 @@ TEST(WrapperAttack, NoRunWaitsForAnother) {
   EXPECT_LT(took, std::chrono::seconds(2));
   close(lock);
   prompt.Send("k");
-  prompt.Pause(300);
-  prompt.Send("k");
+  prompt.AnswerClosingPrompt();
   prompt.Wait(5000);
 }
 
@@ -449,8 +448,7 @@ TEST(WrapperAttack, TheUsersDirectoryIsLeftAsItWasFound) {
     ASSERT_TRUE(session.WaitFor(" HIT ANY"));
     session.Signal(SIGTERM);
     ASSERT_TRUE(session.WaitFor("*Break*"));
-    session.Pause(300);
-    session.Send("k");
+    session.AnswerClosingPrompt();
     Result result = session.Wait(5000);
     EXPECT_EQ(result.status, 125);
     EXPECT_EQ(Listing(work), before);

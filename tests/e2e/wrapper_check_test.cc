@@ -19,8 +19,8 @@
 namespace zukira::e2e {
 namespace {
 
-using testing::Cp;
-using testing::Lines;
+using test::Cp;
+using test::Lines;
 
 const std::string kExample = std::string(ZUKIRA_EXAMPLES) + "/ZUKIRA.CFG";
 
@@ -101,99 +101,102 @@ TEST_P(WrapperCheckFinding, OneLineWithTheLineNumber) {
   EXPECT_EQ(r.err, "");
 }
 
+const FindingCase kWrapperCheckFindingCases[] = {
+    FindingCase{"LfLineEnds", "MEMO,cat\nREADME,less\n",
+                "1: the lines end in LF alone, without CR: the program reads "
+                "the whole file as one line (save it with CR LF line ends)"},
+    FindingCase{"StrayLf", "MEMO,cat\r\nREADME,less\nX,y\r\n",
+                "2: this line ends in LF alone, without CR: the program reads "
+                "it and the lines after it, up to the next CR, as one line"},
+    FindingCase{"Utf8", "' \xE8\xAA\xAC\xE6\x98\x8E\r\nMEMO,cat\r\n",
+                "1: the text is UTF-8, not CP932: the program reads it as "
+                "CP932 and shows it garbled (convert the file: iconv -f "
+                "UTF-8 -t CP932)"},
+    FindingCase{"NotCp932", Lines({"MEMO,cat", "X,\xFF"}),
+                "2: byte 3 (0xFF) is not CP932 text"},
+    FindingCase{"LowerCase", Lines({"memo,cat"}),
+                "1: the head \"memo\" has lower-case letters: it never "
+                "matches, as names are compared in upper case"},
+    FindingCase{"BlankFirst", Lines({" MEMO,cat"}),
+                "1: the head \" MEMO\" begins with a blank: it never matches, "
+                "as names are compared without blanks at their start"},
+    FindingCase{"AfterCatchAll", Lines({"!OTHER!,file", "MEMO,cat"}),
+                "2: the entry \"MEMO\" is never reached: !OTHER! on line 1 "
+                "takes every name first"},
+    FindingCase{"AfterEmptyHead", Lines({"' stop here", ",x", "MEMO,cat"}),
+                "3: the entry \"MEMO\" is never reached: the empty head on "
+                "line 2 ends the search"},
+    FindingCase{"PastTheEighteenth",
+                Lines({"A,x", "B,x", "C,x", "D,x", "E,x", "F,x", "G,x", "H,x",
+                       "I,x", "J,x", "K,x", "L,x", "M,x", "N,x", "O,x", "P,x",
+                       "Q,x", "R,x", "S,x"}),
+                "19: the entry \"S\" is never read: the program reads the "
+                "first 18 entries only"},
+    FindingCase{"Shadowed", Lines({"READ,more", "README,less"}),
+                "2: the head \"README\" never wins: the head \"READ\" on line "
+                "1 begins it and is tried first (put the longer head above)"},
+    FindingCase{"Duplicate", Lines({"MEMO,cat", "MEMO,less"}),
+                "2: the head \"MEMO\" is already on line 1: this entry is "
+                "never chosen"},
+    FindingCase{"CommandTooLong", Lines({"MEMO,cat " + std::string(97, 'c')}),
+                "1: the command of \"MEMO\" is 101 bytes long: with any name "
+                "the launch line passes 106 bytes, and the program stops "
+                "with error 5"},
+    FindingCase{"LineTooLong", Lines({std::string(40000, 'x')}),
+                "1: the line is longer than the program can read: it stops "
+                "with error 14 here (the rest of the file was not checked)"},
+    FindingCase{"NoEntry", Lines({"' nothing but a comment"}),
+                " no line is an entry (HEAD,COMMAND): the program reports "
+                "that the file gives no file head"},
+    FindingCase{"EmptyCommand", Lines({"MEMO,"}),
+                "1: the entry \"MEMO\" has no command: when it is chosen, "
+                "nothing runs (put the command after the comma)"},
+    FindingCase{"BlankLast", Lines({"' the blank stands before the comma", "MEMO ,cat"}),
+                "2: the head \"MEMO \" ends in a blank: a name is followed by "
+                "one blank, so it fits the name \"MEMO\" itself but no longer "
+                "name such as \"MEMO.TXT\" (drop the blank to fit every name "
+                "that begins so)"},
+    FindingCase{"BlanksLast", Lines({"MEMO  ,cat"}),
+                "1: the head \"MEMO  \" ends in 2 blanks: a name is followed "
+                "by one blank only, so it fits no name that does not hold the "
+                "others itself (drop the blanks)"},
+    FindingCase{"EndMark", Lines({"MEMO,cat", "' the end"}) + "\x1A" +
+                               Lines({"README,less", "' more", "X,x"}),
+                "3: this line holds a 0x1A byte, the DOS end-of-file mark: "
+                "the program stops reading there, and the 2 entries after it "
+                "are never read"},
+    FindingCase{"Utf8Heads",
+                Lines({Utf8(u8"' 設定"), Utf8(u8"メモ,cat"), Utf8(u8"ビデオ,less"),
+                       "README,less"}),
+                "1: the text is UTF-8, not CP932, here and on 2 more lines: "
+                "the program reads it as CP932, shows it garbled, and no head "
+                "written in UTF-8 fits a name (convert the file: iconv -f "
+                "UTF-8 -t CP932)"},
+    FindingCase{"FullTable",
+                Lines({"A,x", "B,x", "C,x", "D,x", "E,x", "F,x", "G,x", "H,x",
+                       "I,x", "J,x", "K,x", "L,x", "M,x", "N,x", "O,x", "P,x",
+                       "Q,x", "R,x", "' the end"}),
+                "18: the 18 entries fill the table: the program shows its "
+                "notice \"" + Utf8(u8"実行文指定が最大値(19)を超えました") +
+                    "\" \"" + Utf8(u8"19を超えた分は無視されます") +
+                    "\" though no entry is ignored"},
+    FindingCase{"DosCommand", Lines({"MEMO,TYPE"}),
+                "1: the command \"TYPE\" of \"MEMO\" is not found: it is a "
+                "DOS command, and on this host cat does its job"},
+    FindingCase{"DosEditor", Lines({"!OTHER!,edit /r"}),
+                "1: the command \"edit\" of \"!OTHER!\" is not found: it is a "
+                "DOS command, and on this host \"${VISUAL:-vi}\" does its job"},
+    FindingCase{"CommandNotOnPath", Lines({"MEMO,nosuch -x"}),
+                "1: the command \"nosuch\" of \"MEMO\" is found nowhere along "
+                "PATH: the entry fails when it is chosen"},
+    FindingCase{"CommandNotExecutable", Lines({"MEMO,./notes.txt"}),
+                "1: the command \"./notes.txt\" of \"MEMO\" is not an "
+                "executable file: the entry fails when it is chosen"},
+};
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, WrapperCheckFinding,
-    ::testing::Values(
-        FindingCase{"LfLineEnds", "MEMO,cat\nREADME,less\n",
-                    "1: the lines end in LF alone, without CR: the program reads "
-                    "the whole file as one line (save it with CR LF line ends)"},
-        FindingCase{"StrayLf", "MEMO,cat\r\nREADME,less\nX,y\r\n",
-                    "2: this line ends in LF alone, without CR: the program reads "
-                    "it and the lines after it, up to the next CR, as one line"},
-        FindingCase{"Utf8", "' \xE8\xAA\xAC\xE6\x98\x8E\r\nMEMO,cat\r\n",
-                    "1: the text is UTF-8, not CP932: the program reads it as "
-                    "CP932 and shows it garbled (convert the file: iconv -f "
-                    "UTF-8 -t CP932)"},
-        FindingCase{"NotCp932", Lines({"MEMO,cat", "X,\xFF"}),
-                    "2: byte 3 (0xFF) is not CP932 text"},
-        FindingCase{"LowerCase", Lines({"memo,cat"}),
-                    "1: the head \"memo\" has lower-case letters: it never "
-                    "matches, as names are compared in upper case"},
-        FindingCase{"BlankFirst", Lines({" MEMO,cat"}),
-                    "1: the head \" MEMO\" begins with a blank: it never matches, "
-                    "as names are compared without blanks at their start"},
-        FindingCase{"AfterCatchAll", Lines({"!OTHER!,file", "MEMO,cat"}),
-                    "2: the entry \"MEMO\" is never reached: !OTHER! on line 1 "
-                    "takes every name first"},
-        FindingCase{"AfterEmptyHead", Lines({"' stop here", ",x", "MEMO,cat"}),
-                    "3: the entry \"MEMO\" is never reached: the empty head on "
-                    "line 2 ends the search"},
-        FindingCase{"PastTheEighteenth",
-                    Lines({"A,x", "B,x", "C,x", "D,x", "E,x", "F,x", "G,x", "H,x",
-                           "I,x", "J,x", "K,x", "L,x", "M,x", "N,x", "O,x", "P,x",
-                           "Q,x", "R,x", "S,x"}),
-                    "19: the entry \"S\" is never read: the program reads the "
-                    "first 18 entries only"},
-        FindingCase{"Shadowed", Lines({"READ,more", "README,less"}),
-                    "2: the head \"README\" never wins: the head \"READ\" on line "
-                    "1 begins it and is tried first (put the longer head above)"},
-        FindingCase{"Duplicate", Lines({"MEMO,cat", "MEMO,less"}),
-                    "2: the head \"MEMO\" is already on line 1: this entry is "
-                    "never chosen"},
-        FindingCase{"CommandTooLong", Lines({"MEMO,cat " + std::string(97, 'c')}),
-                    "1: the command of \"MEMO\" is 101 bytes long: with any name "
-                    "the launch line passes 106 bytes, and the program stops "
-                    "with error 5"},
-        FindingCase{"LineTooLong", Lines({std::string(40000, 'x')}),
-                    "1: the line is longer than the program can read: it stops "
-                    "with error 14 here (the rest of the file was not checked)"},
-        FindingCase{"NoEntry", Lines({"' nothing but a comment"}),
-                    " no line is an entry (HEAD,COMMAND): the program reports "
-                    "that the file gives no file head"},
-        FindingCase{"EmptyCommand", Lines({"MEMO,"}),
-                    "1: the entry \"MEMO\" has no command: when it is chosen, "
-                    "nothing runs (put the command after the comma)"},
-        FindingCase{"BlankLast", Lines({"' the blank stands before the comma", "MEMO ,cat"}),
-                    "2: the head \"MEMO \" ends in a blank: a name is followed by "
-                    "one blank, so it fits the name \"MEMO\" itself but no longer "
-                    "name such as \"MEMO.TXT\" (drop the blank to fit every name "
-                    "that begins so)"},
-        FindingCase{"BlanksLast", Lines({"MEMO  ,cat"}),
-                    "1: the head \"MEMO  \" ends in 2 blanks: a name is followed "
-                    "by one blank only, so it fits no name that does not hold the "
-                    "others itself (drop the blanks)"},
-        FindingCase{"EndMark", Lines({"MEMO,cat", "' the end"}) + "\x1A" +
-                                   Lines({"README,less", "' more", "X,x"}),
-                    "3: this line holds a 0x1A byte, the DOS end-of-file mark: "
-                    "the program stops reading there, and the 2 entries after it "
-                    "are never read"},
-        FindingCase{"Utf8Heads",
-                    Lines({Utf8(u8"' 設定"), Utf8(u8"メモ,cat"), Utf8(u8"ビデオ,less"),
-                           "README,less"}),
-                    "1: the text is UTF-8, not CP932, here and on 2 more lines: "
-                    "the program reads it as CP932, shows it garbled, and no head "
-                    "written in UTF-8 fits a name (convert the file: iconv -f "
-                    "UTF-8 -t CP932)"},
-        FindingCase{"FullTable",
-                    Lines({"A,x", "B,x", "C,x", "D,x", "E,x", "F,x", "G,x", "H,x",
-                           "I,x", "J,x", "K,x", "L,x", "M,x", "N,x", "O,x", "P,x",
-                           "Q,x", "R,x", "' the end"}),
-                    "18: the 18 entries fill the table: the program shows its "
-                    "notice \"" + Utf8(u8"実行文指定が最大値(19)を超えました") +
-                        "\" \"" + Utf8(u8"19を超えた分は無視されます") +
-                        "\" though no entry is ignored"},
-        FindingCase{"DosCommand", Lines({"MEMO,TYPE"}),
-                    "1: the command \"TYPE\" of \"MEMO\" is not found: it is a "
-                    "DOS command, and on this host cat does its job"},
-        FindingCase{"DosEditor", Lines({"!OTHER!,edit /r"}),
-                    "1: the command \"edit\" of \"!OTHER!\" is not found: it is a "
-                    "DOS command, and on this host \"${VISUAL:-vi}\" does its job"},
-        FindingCase{"CommandNotOnPath", Lines({"MEMO,nosuch -x"}),
-                    "1: the command \"nosuch\" of \"MEMO\" is found nowhere along "
-                    "PATH: the entry fails when it is chosen"},
-        FindingCase{"CommandNotExecutable", Lines({"MEMO,./notes.txt"}),
-                    "1: the command \"./notes.txt\" of \"MEMO\" is not an "
-                    "executable file: the entry fails when it is chosen"}),
+    ::testing::ValuesIn(kWrapperCheckFindingCases),
     ByLabel());
 
 TEST(WrapperCheck, FindingsInFileOrderAndHeadsShownSafely) {

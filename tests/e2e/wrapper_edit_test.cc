@@ -18,9 +18,9 @@
 namespace zukira::e2e {
 namespace {
 
-using testing::Cp;
-using testing::Lines;
-using testing::Readable;
+using test::Cp;
+using test::Lines;
+using test::Readable;
 
 const std::string kExample = std::string(ZUKIRA_EXAMPLES) + "/ZUKIRA.CFG";
 
@@ -159,27 +159,30 @@ TEST_P(WrapperEditKeeps, TheFileAsItWas) {
 const std::string kTwoLines = Lines({"MEMO,cat", Cp(u8"メモ,less")});
 const std::string kKeptAt = "zukira: the edited copy is kept in .*/ZUKIRA\\.CFG\n";
 
+const KeptCase kWrapperEditKeepsCases[] = {
+    KeptCase{"CharacterCp932Lacks", kTwoLines,
+             Utf8(u8"printf 'X,café 😀\\n' >> \"$1\"; mkdir -p \"$1.d\"; : > \"$1~\""), 1,
+             "zukira: line 3, column 6 of the edited text holds a character that CP932 "
+             "does not have; @ is left as it is\n" + kKeptAt,
+             true},
+    KeptCase{"EditorFails", kTwoLines, kAppendMemo + "; exit 3", 1,
+             "zukira: the editor ended with status 3; @ is left as it is\n", false},
+    // An editor that writes the text back as it was.
+    KeptCase{"Unchanged", "MEMO,cat\nREADME,less\rX,y", "cp \"$1\" \"$1.new\"; mv \"$1.new\" \"$1\"",
+             0, "zukira: @ is unchanged\n", false},
+    KeptCase{"NotCp932", Lines({"MEMO,cat", "X,\xFF"}), "", 1,
+             "zukira: @ is not CP932 text: it is not opened \\(`zukira --check` shows "
+             "where\\)\n",
+             false},
+    KeptCase{"Utf8", Utf8(u8"MEMO,cat\r\nメモ,less\r\n"), "", 1,
+             "zukira: @ is UTF-8 text, not CP932: it is not opened \\(`zukira --check` "
+             "tells more\\)\n",
+             false},
+};
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, WrapperEditKeeps,
-    ::testing::Values(
-        KeptCase{"CharacterCp932Lacks", kTwoLines,
-                 Utf8(u8"printf 'X,café 😀\\n' >> \"$1\"; mkdir -p \"$1.d\"; : > \"$1~\""), 1,
-                 "zukira: line 3, column 6 of the edited text holds a character that CP932 "
-                 "does not have; @ is left as it is\n" + kKeptAt,
-                 true},
-        KeptCase{"EditorFails", kTwoLines, kAppendMemo + "; exit 3", 1,
-                 "zukira: the editor ended with status 3; @ is left as it is\n", false},
-        // An editor that writes the text back as it was.
-        KeptCase{"Unchanged", "MEMO,cat\nREADME,less\rX,y", "cp \"$1\" \"$1.new\"; mv \"$1.new\" \"$1\"",
-                 0, "zukira: @ is unchanged\n", false},
-        KeptCase{"NotCp932", Lines({"MEMO,cat", "X,\xFF"}), "", 1,
-                 "zukira: @ is not CP932 text: it is not opened \\(`zukira --check` shows "
-                 "where\\)\n",
-                 false},
-        KeptCase{"Utf8", Utf8(u8"MEMO,cat\r\nメモ,less\r\n"), "", 1,
-                 "zukira: @ is UTF-8 text, not CP932: it is not opened \\(`zukira --check` "
-                 "tells more\\)\n",
-                 false}),
+    ::testing::ValuesIn(kWrapperEditKeepsCases),
     ByLabel());
 
 TEST(WrapperEdit, TheLineAndColumnAreToldInTheUsersLanguage) {

@@ -19,15 +19,15 @@
 namespace zukira::e2e {
 namespace {
 
-using testing::BannerLine;
-using testing::Cp;
-using testing::FoundLine;
-using testing::HelpScreen;
-using testing::Hex;
-using testing::LaunchLine;
-using testing::Lines;
-using testing::MissingNameRefusal;
-using testing::Readable;
+using test::BannerLine;
+using test::Cp;
+using test::FoundLine;
+using test::HelpScreen;
+using test::Hex;
+using test::LaunchLine;
+using test::Lines;
+using test::MissingNameRefusal;
+using test::Readable;
 
 const std::string kUsage =
     "usage: zukira [-n | --dry-run] [-q | --quiet] [--raw] [--] NAME...\n"
@@ -366,7 +366,7 @@ TEST(Wrapper, DryRunShowsTheCommandQuotedAndRunsNothing) {
     EXPECT_EQ(result.err, "");
     // The program's screen as usual, and the command line alone on
     // standard output.
-    EXPECT_NE(run.Screen().find(Converted(testing::CatchAllLine())), std::string::npos)
+    EXPECT_NE(run.Screen().find(Converted(test::CatchAllLine())), std::string::npos)
         << run.Screen();
     EXPECT_EQ(result.out, run.recorder() + " " + c.shown + "\n");
     EXPECT_EQ(run.Calls(), "");
@@ -695,8 +695,7 @@ TEST(Wrapper, CtrlPWithoutAPrinterIsExplained) {
   session.Send("\x10");  // CTRL+P, typed ahead: the printer echo goes on
   ASSERT_TRUE(session.WaitFor("NO.24")) << session.screen();
   ASSERT_TRUE(session.WaitFor(Utf8(u8"何かキーを押してください")));
-  session.Pause(300);
-  session.Send("k");
+  session.AnswerClosingPrompt();
   Result result = session.Wait(5000);
   EXPECT_EQ(result.status, 125);
   EXPECT_NE(result.out.find("If it shows NO.24, CTRL+P turned on the printer echo and no "
@@ -878,8 +877,7 @@ TEST(Wrapper, SignalToTheWrapperEndsTheProgramThroughItsBreakAndRunsNothing) {
   session.Signal(SIGTERM);
   ASSERT_TRUE(session.WaitFor("*Break*"));
   ASSERT_TRUE(session.WaitFor(Utf8(u8"何かキーを押してください")));
-  session.Pause(300);  // keys typed during the prompt's delay are dropped
-  session.Send("k");
+  session.AnswerClosingPrompt();
   Result result = session.Wait(5000);
   EXPECT_TRUE(result.exited);
   EXPECT_EQ(result.status, 125);

@@ -9,7 +9,7 @@
 #include "support/fake_run.h"
 #include "support/texts.h"
 
-namespace zukira::testing {
+namespace zukira::test {
 namespace {
 
 using platform::FakeDos;
@@ -76,4 +76,4 @@ TEST(FaultInjection, RefusedInterpreterStopsWithErrorFive) {
 }
 
 }  // namespace
-}  // namespace zukira::testing
+}  // namespace zukira::test

@@ -8,21 +8,21 @@
 #include <optional>
 #include <string>
 
+#include "support/texts.h"
+
 namespace zukira::platform {
 namespace {
 
-std::string Tail(const std::string& body) {
-  return std::string(1, static_cast<char>(body.size())) + body + "\r";
-}
+using test::DosTail;
 
 TEST(CommandFromTail, TakesTheCommandAfterSlashC) {
   const std::pair<std::string, std::optional<std::string>> cases[] = {
-      {Tail("/C ECHO CMDA ABC >ZUKIRAEX.BAT"), "ECHO CMDA ABC >ZUKIRAEX.BAT"},
-      {Tail("/c echo x>f"), "echo x>f"},
-      {Tail("/C  ECHO X>F"), " ECHO X>F"},  // only the one blank after /C goes
-      {Tail("/C "), ""},
-      {Tail("ECHO X>F"), std::nullopt},
-      {Tail("/K ECHO X"), std::nullopt},
+      {DosTail("/C ECHO CMDA ABC >ZUKIRAEX.BAT"), "ECHO CMDA ABC >ZUKIRAEX.BAT"},
+      {DosTail("/c echo x>f"), "echo x>f"},
+      {DosTail("/C  ECHO X>F"), " ECHO X>F"},  // only the one blank after /C goes
+      {DosTail("/C "), ""},
+      {DosTail("ECHO X>F"), std::nullopt},
+      {DosTail("/K ECHO X"), std::nullopt},
       {std::string("\0\r", 2), std::nullopt},
       {"", std::nullopt},
   };
@@ -34,7 +34,7 @@ TEST(CommandFromTail, TakesTheCommandAfterSlashC) {
 TEST(CommandFromTail, ReadsTheLongestTail) {
   std::string command = "ECHO " + std::string(106, 'X') + ">ZUKIRAEX.BAT";
   ASSERT_EQ(command.size(), 124u);
-  EXPECT_EQ(CommandFromTail(Tail("/C " + command)), command);
+  EXPECT_EQ(CommandFromTail(DosTail("/C " + command)), command);
 }
 
 struct LineCase {

@@ -20,11 +20,11 @@
 namespace zukira::platform {
 namespace {
 
-using testing::Cp;
-using testing::NotFoundLine;
-using testing::Readable;
-using testing::StopReportHead;
-using testing::TrapLine;
+using test::Cp;
+using test::NotFoundLine;
+using test::Readable;
+using test::StopReportHead;
+using test::TrapLine;
 
 const char* ErrorName(DosError e) {
   switch (e) {
@@ -495,7 +495,7 @@ TEST(ConfigOpenErrors, EachOutcomeGivesItsErrorNumber) {
     dos.tree.AddDirectory("/work/cfg");
     c.prepare(dos);
     dos.TypeDuringWait("x");
-    EXPECT_EQ(zukira::testing::RunOn(dos), 0) << c.name;
+    EXPECT_EQ(zukira::test::RunOn(dos), 0) << c.name;
     EXPECT_NE(dos.out.find(TrapLine(c.number) + StopReportHead()), std::string::npos)
         << c.name << ": want error " << c.number << "\n got: " << Readable(dos.out);
     EXPECT_EQ(dos.out.find(Cp(u8"がみつかりませんでした")), std::string::npos) << c.name;
@@ -532,7 +532,7 @@ TEST(ConfigOpenErrors, FileNotFoundGivesTheReport) {
     dos.tree.AddDirectory("/work/cfg");
     c.prepare(dos);
     dos.TypeDuringWait("x");
-    EXPECT_EQ(zukira::testing::RunOn(dos), 0) << c.name;
+    EXPECT_EQ(zukira::test::RunOn(dos), 0) << c.name;
     EXPECT_NE(dos.out.find(NotFoundLine()), std::string::npos) << c.name << Readable(dos.out);
     EXPECT_EQ(dos.out.find(Cp(u8"エラーです")), std::string::npos) << c.name;
     EXPECT_EQ(dos.closing_prompts, 0) << c.name;

@@ -6,47 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <stdlib.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <thread>
+
+#include "support/pseudo_terminal.h"
 
 namespace zukira::platform {
 namespace {
 
 using namespace std::chrono_literals;
 
-class PseudoTerminal {
- public:
-  PseudoTerminal() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
-    const char* name = ptsname(master_);
-    if (name != nullptr) slave_ = open(name, O_RDWR | O_NOCTTY);
-    // Keys one by one, as the program sets its terminal.
-    termios raw{};
-    if (slave_ >= 0 && tcgetattr(slave_, &raw) == 0) {
-      cfmakeraw(&raw);
-      tcsetattr(slave_, TCSANOW, &raw);
-    }
-  }
-  ~PseudoTerminal() {
-    if (slave_ >= 0) close(slave_);
-    if (master_ >= 0) close(master_);
-  }
-  PseudoTerminal(const PseudoTerminal&) = delete;
-  PseudoTerminal& operator=(const PseudoTerminal&) = delete;
-
-  bool ok() const { return slave_ >= 0; }
-  int terminal() const { return slave_; }
-  void Type(const char* key) { ASSERT_EQ(write(master_, key, 1), 1); }
-
- private:
-  int master_ = -1;
-  int slave_ = -1;
-};
+using test::PseudoTerminal;
 
 // True when the flag is raised within the time given.
 bool RaisedWithin(std::chrono::milliseconds limit) {

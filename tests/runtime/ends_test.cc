@@ -13,7 +13,7 @@
 #include "support/fake_run.h"
 #include "support/texts.h"
 
-namespace zukira::testing {
+namespace zukira::test {
 namespace {
 
 using platform::FakeDos;
@@ -365,4 +365,4 @@ TEST(PrinterEchoTest, CtrlCopyIsAlsoAKeyForTheWait) {
 }
 
 }  // namespace
-}  // namespace zukira::testing
+}  // namespace zukira::test

@@ -17,11 +17,11 @@ namespace {
 using platform::FakeDos;
 using platform::KeyRole;
 using platform::KeyStroke;
-using testing::BannerLine;
-using testing::ClosingPrompt;
-using testing::Cp;
-using testing::Readable;
-using testing::StartRefusal;
+using test::BannerLine;
+using test::ClosingPrompt;
+using test::Cp;
+using test::Readable;
+using test::StartRefusal;
 
 const std::string kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 

@@ -20,7 +20,7 @@ namespace {
 using platform::FakeDos;
 using platform::KeyRole;
 using platform::KeyStroke;
-using testing::Readable;
+using test::Readable;
 
 constexpr std::uint32_t kStepsBefore = 1000;
 

@@ -16,7 +16,7 @@
 #include "support/fake_run.h"
 #include "support/texts.h"
 
-namespace zukira::testing {
+namespace zukira::test {
 namespace {
 
 using platform::DosError;
@@ -470,4 +470,4 @@ TEST(TrapTest, ErrorInsideTheTrapGivesTheUntrappedReport) {
 }
 
 }  // namespace
-}  // namespace zukira::testing
+}  // namespace zukira::test

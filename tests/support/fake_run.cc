@@ -4,7 +4,7 @@
 
 #include "flow/program.h"
 
-namespace zukira::testing {
+namespace zukira::test {
 
 void SetConfig(platform::FakeDos& dos, const std::string& bytes) {
   dos.tree.AddFile(std::string(kCfgDir) + "/ZUKIRA.CFG", bytes);
@@ -37,4 +37,4 @@ std::ptrdiff_t IndexIn(const std::vector<std::string>& log, const std::string& e
 
 int RunOn(platform::FakeDos& dos) { return RunProgram(dos); }
 
-}  // namespace zukira::testing
+}  // namespace zukira::test

@@ -7,7 +7,7 @@
 
 #include "support/fake_dos.h"
 
-namespace zukira::testing {
+namespace zukira::test {
 
 // The fake's working directory and a configuration directory in it.
 inline constexpr const char* kCfgDir = "/work/cfg";
@@ -37,4 +37,4 @@ std::ptrdiff_t IndexIn(const std::vector<std::string>& log, const std::string& e
 // (Named RunOn: inside a TEST body the name Run is GoogleTest's own.)
 int RunOn(platform::FakeDos& dos);
 
-}  // namespace zukira::testing
+}  // namespace zukira::test

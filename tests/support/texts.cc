@@ -2,13 +2,21 @@
 
 #include "platform/charset.h"
 
-namespace zukira::testing {
+namespace zukira::test {
 
 // The expected texts are converted here, at run time by the host's
 // converter, apart from the build's conversion of the program's own.
 std::string Cp(std::u8string_view utf8) {
   std::string_view bytes(reinterpret_cast<const char*>(utf8.data()), utf8.size());
   return platform::Utf8ToCp932(bytes).value_or(std::string(bytes));
+}
+
+std::string Utf8(std::u8string_view text) {
+  return std::string(reinterpret_cast<const char*>(text.data()), text.size());
+}
+
+std::string DosTail(const std::string& body) {
+  return std::string(1, static_cast<char>(body.size())) + body + "\r";
 }
 
 std::string Lines(std::initializer_list<std::string> lines) {
@@ -156,4 +164,4 @@ std::string ClosingPrompt() {
   return "\r\n" + Cp(u8"何かキーを押してください") + "\r\n";
 }
 
-}  // namespace zukira::testing
+}  // namespace zukira::test

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace zukira::testing {
+namespace zukira::test {
 
 // CP932 bytes of a UTF-8 text.
 std::string Cp(std::u8string_view utf8);
@@ -19,6 +19,12 @@ std::string Readable(std::string_view cp932);
 // The bytes as hexadecimal pairs with a blank between them ("81 40"), for failure
 // messages about single bytes.
 std::string Hex(std::string_view bytes);
+
+// A UTF-8 text as its bytes, as the host passes it in an argument or a name.
+std::string Utf8(std::u8string_view text);
+
+// A DOS command tail: its length byte, the bytes, the CR.
+std::string DosTail(const std::string& body);
 
 // The full-width blank in CP932.
 inline const std::string kWideBlank = "\x81\x40";
@@ -84,4 +90,4 @@ std::string StopReportHead();
 // The closing prompt with the line ends around it.
 std::string ClosingPrompt();
 
-}  // namespace zukira::testing
+}  // namespace zukira::test

@@ -17,16 +17,16 @@ namespace zukira::wrapper {
 
 void PrintTo(const Finding& f, std::ostream* os) {
   *os << "{problem " << static_cast<int>(f.problem) << ", line " << f.line
-      << ", head \"" << testing::Readable(f.head) << "\", other \""
-      << testing::Readable(f.other_head) << "\" line " << f.other_line
+      << ", head \"" << test::Readable(f.head) << "\", other \""
+      << test::Readable(f.other_head) << "\" line " << f.other_line
       << ", count " << f.count << ", byte " << static_cast<int>(f.byte) << ", word \""
-      << testing::Readable(f.word) << "\"}";
+      << test::Readable(f.word) << "\"}";
 }
 
 namespace {
 
-using testing::Cp;
-using testing::Lines;
+using test::Cp;
+using test::Lines;
 
 struct Case {
   std::string label;
@@ -91,168 +91,171 @@ TEST_P(FindProblemsTest, SameFromAReaderThatTrickles) {
 
 const std::string kLongLine(32768, 'A');
 
+const Case kFindProblemsTestCases[] = {
+    // Read as meant.
+    Case{"CommentsEntriesAndCatchAll",
+         Lines({"' heads, commands", "REM a,b", "", "no comma",
+                "README,less", "READ,more", "MEMO,cat", "!OTHER!,file"}),
+         {}},
+    Case{"Cp932JapaneseIsNoUtf8", Lines({Cp(u8"' 説明,メモ"), Cp(u8"ﾃｧ,cat"),
+                                           Cp(u8"メモ,echo ビデオ")}),
+         {}},
+    Case{"CrAloneAndNoLastLineEnd", "MEMO,cat\rREADME,less", {}},
+    Case{"NothingAfterTheEndOfDataIsChecked",
+         Lines({"MEMO,cat"}) + "\x1A" + "' memo\xFF\n", {}},
+    Case{"NulBytesAreDroppedWhereverTheyStand",
+         std::string("MEMO,c\0\0\0at\r\n\0\0' x\0\r\n", 21) + std::string(40000, '\0') +
+             "READ,less\r\n",
+         {}},
+    Case{"EmptyHeadAtTheEndStopsNothingElse", Lines({"MEMO,cat", ",stop"}), {}},
+
+    // Line ends.
+    Case{"LfAloneMakesTheFileOneLine", "MEMO,cat\nREADME,less\n",
+         {At(Problem::kWholeFileOneLine, 1)}},
+    Case{"StrayLfJoinsTheNextLineAndShiftsTheCount",
+         "A,x\r\nB,y\nC,z\r\nd,w\r\n",
+         {At(Problem::kLfLineEnds, 2), At(Problem::kLowerCaseHead, 4, "d")}},
+    Case{"NulBetweenLfAndCrLetsTheCrEndTheLine", std::string("A,x\n\0\0\rb,y\r\n", 12),
+         {At(Problem::kLfLineEnds, 1), At(Problem::kLowerCaseHead, 3, "b")}},
+
+    // Encoding.
+    Case{"Utf8TextReportedOnceWithTheOtherLines",
+         Lines({Utf8Text(u8"' 説明"), "MEMO,cat", Utf8Text(u8"' もう一つ"),
+                Utf8Text(u8"メモ,cat")}),
+         {{.problem = Problem::kUtf8Text, .line = 1, .other_line = 4, .count = 2}}},
+    Case{"Utf8MarkAtTheStart", "\xEF\xBB\xBFMEMO,cat\r\n",
+         {{.problem = Problem::kUtf8Text, .line = 1, .other_line = 1}}},
+    // Heads in UTF-8 read as CP932 look lower-case, shadowed or
+    // duplicated by chance: only the encoding is reported.
+    Case{"Utf8HeadsReportedOnceAsTheEncoding",
+         Lines({"' list", Utf8Text(u8"メモ,cat"), Utf8Text(u8"メモ帳,less"),
+                Utf8Text(u8"ｂｏｏｋ,cat"), "README,less"}),
+         {{.problem = Problem::kUtf8Text, .line = 2, .other_line = 2, .count = 2}}},
+    Case{"BytesThatAreNotCp932",
+         Lines({"MEMO,cat \x82", "\xFF" "A,x", "A,\x85\x40"}),
+         {{.problem = Problem::kNotCp932, .line = 1, .count = 10, .byte = 0x82},
+          {.problem = Problem::kNotCp932, .line = 2, .count = 1, .byte = 0xFF},
+          {.problem = Problem::kNotCp932, .line = 3, .count = 3, .byte = 0x85}}},
+    // The byte stands at the end of the first block the reader takes,
+    // and its line goes on into the next one.
+    Case{"NotCp932InALineAcrossBlocks",
+         [] {
+           std::string bytes;
+           for (int i = 0; i < 3276; ++i) bytes += "' c\r\n";
+           return bytes + "AB,\xFF" + std::string(100, 'y') + "\r\n" + Lines({"' end"});
+         }(),
+         {{.problem = Problem::kNotCp932, .line = 3277, .count = 4, .byte = 0xFF}}},
+
+    // Heads that never fit.
+    Case{"LowerCaseHeads",
+         Lines({"memo,cat", Cp(u8"ｍｅｍｏ,cat"), "!other!,file", Cp(u8"ビデオ,x"),
+                "rem x,y"}),
+         {At(Problem::kLowerCaseHead, 1, "memo"),
+          At(Problem::kLowerCaseHead, 2, Cp(u8"ｍｅｍｏ")),
+          At(Problem::kLowerCaseHead, 3, "!other!"),
+          At(Problem::kLowerCaseHead, 5, "rem x")}},
+    Case{"HeadsThatEndInBlanks",
+         Lines({"MEMO ,cat", "TEXT  ,less", Cp(u8"表　,cat"), "MEMO.TXT,cat"}),
+         {Counted(Problem::kBlankLastHead, 1, 1, "MEMO "),
+          Counted(Problem::kBlankLastHead, 2, 2, "TEXT  ")}},
+    Case{"HeadsThatBeginWithABlank",
+         Lines({" MEMO,cat", Cp(u8"　MEMO,cat"), " 'X,y"}),
+         {At(Problem::kBlankFirstHead, 1, " MEMO"),
+          At(Problem::kBlankFirstHead, 2, Cp(u8"　MEMO")),
+          At(Problem::kBlankFirstHead, 3, " 'X")}},
+
+    // Entries never tried or never read.
+    Case{"EntriesAfterTheCatchAll",
+         Lines({"MEMO,cat", "!OTHER!,file", "' note", "README,less", ",x"}),
+         {Decided(Problem::kAfterCatchAll, 4, "README", 2),
+          Decided(Problem::kAfterCatchAll, 5, "", 2)}},
+    Case{"EntriesAfterAnEmptyHead", Lines({",stop", "MEMO,cat", "!OTHER!,file"}),
+         {Decided(Problem::kAfterEmptyHead, 2, "MEMO", 1),
+          Decided(Problem::kAfterEmptyHead, 3, "!OTHER!", 1)}},
+    Case{"EntriesPastTheEighteenth",
+         Lines({"' first"}) + Entries(18) + Lines({"' more", "MORE,x", "more,x"}),
+         {At(Problem::kBeyondCapacity, 21, "MORE"),
+          At(Problem::kBeyondCapacity, 22, "more")}},
+    Case{"NothingPastTheEighteenthIsChecked",
+         Entries(18) + Lines({"\xFF", kLongLine}), {At(Problem::kFullTable, 18)}},
+    Case{"EighteenEntriesShowTheFullTableNotice",
+         Lines({"' first"}) + Entries(18) + Lines({"' more", "no comma"}),
+         {At(Problem::kFullTable, 19)}},
+    Case{"SeventeenEntriesAndAnEmptyHeadFillTheTableToo",
+         Entries(17) + Lines({",stop"}), {At(Problem::kFullTable, 18)}},
+
+    // A 0x1A ends what the program reads: the line it stands in, and the
+    // entries after it.
+    Case{"EndMarkInTheMiddleOfALine",
+         "MEMO,cat\x1AREADME,less\r\n' x\r\nX,y\r\n",
+         {Counted(Problem::kHiddenByEndMark, 1, 2)}},
+    Case{"EndMarkAtTheStartOfALine",
+         Lines({"MEMO,cat", "' x"}) + "\x1A" + Lines({"", "README,less"}),
+         {Counted(Problem::kHiddenByEndMark, 3, 1)}},
+    Case{"EndMarkAfterALfThatStaysInTheLine",
+         "MEMO,cat\n\x1A" "README,less\r\n",
+         {At(Problem::kWholeFileOneLine, 1), Counted(Problem::kHiddenByEndMark, 2, 1)}},
+    Case{"EndMarkAfterACrAlone", "MEMO,cat\r\x1A\x1AREADME,less\rX,y\x1AY,z",
+         {Counted(Problem::kHiddenByEndMark, 2, 2)}},
+    Case{"EndMarkFarIntoTheFile",
+         [] {
+           std::string bytes = Lines({"MEMO,cat"});
+           for (int i = 0; i < 3000; ++i) bytes += Lines({"' a comment line"});
+           return bytes + "\x1A" + Lines({"X,y"});
+         }(),
+         {Counted(Problem::kHiddenByEndMark, 3002, 1)}},
+    Case{"EndMarkFirstHidesEveryEntry", "\x1A" + Lines({"MEMO,cat"}),
+         {At(Problem::kNoEntry, 0), Counted(Problem::kHiddenByEndMark, 1, 1)}},
+
+    // Commands that the program refuses.
+    Case{"EmptyCommands", Lines({"MEMO,", "TEXT, \t", "README,less", "!OTHER!,"}),
+         {At(Problem::kEmptyCommand, 1, "MEMO"), At(Problem::kEmptyCommand, 2, "TEXT"),
+          At(Problem::kEmptyCommand, 4, "!OTHER!")}},
+
+    // Heads that never win.
+    Case{"ShorterHeadAboveALongerOne", Lines({"READ,less", "MEMO,cat", "README,more"}),
+         {Decided(Problem::kShadowedHead, 3, "README", 1, "READ")}},
+    Case{"DuplicateHead", Lines({"MEMO,cat", "README,less", "MEMO,more"}),
+         {Decided(Problem::kDuplicateHead, 3, "MEMO", 1)}},
+    Case{"HeadsThatNeverFitShadowNothing",
+         Lines({"read,x", "README,less", "READ ,x"}),
+         {At(Problem::kLowerCaseHead, 1, "read"), Counted(Problem::kBlankLastHead, 3, 1, "READ ")}},
+
+    // Commands too long for any name.
+    Case{"CommandLengthAtTheLimit",
+         Lines({"MEMO," + std::string(100, 'c'), "TEXT ," + std::string(100, 'c'),
+                "A," + std::string(103, 'c'), "!OTHER!," + std::string(103, 'c')}),
+         {Counted(Problem::kBlankLastHead, 2, 1, "TEXT ")}},
+    Case{"CommandOneBytePastTheLimit",
+         Lines({"MEMO," + std::string(101, 'c'), "!OTHER!," + std::string(104, 'c')}),
+         {{.problem = Problem::kCommandTooLong, .line = 1, .head = "MEMO", .count = 101},
+          {.problem = Problem::kCommandTooLong, .line = 2, .head = "!OTHER!",
+           .count = 104}}},
+
+    // The program cannot, or finds nothing to, read.
+    Case{"LineTooLongForTheProgram", Lines({"MEMO,cat", "' x", kLongLine, "memo,x"}),
+         {At(Problem::kLineTooLong, 3)}},
+    Case{"NoEntry", Lines({"' only a comment", "no comma"}), {At(Problem::kNoEntry, 0)}},
+    Case{"EmptyFile", "", {At(Problem::kNoEntry, 0)}},
+    Case{"ManyFindingsEndTheCheck",
+         [] {
+           std::string bad;
+           for (int i = 0; i < 150; ++i) bad += "\xFF no entry\r\n";
+           return bad;
+         }(),
+         [] {
+           std::vector<Finding> want;
+           for (int i = 1; i <= 100; ++i) {
+             want.push_back({.problem = Problem::kNotCp932, .line = i, .count = 1, .byte = 0xFF});
+           }
+           want.push_back(At(Problem::kTooManyFindings, 101));
+           return want;
+         }()},
+};
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, FindProblemsTest,
-    ::testing::Values(
-        // Read as meant.
-        Case{"CommentsEntriesAndCatchAll",
-             Lines({"' heads, commands", "REM a,b", "", "no comma",
-                    "README,less", "READ,more", "MEMO,cat", "!OTHER!,file"}),
-             {}},
-        Case{"Cp932JapaneseIsNoUtf8", Lines({Cp(u8"' 説明,メモ"), Cp(u8"ﾃｧ,cat"),
-                                               Cp(u8"メモ,echo ビデオ")}),
-             {}},
-        Case{"CrAloneAndNoLastLineEnd", "MEMO,cat\rREADME,less", {}},
-        Case{"NothingAfterTheEndOfDataIsChecked",
-             Lines({"MEMO,cat"}) + "\x1A" + "' memo\xFF\n", {}},
-        Case{"NulBytesAreDroppedWhereverTheyStand",
-             std::string("MEMO,c\0\0\0at\r\n\0\0' x\0\r\n", 21) + std::string(40000, '\0') +
-                 "READ,less\r\n",
-             {}},
-        Case{"EmptyHeadAtTheEndStopsNothingElse", Lines({"MEMO,cat", ",stop"}), {}},
-
-        // Line ends.
-        Case{"LfAloneMakesTheFileOneLine", "MEMO,cat\nREADME,less\n",
-             {At(Problem::kWholeFileOneLine, 1)}},
-        Case{"StrayLfJoinsTheNextLineAndShiftsTheCount",
-             "A,x\r\nB,y\nC,z\r\nd,w\r\n",
-             {At(Problem::kLfLineEnds, 2), At(Problem::kLowerCaseHead, 4, "d")}},
-        Case{"NulBetweenLfAndCrLetsTheCrEndTheLine", std::string("A,x\n\0\0\rb,y\r\n", 12),
-             {At(Problem::kLfLineEnds, 1), At(Problem::kLowerCaseHead, 3, "b")}},
-
-        // Encoding.
-        Case{"Utf8TextReportedOnceWithTheOtherLines",
-             Lines({Utf8Text(u8"' 説明"), "MEMO,cat", Utf8Text(u8"' もう一つ"),
-                    Utf8Text(u8"メモ,cat")}),
-             {{.problem = Problem::kUtf8Text, .line = 1, .other_line = 4, .count = 2}}},
-        Case{"Utf8MarkAtTheStart", "\xEF\xBB\xBFMEMO,cat\r\n",
-             {{.problem = Problem::kUtf8Text, .line = 1, .other_line = 1}}},
-        // Heads in UTF-8 read as CP932 look lower-case, shadowed or
-        // duplicated by chance: only the encoding is reported.
-        Case{"Utf8HeadsReportedOnceAsTheEncoding",
-             Lines({"' list", Utf8Text(u8"メモ,cat"), Utf8Text(u8"メモ帳,less"),
-                    Utf8Text(u8"ｂｏｏｋ,cat"), "README,less"}),
-             {{.problem = Problem::kUtf8Text, .line = 2, .other_line = 2, .count = 2}}},
-        Case{"BytesThatAreNotCp932",
-             Lines({"MEMO,cat \x82", "\xFF" "A,x", "A,\x85\x40"}),
-             {{.problem = Problem::kNotCp932, .line = 1, .count = 10, .byte = 0x82},
-              {.problem = Problem::kNotCp932, .line = 2, .count = 1, .byte = 0xFF},
-              {.problem = Problem::kNotCp932, .line = 3, .count = 3, .byte = 0x85}}},
-        // The byte stands at the end of the first block the reader takes,
-        // and its line goes on into the next one.
-        Case{"NotCp932InALineAcrossBlocks",
-             [] {
-               std::string bytes;
-               for (int i = 0; i < 3276; ++i) bytes += "' c\r\n";
-               return bytes + "AB,\xFF" + std::string(100, 'y') + "\r\n" + Lines({"' end"});
-             }(),
-             {{.problem = Problem::kNotCp932, .line = 3277, .count = 4, .byte = 0xFF}}},
-
-        // Heads that never fit.
-        Case{"LowerCaseHeads",
-             Lines({"memo,cat", Cp(u8"ｍｅｍｏ,cat"), "!other!,file", Cp(u8"ビデオ,x"),
-                    "rem x,y"}),
-             {At(Problem::kLowerCaseHead, 1, "memo"),
-              At(Problem::kLowerCaseHead, 2, Cp(u8"ｍｅｍｏ")),
-              At(Problem::kLowerCaseHead, 3, "!other!"),
-              At(Problem::kLowerCaseHead, 5, "rem x")}},
-        Case{"HeadsThatEndInBlanks",
-             Lines({"MEMO ,cat", "TEXT  ,less", Cp(u8"表　,cat"), "MEMO.TXT,cat"}),
-             {Counted(Problem::kBlankLastHead, 1, 1, "MEMO "),
-              Counted(Problem::kBlankLastHead, 2, 2, "TEXT  ")}},
-        Case{"HeadsThatBeginWithABlank",
-             Lines({" MEMO,cat", Cp(u8"　MEMO,cat"), " 'X,y"}),
-             {At(Problem::kBlankFirstHead, 1, " MEMO"),
-              At(Problem::kBlankFirstHead, 2, Cp(u8"　MEMO")),
-              At(Problem::kBlankFirstHead, 3, " 'X")}},
-
-        // Entries never tried or never read.
-        Case{"EntriesAfterTheCatchAll",
-             Lines({"MEMO,cat", "!OTHER!,file", "' note", "README,less", ",x"}),
-             {Decided(Problem::kAfterCatchAll, 4, "README", 2),
-              Decided(Problem::kAfterCatchAll, 5, "", 2)}},
-        Case{"EntriesAfterAnEmptyHead", Lines({",stop", "MEMO,cat", "!OTHER!,file"}),
-             {Decided(Problem::kAfterEmptyHead, 2, "MEMO", 1),
-              Decided(Problem::kAfterEmptyHead, 3, "!OTHER!", 1)}},
-        Case{"EntriesPastTheEighteenth",
-             Lines({"' first"}) + Entries(18) + Lines({"' more", "MORE,x", "more,x"}),
-             {At(Problem::kBeyondCapacity, 21, "MORE"),
-              At(Problem::kBeyondCapacity, 22, "more")}},
-        Case{"NothingPastTheEighteenthIsChecked",
-             Entries(18) + Lines({"\xFF", kLongLine}), {At(Problem::kFullTable, 18)}},
-        Case{"EighteenEntriesShowTheFullTableNotice",
-             Lines({"' first"}) + Entries(18) + Lines({"' more", "no comma"}),
-             {At(Problem::kFullTable, 19)}},
-        Case{"SeventeenEntriesAndAnEmptyHeadFillTheTableToo",
-             Entries(17) + Lines({",stop"}), {At(Problem::kFullTable, 18)}},
-
-        // A 0x1A ends what the program reads: the line it stands in, and the
-        // entries after it.
-        Case{"EndMarkInTheMiddleOfALine",
-             "MEMO,cat\x1AREADME,less\r\n' x\r\nX,y\r\n",
-             {Counted(Problem::kHiddenByEndMark, 1, 2)}},
-        Case{"EndMarkAtTheStartOfALine",
-             Lines({"MEMO,cat", "' x"}) + "\x1A" + Lines({"", "README,less"}),
-             {Counted(Problem::kHiddenByEndMark, 3, 1)}},
-        Case{"EndMarkAfterALfThatStaysInTheLine",
-             "MEMO,cat\n\x1A" "README,less\r\n",
-             {At(Problem::kWholeFileOneLine, 1), Counted(Problem::kHiddenByEndMark, 2, 1)}},
-        Case{"EndMarkAfterACrAlone", "MEMO,cat\r\x1A\x1AREADME,less\rX,y\x1AY,z",
-             {Counted(Problem::kHiddenByEndMark, 2, 2)}},
-        Case{"EndMarkFarIntoTheFile",
-             [] {
-               std::string bytes = Lines({"MEMO,cat"});
-               for (int i = 0; i < 3000; ++i) bytes += Lines({"' a comment line"});
-               return bytes + "\x1A" + Lines({"X,y"});
-             }(),
-             {Counted(Problem::kHiddenByEndMark, 3002, 1)}},
-        Case{"EndMarkFirstHidesEveryEntry", "\x1A" + Lines({"MEMO,cat"}),
-             {At(Problem::kNoEntry, 0), Counted(Problem::kHiddenByEndMark, 1, 1)}},
-
-        // Commands that the program refuses.
-        Case{"EmptyCommands", Lines({"MEMO,", "TEXT, \t", "README,less", "!OTHER!,"}),
-             {At(Problem::kEmptyCommand, 1, "MEMO"), At(Problem::kEmptyCommand, 2, "TEXT"),
-              At(Problem::kEmptyCommand, 4, "!OTHER!")}},
-
-        // Heads that never win.
-        Case{"ShorterHeadAboveALongerOne", Lines({"READ,less", "MEMO,cat", "README,more"}),
-             {Decided(Problem::kShadowedHead, 3, "README", 1, "READ")}},
-        Case{"DuplicateHead", Lines({"MEMO,cat", "README,less", "MEMO,more"}),
-             {Decided(Problem::kDuplicateHead, 3, "MEMO", 1)}},
-        Case{"HeadsThatNeverFitShadowNothing",
-             Lines({"read,x", "README,less", "READ ,x"}),
-             {At(Problem::kLowerCaseHead, 1, "read"), Counted(Problem::kBlankLastHead, 3, 1, "READ ")}},
-
-        // Commands too long for any name.
-        Case{"CommandLengthAtTheLimit",
-             Lines({"MEMO," + std::string(100, 'c'), "TEXT ," + std::string(100, 'c'),
-                    "A," + std::string(103, 'c'), "!OTHER!," + std::string(103, 'c')}),
-             {Counted(Problem::kBlankLastHead, 2, 1, "TEXT ")}},
-        Case{"CommandOneBytePastTheLimit",
-             Lines({"MEMO," + std::string(101, 'c'), "!OTHER!," + std::string(104, 'c')}),
-             {{.problem = Problem::kCommandTooLong, .line = 1, .head = "MEMO", .count = 101},
-              {.problem = Problem::kCommandTooLong, .line = 2, .head = "!OTHER!",
-               .count = 104}}},
-
-        // The program cannot, or finds nothing to, read.
-        Case{"LineTooLongForTheProgram", Lines({"MEMO,cat", "' x", kLongLine, "memo,x"}),
-             {At(Problem::kLineTooLong, 3)}},
-        Case{"NoEntry", Lines({"' only a comment", "no comma"}), {At(Problem::kNoEntry, 0)}},
-        Case{"EmptyFile", "", {At(Problem::kNoEntry, 0)}},
-        Case{"ManyFindingsEndTheCheck",
-             [] {
-               std::string bad;
-               for (int i = 0; i < 150; ++i) bad += "\xFF no entry\r\n";
-               return bad;
-             }(),
-             [] {
-               std::vector<Finding> want;
-               for (int i = 1; i <= 100; ++i) {
-                 want.push_back({.problem = Problem::kNotCp932, .line = i, .count = 1, .byte = 0xFF});
-               }
-               want.push_back(At(Problem::kTooManyFindings, 101));
-               return want;
-             }()}),
+    ::testing::ValuesIn(kFindProblemsTestCases),
     [](const ::testing::TestParamInfo<Case>& param_info) { return param_info.param.label; });
 
 TEST(MaxLaunchLine, IsWhatTheInterpreterLineLeaves) { EXPECT_EQ(MaxLaunchLine(), 106u); }
@@ -264,7 +267,7 @@ CommandSearch FakeHost() {
       "/bin/less", "/usr/bin/cat", "./run.sh", "tools/run", "/opt/ed", "./make"};
   return {.path = "/bin:/usr/bin:",
           .executable = [](const std::string& p) { return executables.contains(p); },
-          .to_host = [](std::string_view cp932) { return testing::Readable(cp932); }};
+          .to_host = [](std::string_view cp932) { return test::Readable(cp932); }};
 }
 
 TEST(CommandFound, BuiltInsPathsAndThePathSearch) {
@@ -338,7 +341,7 @@ TEST(EndsInTrailByte5C, OnlyASecondByteOfADoubleByteCharacter) {
       {"\x95", false},
       {"", false}};
   for (const auto& [dir, want] : cases) {
-    EXPECT_EQ(EndsInTrailByte5C(dir), want) << testing::Hex(dir);
+    EXPECT_EQ(EndsInTrailByte5C(dir), want) << test::Hex(dir);
   }
 }
 

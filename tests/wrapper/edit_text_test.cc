@@ -9,16 +9,14 @@
 #include <vector>
 
 #include "support/texts.h"
-#include "wrapper/options.h"
 
 namespace zukira::wrapper {
 namespace {
 
-using testing::Cp;
-using testing::Lines;
-using testing::Readable;
-
-std::string Utf8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
+using test::Cp;
+using test::Lines;
+using test::Readable;
+using test::Utf8;
 
 TEST(EditText, TheEditorGetsUtf8WithOneLfPerLineEnd) {
   struct Case {
@@ -119,20 +117,6 @@ TEST(EditText, ACharacterThatCp932LacksIsNamedByLineAndColumn) {
     EXPECT_EQ(back.line, c.line);
     EXPECT_EQ(back.column, c.column);
     EXPECT_EQ(back.not_utf8, c.not_utf8);
-  }
-}
-
-TEST(EditArguments, EditTakesNoNameAndNoOtherOption) {
-  ParsedArguments edit = ParseArguments({"--edit"});
-  ASSERT_TRUE(edit.invocation);
-  EXPECT_EQ(edit.invocation->mode, Mode::kEdit);
-  EXPECT_TRUE(edit.invocation->names.empty());
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--edit", "memo.txt"}, {"-n", "--edit"}, {"--edit", "--raw"}}) {
-    SCOPED_TRACE(::testing::PrintToString(args));
-    ParsedArguments parsed = ParseArguments(args);
-    EXPECT_FALSE(parsed.invocation);
-    EXPECT_EQ(parsed.error.detail, "--edit");
   }
 }
 

@@ -1,0 +1,107 @@
+// The wrapper's command line: its options, then one name for each run.
+#include "wrapper/options.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zukira::wrapper {
+namespace {
+
+TEST(WrapperArguments, OptionsComeFirstAndEachRemainingArgumentIsOneName) {
+  using Names = std::vector<std::string>;
+  struct Case {
+    std::vector<std::string> args;
+    Mode mode;
+    bool dry_run;
+    bool quiet;
+    bool raw;
+    Names names;
+    std::optional<std::string> check_file;
+  };
+  const std::vector<Case> cases = {
+      {{"memo.txt"}, Mode::kRun, false, false, false, {"memo.txt"}, {}},
+      // Several names are several runs; a name with a blank is one name.
+      {{"my", "memo.txt"}, Mode::kRun, false, false, false, {"my", "memo.txt"}, {}},
+      {{"my memo.txt"}, Mode::kRun, false, false, false, {"my memo.txt"}, {}},
+      {{}, Mode::kRun, false, false, false, {}, {}},
+      {{""}, Mode::kRun, false, false, false, {""}, {}},
+      {{"-n", "--raw", "memo.txt"}, Mode::kRun, true, false, true, {"memo.txt"}, {}},
+      {{"--dry-run", "memo.txt"}, Mode::kRun, true, false, false, {"memo.txt"}, {}},
+      {{"-q", "memo.txt"}, Mode::kRun, false, true, false, {"memo.txt"}, {}},
+      {{"--quiet", "-n", "a", "b"}, Mode::kRun, true, true, false, {"a", "b"}, {}},
+      {{"--", "-dash.txt"}, Mode::kRun, false, false, false, {"-dash.txt"}, {}},
+      {{"-n", "--", "--raw"}, Mode::kRun, true, false, false, {"--raw"}, {}},
+      // Options end at the first name: later ones are names.
+      {{"memo.txt", "-n"}, Mode::kRun, false, false, false, {"memo.txt", "-n"}, {}},
+      {{"-"}, Mode::kRun, false, false, false, {"-"}, {}},
+      {{"-h"}, Mode::kHelp, false, false, false, {}, {}},
+      {{"--help"}, Mode::kHelp, false, false, false, {}, {}},
+      {{"--version"}, Mode::kVersion, false, false, false, {}, {}},
+      {{"--dos-help"}, Mode::kDosHelp, false, false, false, {}, {}},
+      {{"--raw", "--dos-help"}, Mode::kDosHelp, false, false, true, {}, {}},
+      {{"--check"}, Mode::kCheck, false, false, false, {}, {}},
+      {{"--check", "my.cfg"}, Mode::kCheck, false, false, false, {}, "my.cfg"},
+      {{"--check", "--", "-odd.cfg"}, Mode::kCheck, false, false, false, {}, "-odd.cfg"},
+      {{"--check=my.cfg"}, Mode::kCheck, false, false, false, {}, "my.cfg"},
+      {{"--init"}, Mode::kInit, false, false, false, {}, {}},
+      {{"--edit"}, Mode::kEdit, false, false, false, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    ParsedArguments parsed = ParseArguments(c.args);
+    ASSERT_TRUE(parsed.invocation) << parsed.error.message;
+    EXPECT_EQ(parsed.invocation->mode, c.mode);
+    EXPECT_EQ(parsed.invocation->dry_run, c.dry_run);
+    EXPECT_EQ(parsed.invocation->quiet, c.quiet);
+    EXPECT_EQ(parsed.invocation->raw, c.raw);
+    EXPECT_EQ(parsed.invocation->names, c.names);
+    EXPECT_EQ(parsed.invocation->check_file, c.check_file);
+  }
+}
+
+TEST(WrapperArguments, WrongUsesAreRefusedWithTheArgumentNamed) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string detail;
+  };
+  const std::vector<Case> cases = {
+      {{"-x", "memo.txt"}, "-x"},
+      {{"--dry"}, "--dry"},
+      {{"-nh"}, "-nh"},
+      {{"--check", "a.cfg", "b.cfg"}, "--check"},
+      {{"--check=a.cfg", "b.cfg"}, "--check"},
+      {{"-n", "--check"}, "--check"},
+      {{"--init", "memo.txt"}, "--init"},
+      {{"--raw", "--init"}, "--init"},
+      {{"--help", "memo.txt"}, "--help"},
+      {{"-q", "--version"}, "--version"},
+      {{"--edit", "--init"}, "--init"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    ParsedArguments parsed = ParseArguments(c.args);
+    EXPECT_FALSE(parsed.invocation);
+    EXPECT_EQ(parsed.error.detail, c.detail);
+    EXPECT_FALSE(parsed.error.message.empty());
+  }
+}
+
+TEST(EditArguments, EditTakesNoNameAndNoOtherOption) {
+  ParsedArguments edit = ParseArguments({"--edit"});
+  ASSERT_TRUE(edit.invocation);
+  EXPECT_EQ(edit.invocation->mode, Mode::kEdit);
+  EXPECT_TRUE(edit.invocation->names.empty());
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--edit", "memo.txt"}, {"-n", "--edit"}, {"--edit", "--raw"}}) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    ParsedArguments parsed = ParseArguments(args);
+    EXPECT_FALSE(parsed.invocation);
+    EXPECT_EQ(parsed.error.detail, "--edit");
+  }
+}
+
+}  // namespace
+}  // namespace zukira::wrapper
