@@ -44,24 +44,33 @@ class PosixDos final : public HostBase {
   PosixDos(const PosixDos&) = delete;
   PosixDos& operator=(const PosixDos&) = delete;
 
+  // The arguments after the program's name, joined by one blank
+  // (dos-posix.cc).
   std::string CommandTail() override;
 
+  // The screen: characters in the locale's charset on the terminal, each
+  // line ended by the program's 80-column model (dos-posix.cc); the
+  // cursor's start from the terminal's answer (keyboard-posix.cc).
   void ScreenPut(std::string_view character) override;
   void ScreenLineEnd() override;
   std::pair<int, int> CursorPosition() override;
 
+  // Keys: the terminal's bytes decoded, and the signals' flag and wake-up
+  // pipe (keyboard-posix.cc, signals-posix.cc).
   std::vector<KeyStroke> ReadKeyboard() override;
   void SetAttentionFlag(Flag* flag) override;
   Flag& Attention() override;
+  // Waits in poll(2) on the terminal and the wake-up pipe.
   void WaitKeyboard() override;
   void FlushKeyboard() override;
   ClosingWait FlushAndWaitKey() override;
   StdinByte ReadStdin() override;
 
+  // Files: open(2) of the host path that the resolver found
+  // (files-posix.cc); the printer: ZUKIRA_PRINTER's file.
   DosResult<FileHandle> OpenRead(std::string_view dos_path) override;
   DosResult<std::size_t> Read(FileHandle file, std::span<char> buffer) override;
   void Close(FileHandle file) override;
-
   std::optional<DosError> PrinterWrite(std::string_view bytes) override;
 
  private:

@@ -38,24 +38,32 @@ class WindowsDos final : public HostBase {
   WindowsDos(const WindowsDos&) = delete;
   WindowsDos& operator=(const WindowsDos&) = delete;
 
+  // The arguments as the command line holds them (dos-win32.cc).
   std::string CommandTail() override;
 
+  // The screen: UTF-16 through WriteConsoleW with the console's own wrap
+  // off (dos-win32.cc); the cursor's start from the console's buffer
+  // (keyboard-win32.cc).
   void ScreenPut(std::string_view character) override;
   void ScreenLineEnd() override;
   std::pair<int, int> CursorPosition() override;
 
+  // Keys: the console's input records, and the control events' flag
+  // (keyboard-win32.cc, signals-win32.cc).
   std::vector<KeyStroke> ReadKeyboard() override;
   void SetAttentionFlag(Flag* flag) override;
   Flag& Attention() override;
+  // Waits in WaitForMultipleObjects on the input and the wake event.
   void WaitKeyboard() override;
   void FlushKeyboard() override;
   ClosingWait FlushAndWaitKey() override;
   StdinByte ReadStdin() override;
 
+  // Files: CreateFileW of a resolved host path (files-win32.cc); the
+  // printer: ZUKIRA_PRINTER's file.
   DosResult<FileHandle> OpenRead(std::string_view dos_path) override;
   DosResult<std::size_t> Read(FileHandle file, std::span<char> buffer) override;
   void Close(FileHandle file) override;
-
   std::optional<DosError> PrinterWrite(std::string_view bytes) override;
 
  private:
