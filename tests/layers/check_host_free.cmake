@@ -71,9 +71,31 @@ foreach(source IN LISTS core)
   endforeach()
 endforeach()
 
+# A host file includes the other host's headers nowhere: a -posix file no
+# Windows header, a -win32 file no header that only a POSIX system has.
+set(windows_only windows.h shellapi.h bcrypt.h io.h)
+set(posix_only unistd.h termios.h poll.h sys/wait.h dirent.h sys/file.h langinfo.h
+    iconv.h libintl.h)
+foreach(source IN LISTS sources)
+  if(source MATCHES "-posix\\.(h|cc)$")
+    set(foreign ${windows_only})
+  elseif(source MATCHES "-win32\\.(h|cc)$")
+    set(foreign ${posix_only})
+  else()
+    continue()
+  endif()
+  file(STRINGS "${SOURCE_DIR}/src/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*<")
+  foreach(include IN LISTS includes)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*<([^>]*)>.*" "\\1" header "${include}")
+    if(header IN_LIST foreign)
+      string(APPEND offences "  src/${source}: #include <${header}> is the other host's\n")
+    endif()
+  endforeach()
+endforeach()
+
 if(offences)
   message(FATAL_ERROR
-    "The core includes what is not its own or the C++ standard library's:\n${offences}")
+    "The core includes what is not its own or the C++ standard library's, or a host file the other host's headers:\n${offences}")
 endif()
 list(LENGTH core count)
 message(STATUS "core: ${count} files of src/ include only the C++ standard library and the core")
