@@ -69,7 +69,8 @@ std::string FileBehindLinks(const std::string& path) {
 // error when it cannot.
 bool ReplaceWhole(const std::string& path, std::string_view bytes, DWORD& error) {
   std::size_t slash = path.find_last_of("\\/");
-  const std::wstring dir = WideFromUtf8Shown(slash == std::string::npos ? "." : path.substr(0, slash + 1));
+  const std::wstring dir =
+      WideFromUtf8Shown(slash == std::string::npos ? "." : path.substr(0, slash + 1));
   wchar_t temp[MAX_PATH + 1];
   if (GetTempFileNameW(dir.c_str(), L"zuk", 0, temp) == 0) {
     error = GetLastError();
@@ -203,15 +204,17 @@ int RunEditOnWindows(
   const std::string editor =
       ChooseEditor(HostSetting("VISUAL"), HostSetting("EDITOR"), "notepad.exe");
   const std::string interpreter = SystemDirectory() + "\\cmd.exe";
-  ChildEnd end = run_editor(interpreter,
-                            QuoteArgument(interpreter) + " " + InterpreterArguments(editor, edited));
+  ChildEnd end = run_editor(
+      interpreter, QuoteArgument(interpreter) + " " + InterpreterArguments(editor, edited));
   if (!end.started) {
-    return LeftAsItWas(host, Format(_("cannot start the editor: %s"), ErrorText(end.error).c_str()));
+    return LeftAsItWas(host,
+                       Format(_("cannot start the editor: %s"), ErrorText(end.error).c_str()));
   }
   // An NTSTATUS of an error (an exception, CTRL+C's end).
   if (end.exit_code >= 0xC0000000u) {
-    return LeftAsItWas(host, Format(_("the editor ended with status 0x%08lX; %s is left as it is"),
-                                    static_cast<unsigned long>(end.exit_code), name.c_str()));
+    return LeftAsItWas(
+        host, Format(_("the editor ended with status 0x%08lX; %s is left as it is"),
+                     static_cast<unsigned long>(end.exit_code), name.c_str()));
   }
   if (end.exit_code != 0) {
     return LeftAsItWas(host, Format(_("the editor ended with status %d; %s is left as it is"),
