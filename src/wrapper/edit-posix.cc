@@ -36,34 +36,20 @@ namespace {
 using platform::DosError;
 using platform::HostCharset;
 
-constexpr int kEditFailed = 1;
-
 // A configuration is read whole, however long: no line of it is cut.
 constexpr std::size_t kWhole = std::numeric_limits<std::size_t>::max() / 2;
 
-// The configuration that the program reads. When there is none, the example
-// is put where the program looks for it: in the directory of drive A:, made
-// as --init makes it, or in the directory that ZUKIRA names when that
-// exists. Nothing, with the reason said, when neither can be.
+// The configuration that the program reads, or the example put in its place
+// as --init puts it.
 std::optional<std::string> ConfigurationToEdit(const std::string& wrapper_dir,
                                                const HostCharset& charset) {
-  CfgLocation where = LocateCfg(charset);
-  if (where.file.ok()) return where.file.value;
-  DosError error = where.file.error;
-  bool on_drive_a = where.cfg_dir == kDefaultCfgDir;
-  bool can_put = where.host_dir &&
-                 (error == DosError::kFileNotFound ||
-                  (on_drive_a && (error == DosError::kPathNotFound || error == DosError::kNotReady)));
-  if (!can_put) {
-    Complain(WhyNotOpened(where, charset));
-    return std::nullopt;
-  }
-  std::string path = platform::PosixDrives().Join(*where.host_dir, std::string(kConfigFileName));
-  std::optional<std::string> example = ExampleConfiguration(wrapper_dir, charset);
-  if (!example || !PutNewFile(*where.host_dir, path, *example, charset)) return std::nullopt;
-  Complain(Format(_("there was no ZUKIRA.CFG: put the example configuration in %s first"),
-                  VisibleHostText(path, charset).c_str()));
-  return path;
+  return wrapper::ConfigurationToEdit(
+      LocateCfg(charset), charset, [&](const std::string& dir) -> std::optional<std::string> {
+        std::string path = platform::PosixDrives().Join(dir, std::string(kConfigFileName));
+        std::optional<std::string> example = ExampleConfiguration(wrapper_dir, charset);
+        if (!example || !PutNewFile(dir, path, *example, charset)) return std::nullopt;
+        return path;
+      });
 }
 
 // A configuration reached through a symbolic link is the file that the link
@@ -189,18 +175,7 @@ int RunEdit(const std::string& wrapper_dir, const signals::Found& found) {
   }
 
   EditableCopy copy = ToEditable(original->bytes);
-  if (copy.text == FileText::kUtf8) {
-    Complain(Format(_("%s is UTF-8 text, not CP932: it is not opened "
-                      "(`zukira --check` tells more)"),
-                    name.c_str()));
-    return kEditFailed;
-  }
-  if (copy.text == FileText::kNotCp932) {
-    Complain(Format(_("%s is not CP932 text: it is not opened "
-                      "(`zukira --check` shows where)"),
-                    name.c_str()));
-    return kEditFailed;
-  }
+  if (!OpensForEditing(copy.text, name)) return kEditFailed;
 
   std::optional<std::string> dir = MakePrivateDirectory();
   if (!dir) {
@@ -215,69 +190,48 @@ int RunEdit(const std::string& wrapper_dir, const signals::Found& found) {
     return kNothingRun;
   }
 
-  // Nothing changes: the private directory goes, and the reason is said.
-  auto left_as_it_was = [&](const std::string& why) {
-    Complain(why);
-    CleanUp(*dir, false);
-    return kEditFailed;
-  };
-  // The file as it is now, checked as --check checks it.
-  auto checked = [&](const std::string& what_happened) {
-    Complain(what_happened);
-    std::fflush(stderr);
-    RunCheck(*path);
-    return 0;
-  };
+  // The edited copy and the file, on this host.
+  struct Edited final : EditedCopy {
+    const std::string& dir;
+    const std::string& edited;
+    const std::string& file;
+    const std::string& path;
+    const ScriptBytes& original;
+    mode_t mode;
+    Edited(const std::string& d, const std::string& e, const std::string& f,
+           const std::string& p, const ScriptBytes& o, mode_t m)
+        : dir(d), edited(e), file(f), path(p), original(o), mode(m) {}
+    std::optional<std::string> Text() override {
+      std::optional<ScriptBytes> text = ReadScript(edited, kWhole);
+      if (!text) return std::nullopt;
+      return std::move(text->bytes);
+    }
+    bool FileUnchanged() override { return IdentityOf(file) == original.identity; }
+    bool Replace(std::string_view bytes, std::string* why) override {
+      if (ReplaceFile(file, bytes, mode)) return true;
+      *why = std::strerror(errno);
+      return false;
+    }
+    void CleanUp(bool keep_copy) override { wrapper::CleanUp(dir, keep_copy); }
+    void Check() override { RunCheck(path); }
+  } host(*dir, edited, file, *path, *original, st.st_mode);
 
-  std::optional<std::string> setting = HostSetting("VISUAL");
-  if (!setting || setting->empty()) setting = HostSetting("EDITOR");
-  const std::string editor = setting && !setting->empty() ? *setting : "vi";
+  const std::string editor =
+      ChooseEditor(HostSetting("VISUAL"), HostSetting("EDITOR"), "vi");
   std::optional<int> status = RunEditor(editor, edited, found);
   if (!status) {
-    return left_as_it_was(Format(_("cannot start the editor: %s"), std::strerror(errno)));
+    return LeftAsItWas(host, Format(_("cannot start the editor: %s"), std::strerror(errno)));
   }
   if (WIFSIGNALED(*status)) {
-    return left_as_it_was(
-        Format(_("the editor was ended by signal %d (%s); %s is left as it is"),
-               WTERMSIG(*status), strsignal(WTERMSIG(*status)), name.c_str()));
+    return LeftAsItWas(
+        host, Format(_("the editor was ended by signal %d (%s); %s is left as it is"),
+                     WTERMSIG(*status), strsignal(WTERMSIG(*status)), name.c_str()));
   }
   if (WEXITSTATUS(*status) != 0) {
-    return left_as_it_was(Format(_("the editor ended with status %d; %s is left as it is"),
-                                 WEXITSTATUS(*status), name.c_str()));
+    return LeftAsItWas(host, Format(_("the editor ended with status %d; %s is left as it is"),
+                                    WEXITSTATUS(*status), name.c_str()));
   }
-  std::optional<ScriptBytes> text = ReadScript(edited, kWhole);
-  if (!text) {
-    return left_as_it_was(Format(_("cannot read the edited copy %s; %s is left as it is"),
-                                 shown(edited).c_str(), name.c_str()));
-  }
-  if (text->bytes == copy.utf8) {
-    CleanUp(*dir, false);
-    return checked(Format(_("%s is unchanged"), name.c_str()));
-  }
-
-  BackToCp932 back = FromEditable(text->bytes, original->bytes);
-  bool written = false;
-  if (!back.cp932) {
-    Complain(Format(back.not_utf8
-                        ? _("line %d, column %d of the edited text is not UTF-8; "
-                            "%s is left as it is")
-                        : _("line %d, column %d of the edited text holds a character "
-                            "that CP932 does not have; %s is left as it is"),
-                    back.line, back.column, name.c_str()));
-  } else if (!(IdentityOf(file) == original->identity)) {
-    Complain(Format(_("%s changed while it was being edited; it is left as it is"),
-                    name.c_str()));
-  } else if (!ReplaceFile(file, *back.cp932, st.st_mode)) {
-    Complain(Format(_("cannot replace %s: %s"), name.c_str(), std::strerror(errno)));
-  } else {
-    written = true;
-  }
-  CleanUp(*dir, !written);
-  if (!written) {
-    Complain(Format(_("the edited copy is kept in %s"), shown(edited).c_str()));
-    return kEditFailed;
-  }
-  return checked(Format(_("wrote %s in CP932 with CR LF line ends"), name.c_str()));
+  return TakeBack(host, name, shown(edited), copy, original->bytes);
 }
 
 }  // namespace zukira::wrapper

@@ -1,9 +1,15 @@
 #include "wrapper/edit_text.h"
 
+#include <cstdio>
 #include <map>
 #include <vector>
 
+#include "config/cfg_dir.h"
 #include "platform/charset.h"
+#include "wrapper/check_report.h"
+#include "wrapper/format.h"
+#include "wrapper/i18n.h"
+#include "wrapper/visible.h"
 
 namespace zukira::wrapper {
 namespace {
@@ -110,6 +116,100 @@ BackToCp932 FromEditable(std::string_view utf8, std::string_view original) {
   }
   back.cp932 = std::move(out);
   return back;
+}
+
+std::optional<std::string> ConfigurationToEdit(
+    const CfgLocation& where, const platform::HostCharset& charset,
+    const std::function<std::optional<std::string>(const std::string& dir)>& put_example) {
+  if (where.file.ok()) return where.file.value;
+  platform::DosError error = where.file.error;
+  bool on_drive_a = where.cfg_dir == kDefaultCfgDir;
+  bool can_put = where.host_dir && (error == platform::DosError::kFileNotFound ||
+                                    (on_drive_a && (error == platform::DosError::kPathNotFound ||
+                                                    error == platform::DosError::kNotReady)));
+  if (!can_put) {
+    Complain(WhyNotOpened(where, charset));
+    return std::nullopt;
+  }
+  std::optional<std::string> path = put_example(*where.host_dir);
+  if (!path) return std::nullopt;
+  Complain(Format(_("there was no ZUKIRA.CFG: put the example configuration in %s first"),
+                  VisibleHostText(*path, charset).c_str()));
+  return path;
+}
+
+std::string ChooseEditor(const std::optional<std::string>& visual,
+                         const std::optional<std::string>& editor, std::string_view own) {
+  if (visual && !visual->empty()) return *visual;
+  if (editor && !editor->empty()) return *editor;
+  return std::string(own);
+}
+
+bool OpensForEditing(FileText text, const std::string& name) {
+  if (text == FileText::kUtf8) {
+    Complain(Format(_("%s is UTF-8 text, not CP932: it is not opened "
+                      "(`zukira --check` tells more)"),
+                    name.c_str()));
+    return false;
+  }
+  if (text == FileText::kNotCp932) {
+    Complain(Format(_("%s is not CP932 text: it is not opened "
+                      "(`zukira --check` shows where)"),
+                    name.c_str()));
+    return false;
+  }
+  return true;
+}
+
+int LeftAsItWas(EditedCopy& host, const std::string& why) {
+  Complain(why);
+  host.CleanUp(false);
+  return kEditFailed;
+}
+
+int TakeBack(EditedCopy& host, const std::string& name, const std::string& edited,
+             const EditableCopy& copy, std::string_view original) {
+  // The file as it is now, checked as --check checks it.
+  auto checked = [&](const std::string& what_happened) {
+    Complain(what_happened);
+    std::fflush(stderr);
+    host.Check();
+    return 0;
+  };
+  std::optional<std::string> text = host.Text();
+  if (!text) {
+    return LeftAsItWas(host, Format(_("cannot read the edited copy %s; %s is left as it is"),
+                                    edited.c_str(), name.c_str()));
+  }
+  if (*text == copy.utf8) {
+    host.CleanUp(false);
+    return checked(Format(_("%s is unchanged"), name.c_str()));
+  }
+
+  BackToCp932 back = FromEditable(*text, original);
+  bool written = false;
+  std::string why;
+  if (!back.cp932) {
+    Complain(Format(back.not_utf8
+                        ? _("line %d, column %d of the edited text is not UTF-8; "
+                            "%s is left as it is")
+                        : _("line %d, column %d of the edited text holds a character "
+                            "that CP932 does not have; %s is left as it is"),
+                    back.line, back.column, name.c_str()));
+  } else if (!host.FileUnchanged()) {
+    Complain(Format(_("%s changed while it was being edited; it is left as it is"),
+                    name.c_str()));
+  } else if (!host.Replace(*back.cp932, &why)) {
+    Complain(Format(_("cannot replace %s: %s"), name.c_str(), why.c_str()));
+  } else {
+    written = true;
+  }
+  host.CleanUp(!written);
+  if (!written) {
+    Complain(Format(_("the edited copy is kept in %s"), edited.c_str()));
+    return kEditFailed;
+  }
+  return checked(Format(_("wrote %s in CP932 with CR LF line ends"), name.c_str()));
 }
 
 }  // namespace zukira::wrapper

@@ -17,9 +17,13 @@
 // must not change under the user's feet.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/charset.h"
+#include "wrapper/cfg_location.h"
 
 namespace zukira::wrapper {
 
@@ -50,5 +54,61 @@ struct BackToCp932 {
 // The editor's text as the file's bytes; original is the file as it was
 // read, whose lines keep their bytes where the text still holds them.
 BackToCp932 FromEditable(std::string_view utf8, std::string_view original);
+
+// The steps of zukira --edit that are the same on every host; each host does
+// the calls (edit-posix.cc, edit-win32.cc).
+
+// The exit status when the file is not CP932 text, or the editor failed, or
+// its text could not be converted or written.
+inline constexpr int kEditFailed = 1;
+
+// The configuration that the program reads (where), or, when there is none
+// and the example may be put in its place, the path that put_example gives:
+// it puts the example in the directory that it is handed (made as --init
+// makes it), says why when it cannot, and gives nothing then. The example
+// goes in the directory that ZUKIRA names when that exists, and on drive
+// A: also when its directory is missing. Nothing, with the reason said, when
+// neither is there.
+std::optional<std::string> ConfigurationToEdit(
+    const CfgLocation& where, const platform::HostCharset& charset,
+    const std::function<std::optional<std::string>(const std::string& dir)>& put_example);
+
+// The editor: the user's VISUAL, else EDITOR (an empty one counts as unset),
+// else the host's own.
+std::string ChooseEditor(const std::optional<std::string>& visual,
+                         const std::optional<std::string>& editor, std::string_view own);
+
+// Whether a file of this text is opened; when it is not, says why (name is
+// the file as it is shown).
+bool OpensForEditing(FileText text, const std::string& name);
+
+// What a host does once its editor has ended with status 0.
+class EditedCopy {
+ public:
+  virtual ~EditedCopy() = default;
+  // The bytes of the edited copy; nothing when it cannot be read.
+  virtual std::optional<std::string> Text() = 0;
+  // Whether the file is still the one that was read.
+  virtual bool FileUnchanged() = 0;
+  // Replaces the file by one that holds the bytes, whole or not at all;
+  // false, with the host's reason in *why, when it cannot.
+  virtual bool Replace(std::string_view bytes, std::string* why) = 0;
+  // Removes the private directory, or with keep_copy all in it but the
+  // edited copy.
+  virtual void CleanUp(bool keep_copy) = 0;
+  // Prints what --check finds in the file.
+  virtual void Check() = 0;
+};
+
+// Nothing changes: the reason said, the private directory gone; kEditFailed.
+int LeftAsItWas(EditedCopy& host, const std::string& why);
+
+// The edited copy (shown as edited) taken back into the file (shown as name):
+// nothing written when it is as it was handed to the editor (copy), else
+// converted to the file's bytes against the original and written, unless a
+// character has no CP932 form or the file changed meanwhile, when the
+// edited copy is kept and said where. Returns the exit status.
+int TakeBack(EditedCopy& host, const std::string& name, const std::string& edited,
+             const EditableCopy& copy, std::string_view original);
 
 }  // namespace zukira::wrapper

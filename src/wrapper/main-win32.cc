@@ -316,6 +316,16 @@ class WindowsHost final : public WrapperHost {
     return RunCheckOnWindows(file, run_.charset);
   }
   int RunInit() override { return RunInitOnWindows(run_.self_dir, run_.charset); }
+  // The editor gets the console's own code page, as a command does.
+  int RunEdit() override {
+    return RunEditOnWindows(run_.self_dir, run_.charset,
+                            [this](const std::string& application, const std::string& line) {
+                              console_.Theirs();
+                              ChildEnd end = RunChild(application, line, ChildStart{});
+                              console_.Ours();
+                              return end;
+                            });
+  }
 
   // Windows has no exec: the command is started and waited for, whether a
   // name follows or not.

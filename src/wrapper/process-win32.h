@@ -1,5 +1,6 @@
-// The Windows calls of the wrapper (process-win32.cc, check-win32.cc, init-win32.cc), in host texts (UTF-8)
-// so that main-win32.cc reads as the rules it follows.
+// The Windows calls of the wrapper (process-win32.cc, check-win32.cc, init-win32.cc,
+// edit-win32.cc), in host texts (UTF-8) so that main-win32.cc reads as the rules it
+// follows.
 #pragma once
 
 #include <functional>
@@ -79,10 +80,16 @@ struct ChildEnd {
 ChildEnd RunChild(const std::string& application, const std::string& command_line,
                   const ChildStart& start);
 
-// zukira --check [FILE] and zukira --init with the drives of Windows: A: is
-// ZUKIRA_DRIVE_A, else %APPDATA%\zukira.
+// zukira --check [FILE], zukira --init and zukira --edit with the drives of
+// Windows: A: is ZUKIRA_DRIVE_A, else %APPDATA%\zukira.
 int RunCheckOnWindows(const std::optional<std::string>& file,
                       const platform::HostCharset& charset);
 int RunInitOnWindows(const std::string& wrapper_dir, const platform::HostCharset& charset);
+// run_editor starts the editor's command line (cmd.exe the application) and
+// waits for it, as the wrapper starts a command.
+int RunEditOnWindows(
+    const std::string& wrapper_dir, const platform::HostCharset& charset,
+    const std::function<ChildEnd(const std::string& application, const std::string& line)>&
+        run_editor);
 
 }  // namespace zukira::wrapper

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace zukira::wrapper {
 
@@ -22,6 +23,8 @@ class RunDirectory {
 
   // The host path of the directory, without a separator at its end.
   const std::string& path() const { return path_; }
+  // The directory is no longer removed when the object goes; its path.
+  std::string Release() { return std::exchange(path_, std::string()); }
 
  private:
   explicit RunDirectory(std::string path) : path_(std::move(path)) {}

@@ -310,11 +310,6 @@ int RunOnName(WrapperHost& host, const Invocation& invocation, const std::string
 
 }  // namespace
 
-int WrapperHost::RunEdit() {
-  Say(_("--edit is not available on this host"));
-  return kWrongUse;
-}
-
 void Say(const std::string& message) {
   std::fflush(stdout);
   Complain(message);

@@ -92,10 +92,10 @@ class WrapperHost {
   virtual void SayInterrupted() = 0;
   // The host path of the launch script that the program writes in dir.
   virtual std::string ScriptPathIn(const std::string& dir) const = 0;
+  // zukira --check, --init and --edit on this host's files.
   virtual int RunCheck(const std::optional<std::string>& file) = 0;
   virtual int RunInit() = 0;
-  // zukira --edit; a host without it says so (status 2).
-  virtual int RunEdit();
+  virtual int RunEdit() = 0;
   // The command that the script chose (host text) on the name as typed, or
   // with dry_run the line that would run. last: no name follows, so a host
   // may replace itself with the command. Returns the command's status.

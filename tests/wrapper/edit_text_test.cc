@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/texts.h"
@@ -117,6 +119,81 @@ TEST(EditText, ACharacterThatCp932LacksIsNamedByLineAndColumn) {
     EXPECT_EQ(back.line, c.line);
     EXPECT_EQ(back.column, c.column);
     EXPECT_EQ(back.not_utf8, c.not_utf8);
+  }
+}
+
+// The host's side of the edit, as a test sets it up and records it.
+class FakeEditedCopy final : public EditedCopy {
+ public:
+  std::optional<std::string> text;
+  bool file_unchanged = true;
+  bool replace_fails = false;
+  std::optional<std::string> replaced;
+  std::optional<bool> kept;  // how the private directory was cleaned up
+  bool checked = false;
+
+  std::optional<std::string> Text() override { return text; }
+  bool FileUnchanged() override { return file_unchanged; }
+  bool Replace(std::string_view bytes, std::string* why) override {
+    if (replace_fails) {
+      *why = "the disk is full";
+      return false;
+    }
+    replaced = std::string(bytes);
+    return true;
+  }
+  void CleanUp(bool keep_copy) override {
+    EXPECT_FALSE(kept) << "cleaned up twice";
+    kept = keep_copy;
+  }
+  void Check() override { checked = true; }
+};
+
+TEST(EditTakeBack, WritesOnlyAChangedTextAndKeepsTheCopyWhenItCannot) {
+  const std::string file = Lines({"' " + Cp(u8"説明"), "MEMO,cat"});
+  const EditableCopy copy = ToEditable(file);
+  const std::string added = copy.utf8 + Utf8(u8"メモ,less\n");
+  struct Case {
+    std::string label;
+    std::optional<std::string> text;
+    bool file_unchanged;
+    bool replace_fails;
+    int status;
+    std::optional<std::string> replaced;
+    std::optional<bool> kept;
+    bool checked;
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {"unchanged", copy.utf8, true, false, 0, std::nullopt, false, true,
+       "zukira: F is unchanged\n"},
+      {"a line added", added, true, false, 0, file + Lines({Cp(u8"メモ,less")}), false, true,
+       "zukira: wrote F in CP932 with CR LF line ends\n"},
+      {"the copy unreadable", std::nullopt, true, false, 1, std::nullopt, false, false,
+       "zukira: cannot read the edited copy E; F is left as it is\n"},
+      {"a character CP932 lacks", copy.utf8 + Utf8(u8"é\n"), true, false, 1, std::nullopt,
+       true, false,
+       "zukira: line 3, column 1 of the edited text holds a character that CP932 does not "
+       "have; F is left as it is\nzukira: the edited copy is kept in E\n"},
+      {"the file changed meanwhile", added, false, false, 1, std::nullopt, true, false,
+       "zukira: F changed while it was being edited; it is left as it is\n"
+       "zukira: the edited copy is kept in E\n"},
+      {"the replacement fails", added, true, true, 1, std::nullopt, true, false,
+       "zukira: cannot replace F: the disk is full\nzukira: the edited copy is kept in E\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    FakeEditedCopy host;
+    host.text = c.text;
+    host.file_unchanged = c.file_unchanged;
+    host.replace_fails = c.replace_fails;
+    ::testing::internal::CaptureStderr();
+    int status = TakeBack(host, "F", "E", copy, file);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.said);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(host.replaced, c.replaced);
+    EXPECT_EQ(host.kept, c.kept);
+    EXPECT_EQ(host.checked, c.checked);
   }
 }
 

@@ -556,9 +556,6 @@ def group_options(opts):
         rc, out, err = tree.run(["--dos-help"])
         check("--dos-help: the program's help screen", (rc, tree.program_got(), out, err),
               (0, "/H /BAT", b"", standin_line("/H /BAT")))
-        rc, out, err = tree.run(["--edit"])
-        check("--edit: not on Windows yet", (rc, out, err),
-              (2, b"", b"zukira: --edit is not available on this host\n"))
         rc, out, err = tree.run([])
         check("no name: the program's refusal, then usage, 2",
               (rc, tree.program_got(), out, err),
@@ -690,19 +687,149 @@ def group_real(opts):
         tree.close()
 
 
+def group_edit(opts):
+    """--edit: the configuration that the program reads, or the example put
+    in its place, opened as UTF-8 with LF line ends in a run directory of
+    its own through cmd.exe, written back in CP932 with CR LF line ends, or
+    left byte for byte when the editor fails or adds a character that CP932
+    lacks. The stand-in editor (editor.exe MODE FILE) is found along PATH."""
+    tree = Tree(opts, program=opts.program or None)
+    shutil.copy(opts.editor, tree.path("tools/editor.exe"))
+    shutil.copy(opts.showargs, tree.path("tools/cat.exe"))
+    target = windows_path(tree.path("drive-a")) + "\\ZUKIRA.CFG"
+    config = "' 設定\r\nREADME,type\r\n".encode("cp932")
+
+    def edit(mode, env=None):
+        for name in ("EDITOR.ARG", "EDITOR.SAW"):
+            if tree.exists("control/" + name):
+                os.remove(tree.path("control/" + name))
+        return tree.run(["--edit"], env={"VISUAL": None, "EDITOR": "editor " + mode,
+                                         **(env or {})})
+
+    def editor_file():
+        """The file the editor got, if it ran; on the Unix side."""
+        if not tree.exists("control/EDITOR.ARG"):
+            return None
+        got = tree.read("control/EDITOR.ARG").decode("utf-8").splitlines()
+        return got, unix_path_of(opts, got[-1][1:-1])
+
+    try:
+        # No ZUKIRA.CFG: the example is put on drive A: and opened.
+        rc, out, err = edit("keep")
+        check("--edit without ZUKIRA.CFG: the example put, opened, unchanged, checked",
+              (rc, err, out),
+              (0, f"zukira: there was no ZUKIRA.CFG: put the example configuration in {target} "
+                  f"first\nzukira: {target} is unchanged\n".encode(),
+               f"{target}: no findings\n".encode()))
+        with open(opts.example, "rb") as f:
+            example = f.read()
+        check("... the example's bytes on drive A:", tree.read("drive-a/ZUKIRA.CFG"), example)
+        check("... the editor saw it in UTF-8 with LF line ends",
+              tree.read("control/EDITOR.SAW"),
+              example.decode("cp932").replace("\r\n", "\n").encode("utf-8"))
+
+        # A line added: CP932 with CR LF throughout, the untouched lines
+        # byte for byte; VISUAL before EDITOR.
+        for mode, env in (("memo", None), ("bom", None),
+                          ("memo", {"VISUAL": "editor memo", "EDITOR": "editor fail"})):
+            tree.put("drive-a/ZUKIRA.CFG", config)
+            rc, out, err = edit(mode, env)
+            got, copy = editor_file()
+            check(f"--edit, {mode} {env}: written, checked", (rc, err, out),
+                  (0, f"zukira: wrote {target} in CP932 with CR LF line ends\n".encode(),
+                   f"{target}: no findings\n".encode()))
+            check(f"... {mode}: CP932 with CR LF line ends", tree.read("drive-a/ZUKIRA.CFG"),
+                  config + "メモ,cat\r\n".encode("cp932"))
+            check(f"... {mode}: the editor got one argument, our copy, in a run directory "
+                  f"that is gone", (got[0], len(got), got[-1].endswith("\\ZUKIRA.CFG]"),
+                                    os.path.exists(os.path.dirname(copy))),
+                  (f"[{mode}]", 2, True, False))
+        if opts.program:
+            rc, out, err = tree.run(["-n", "メモ.txt"])
+            check("... and zukira.exe -n メモ.txt takes the entry",
+                  (rc, said(err), out),
+                  (0, b"", f'"{windows_path(tree.path("tools"))}\\cat.exe" "メモ.txt"\n'
+                   .encode()))
+        else:
+            print("skip: the program is not built, -n メモ.txt")
+
+        # A character that CP932 lacks: the file byte for byte, the place
+        # named, the copy kept.
+        lines = len(config.split(b"\r\n"))
+        for mode, column in (("acute", 4), ("emoji", 1)):
+            tree.put("drive-a/ZUKIRA.CFG", config)
+            rc, out, err = edit(mode)
+            got, copy = editor_file()
+            kept = got[-1][1:-1]
+            check(f"--edit, {mode}: the line and column named, the copy kept", (rc, out, err),
+                  (1, b"", f"zukira: line {lines}, column {column} of the edited text holds a "
+                           f"character that CP932 does not have; {target} is left as it is\n"
+                           f"zukira: the edited copy is kept in {kept}\n".encode()))
+            check(f"... {mode}: the file byte for byte", tree.read("drive-a/ZUKIRA.CFG"), config)
+            with open(copy, "rb") as f:
+                check(f"... {mode}: the kept copy holds the edited text", f.read(),
+                      tree.read("control/EDITOR.SAW") +
+                      ("CAFé" if mode == "acute" else "😀").encode("utf-8") + b",type\n")
+            shutil.rmtree(os.path.dirname(copy), ignore_errors=True)
+
+        # The editor fails: nothing written, nothing kept.
+        tree.put("drive-a/ZUKIRA.CFG", config)
+        rc, out, err = edit("fail")
+        got, copy = editor_file()
+        check("--edit, the editor ends with 1: the file left", (rc, out, err,
+                                                                 tree.read("drive-a/ZUKIRA.CFG"),
+                                                                 os.path.exists(os.path.dirname(copy))),
+              (1, b"", f"zukira: the editor ended with status 1; {target} is left as it is\n"
+                       .encode(), config, False))
+
+        # Not CP932 text: not opened.
+        for data, why in (("README,type\r\nメモ,cat\r\n".encode("utf-8"),
+                           "is UTF-8 text, not CP932: it is not opened (`zukira --check` tells "
+                           "more)"),
+                          (b"README,type\r\n\x81\r\n",
+                           "is not CP932 text: it is not opened (`zukira --check` shows where)")):
+            tree.put("drive-a/ZUKIRA.CFG", data)
+            rc, out, err = edit("memo")
+            check(f"--edit, a file that {why.split(':')[0]}: the editor not started",
+                  (rc, out, err, editor_file(), tree.read("drive-a/ZUKIRA.CFG")),
+                  (1, b"", f"zukira: {target} {why}\n".encode(), None, data))
+
+        # A folder for temporary files whose path cmd.exe would read as
+        # syntax: the editor is not started.
+        os.makedirs(tree.path("tmp%x%"))
+        tree.put("drive-a/ZUKIRA.CFG", config)
+        tree.put("edit.bat", "@set TMP=" + windows_path(tree.path("tmp%x%")).replace("%", "%%") +
+                 "\r\n@set EDITOR=editor memo\r\n@" +
+                 windows_path(tree.path("bin/zukira.exe")) + " --edit\r\n")
+        done = subprocess.run([opts.wine, "cmd", "/c", windows_path(tree.path("edit.bat"))],
+                              cwd=tree.path("work"), capture_output=True, timeout=300,
+                              stdin=subprocess.DEVNULL,
+                              env={**os.environ, "LC_ALL": "C.UTF-8", "WINEDEBUG": "-all",
+                                   "WINEPATH": windows_path(tree.path("tools")),
+                                   "ZUKIRA_DRIVE_A": windows_path(tree.path("drive-a")),
+                                   "ZUKIRA_STANDIN_DIR": windows_path(tree.path("control"))})
+        check("--edit, %TMP% holds %: refused, the editor not started, no copy left",
+              (done.returncode, b"which cmd.exe cannot be given" in done.stderr,
+               editor_file(), os.listdir(tree.path("tmp%x%")),
+               tree.read("drive-a/ZUKIRA.CFG")),
+              (1, True, None, [], config))
+    finally:
+        tree.close()
+
+
 GROUPS = {
     "program": group_program, "command": group_command, "cmd": group_cmd,
     "refusal": group_refusal, "script": group_script, "isolation": group_isolation,
     "options": group_options,
-    "messages": group_messages, "real": group_real,
+    "messages": group_messages, "edit": group_edit, "real": group_real,
 }
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--group", required=True, choices=sorted(GROUPS))
-    for name in ("wine", "wrapper", "standin", "showargs", "spawn", "catalog", "example",
-                 "program"):
+    for name in ("wine", "wrapper", "standin", "showargs", "spawn", "editor", "catalog",
+                 "example", "program"):
         parser.add_argument("--" + name, default="")
     opts = parser.parse_args()
     status = GROUPS[opts.group](opts)
