@@ -86,6 +86,7 @@ class NoProgramHost final : public WrapperHost {
   std::string ScriptPathIn(const std::string& dir) const override { return dir; }
   int RunCheck(const std::optional<std::string>&) override { return 0; }
   int RunInit() override { return 0; }
+  int RunEdit() override { return 0; }
   int RunCommand(const std::string&, const std::string&, bool, bool) override {
     ADD_FAILURE() << "a command was run";
     return 0;
