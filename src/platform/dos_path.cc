@@ -28,6 +28,24 @@ DriveMap DrivesFromSettings(const DriveModel::Setting& setting,
 }
 namespace {
 
+// Whether FoldCase(cp932) == folded, without making the folded copy: a
+// directory of many entries is compared name by name.
+bool FoldsTo(std::string_view cp932, std::string_view folded) {
+  if (cp932.size() != folded.size()) return false;
+  for (std::size_t i = 0; i < cp932.size(); ++i) {
+    auto b = static_cast<unsigned char>(cp932[i]);
+    if (IsLeadByte(b) && i + 1 < cp932.size()) {
+      // A double-byte character stays as it is, its second byte too.
+      if (cp932.substr(i, 2) != folded.substr(i, 2)) return false;
+      ++i;
+      continue;
+    }
+    if (b >= 'a' && b <= 'z') b = static_cast<unsigned char>(b - 0x20);
+    if (static_cast<char>(b) != folded[i]) return false;
+  }
+  return true;
+}
+
 constexpr std::size_t kMaxHostName = 255;
 
 constexpr std::string_view kDeviceNames[] = {
@@ -100,7 +118,7 @@ std::optional<PathResolver::Found> PathResolver::Match(
   std::string folded = FoldCase(name);
   std::optional<std::string> best;
   for (const std::string& entry : tree_.List(host_dir)) {
-    if (FoldCase(charset_.ToCp932(entry)) != folded) continue;
+    if (!FoldsTo(charset_.ToCp932(entry), folded)) continue;
     if (!best || entry < *best) best = entry;
   }
   if (!best) return std::nullopt;
