@@ -27,7 +27,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +46,7 @@
 #include "wrapper/edit-posix.h"
 #include "wrapper/wrapper_rules.h"
 #include "wrapper/format.h"
+#include "wrapper/i18n-posix.h"
 #include "wrapper/i18n.h"
 #include "wrapper/init.h"
 #include "wrapper/launch_line.h"
@@ -332,12 +332,12 @@ ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const std
 bool ProgramRan(WrapperRun& run, const ProgramEnd& end) {
   if (!end.started) {
     Say(Format(_("cannot start the program %s: %s"),
-               VisibleHostText(*run.program, run.charset).c_str(), std::strerror(end.exec_error)));
+               VisibleHostText(*run.program, run.charset).c_str(), ErrorText(end.exec_error)));
     return false;
   }
   if (WIFSIGNALED(end.status)) {
     Say(Format(_("the program was ended by signal %d (%s); no command was run"),
-               WTERMSIG(end.status), strsignal(WTERMSIG(end.status))));
+               WTERMSIG(end.status), SignalText(WTERMSIG(end.status))));
     return false;
   }
   return true;
@@ -369,6 +369,8 @@ class PosixHost final : public WrapperHost {
 
   void Prepare(const Invocation& invocation) override {
     run_.invocation = invocation;
+    // --check, --init and --edit read the locale's charset themselves.
+    if (invocation.mode != Mode::kRun) PrepareMessages();
     if (invocation.quiet) {
       run_.screen = Screen::kKept;
     } else if (isatty(1)) {
@@ -385,7 +387,9 @@ class PosixHost final : public WrapperHost {
     } else {
       run_.screen = Screen::kConverted;
     }
-    run_.convert = !invocation.raw && !run_.charset.is_shift_jis();
+    // Only a piped screen is converted: a terminal's needs no charset.
+    run_.convert =
+        run_.screen != Screen::kTerminal && !invocation.raw && !run_.charset.is_shift_jis();
     run_.keys_from_terminal =
         run_.screen == Screen::kTerminal && SameTerminal(0, run_.screen_fd);
     run_.environment = ProgramEnvironment();
@@ -425,7 +429,7 @@ class PosixHost final : public WrapperHost {
   Poll interrupted() const override { return signals::Interrupted; }
   void SayInterrupted() override {
     Say(Format(_("interrupted by signal %d (%s); no command was run"), signals::Received(),
-        strsignal(signals::Received())));
+        SignalText(signals::Received())));
   }
   std::string ScriptPathIn(const std::string& dir) const override {
     return dir + "/" + std::string(zukira::kLaunchScript);
@@ -469,7 +473,7 @@ class PosixHost final : public WrapperHost {
       sigprocmask(SIG_SETMASK, &found_mask, nullptr);
       execv(args[0], args);
       int error = errno;
-      Say(Format(_("cannot run %s: %s"), shell.c_str(), std::strerror(error)));
+      Say(Format(_("cannot run %s: %s"), shell.c_str(), ErrorText(error)));
       return error == ENOENT ? kNotFound : kCannotRun;
     }
     pid_t child = fork();
@@ -482,7 +486,7 @@ class PosixHost final : public WrapperHost {
     if (child < 0) {
       int error = errno;
       sigprocmask(SIG_SETMASK, &found_mask, nullptr);
-      Say(Format(_("cannot run %s: %s"), shell.c_str(), std::strerror(error)));
+      Say(Format(_("cannot run %s: %s"), shell.c_str(), ErrorText(error)));
       return kCannotRun;
     }
     signals::ForwardTo(child);
@@ -508,10 +512,10 @@ int main(int argc, char** argv) {
   zukira::platform::OpenClosedStandardStreams();
   WrapperRun run;
   run.signals_found = signals::Install();
-  std::setlocale(LC_CTYPE, "");
-  std::setlocale(LC_MESSAGES, "");
-
-  run.charset = HostCharset::FromLocale();
+  // The locale is set up by the first message or the first text that is not
+  // ASCII (PrepareMessages, HostCharset::FromEnvironment): a run that only
+  // runs its command never loads it.
+  run.charset = HostCharset::FromEnvironment();
   FindTheTree(run, argv[0]);
   BindCatalogs(run.locale_dir);
 

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "wrapper/i18n-posix.h"
+
 namespace zukira::wrapper {
 namespace {
 
@@ -62,7 +64,8 @@ std::optional<RunDirectory> RunDirectory::Make(std::string* why) {
   if (path != "/") path += '/';
   path += "zukira.XXXXXX";
   if (mkdtemp(path.data()) == nullptr) {
-    if (why != nullptr) *why = path.substr(0, path.rfind('/')) + ": " + std::strerror(errno);
+    const int error = errno;
+    if (why != nullptr) *why = path.substr(0, path.rfind('/')) + ": " + ErrorText(error);
     return std::nullopt;
   }
   return RunDirectory(std::move(path));
