@@ -21,6 +21,7 @@
 // when standard input is that terminal too; otherwise from /dev/null.
 // (wrapper/wrapper_rules.cc holds these rules; this file is the Unix host's side.)
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -231,21 +232,14 @@ struct ProgramEnd {
 };
 
 // Starts the program with its one argument in dir and waits for it. A piped
-// screen is read until the program closes it.
+// screen is read until the program closes it. posix_spawn starts it without
+// copying the wrapper, and says itself why it could not.
 ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const std::string& dir) {
   ProgramEnd end;
   const bool piped = run.screen != Screen::kTerminal;
   int out[2] = {-1, -1};
-  int report[2] = {-1, -1};  // the errno of a failed exec, else closed by it
   if (piped && pipe2(out, O_CLOEXEC) != 0) {
     end.exec_error = errno;
-    return end;
-  }
-  if (pipe2(report, O_CLOEXEC) != 0) {
-    end.exec_error = errno;
-    for (int fd : {out[0], out[1]}) {
-      if (fd >= 0) close(fd);
-    }
     return end;
   }
   std::vector<char*> envp;
@@ -253,35 +247,44 @@ ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const std
   envp.push_back(nullptr);
   std::string program = *run.program;
   char* args[] = {program.data(), const_cast<char*>(argument.c_str()), nullptr};
-  std::fflush(stdout);
-  std::fflush(stderr);
-  pid_t child = fork();
-  if (child < 0) {
-    end.exec_error = errno;
-    for (int fd : {out[0], out[1], report[0], report[1]}) {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  int error = posix_spawn_file_actions_init(&actions);
+  if (error == 0) {
+    error = posix_spawnattr_init(&attributes);
+    if (error != 0) posix_spawn_file_actions_destroy(&actions);
+  }
+  if (error != 0) {
+    end.exec_error = error;
+    for (int fd : {out[0], out[1]}) {
       if (fd >= 0) close(fd);
     }
     return end;
   }
-  if (child == 0) {
-    signals::RestoreAsFound(run.signals_found);
-    int error = 0;
-    if (chdir(dir.c_str()) != 0) error = errno;
-    if (error == 0 && !run.keys_from_terminal) {
-      int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
-      if (null < 0 || dup2(null, 0) < 0) error = errno;
+  error = posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  if (error == 0 && !run.keys_from_terminal) {
+    error = posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  }
+  if (error == 0) {
+    error = posix_spawn_file_actions_adddup2(&actions, piped ? out[1] : run.screen_fd, 1);
+  }
+  const sigset_t defaults = signals::DefaultAsFound(run.signals_found);
+  if (error == 0) error = posix_spawnattr_setsigdefault(&attributes, &defaults);
+  if (error == 0) error = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  pid_t child = -1;
+  if (error == 0) error = posix_spawn(&child, args[0], &actions, &attributes, args, envp.data());
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) {
+    end.exec_error = error;
+    for (int fd : {out[0], out[1]}) {
+      if (fd >= 0) close(fd);
     }
-    if (error == 0 && dup2(piped ? out[1] : run.screen_fd, 1) < 0) error = errno;
-    if (error == 0) {
-      execve(args[0], args, envp.data());
-      error = errno;
-    }
-    ssize_t ignored = write(report[1], &error, sizeof error);
-    (void)ignored;
-    _exit(kNotFound);
+    return end;
   }
   signals::ForwardTo(child);
-  close(report[1]);
   if (piped) {
     close(out[1]);
     OutputConverter converter(run.charset);
@@ -310,19 +313,10 @@ ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const std
     }
     close(out[0]);
   }
-  int error = 0;
-  ssize_t got;
-  while ((got = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
-  }
-  close(report[0]);
   while (waitpid(child, &end.status, 0) < 0) {
     if (errno != EINTR) break;
   }
   signals::ForwardTo(0);
-  if (got == static_cast<ssize_t>(sizeof error)) {
-    end.exec_error = error;
-    return end;
-  }
   end.started = true;
   return end;
 }
