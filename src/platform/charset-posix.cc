@@ -5,6 +5,7 @@
 #include <iconv.h>
 #include <langinfo.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 
@@ -54,6 +55,13 @@ class Converter {
   iconv_t cd_;
 };
 
+// ASCII is the same bytes in CP932 and in UTF-8: such a text needs no
+// descriptor, and a run whose texts are all ASCII loads no converter.
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 Converter& ToCp932() {
   static Converter c("CP932", "UTF-8");
   return c;
@@ -67,10 +75,12 @@ Converter& FromCp932() {
 }  // namespace
 
 std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
+  if (IsAscii(utf8)) return std::string(utf8);
   return ToCp932().Convert(utf8);
 }
 
 std::optional<std::string> Cp932ToUtf8(std::string_view cp932) {
+  if (IsAscii(cp932)) return std::string(cp932);
   return FromCp932().Convert(cp932);
 }
 

@@ -26,6 +26,7 @@ DriveMap DrivesFromSettings(const DriveModel::Setting& setting,
   }
   return map;
 }
+
 namespace {
 
 constexpr std::size_t kMaxHostName = 255;
@@ -100,7 +101,7 @@ std::optional<PathResolver::Found> PathResolver::Match(
   std::string folded = UpperCaseHalfWidthLetters(name);
   std::optional<std::string> best;
   for (const std::string& entry : tree_.List(host_dir)) {
-    if (UpperCaseHalfWidthLetters(charset_.ToCp932(entry)) != folded) continue;
+    if (!UpperCasesTo(charset_.ToCp932(entry), folded)) continue;
     if (!best || entry < *best) best = entry;
   }
   if (!best) return std::nullopt;

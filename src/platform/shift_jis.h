@@ -28,5 +28,8 @@ constexpr bool IsTrailByte(char b) {
 // a-z upper-cased, walking the text as Shift-JIS so that a second byte is
 // never changed: the case folding of DOS names and of the command argument.
 std::string UpperCaseHalfWidthLetters(std::string_view text);
+// Whether UpperCaseHalfWidthLetters(text) == upper, without making the
+// upper-cased copy: a directory of many entries is compared name by name.
+bool UpperCasesTo(std::string_view text, std::string_view upper);
 
 }  // namespace zukira::platform

@@ -21,13 +21,13 @@
 // when standard input is that terminal too; otherwise from /dev/null.
 // (wrapper/wrapper_rules.cc holds these rules; this file is the Unix host's side.)
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +47,7 @@
 #include "wrapper/edit-posix.h"
 #include "wrapper/wrapper_rules.h"
 #include "wrapper/format.h"
+#include "wrapper/i18n-posix.h"
 #include "wrapper/i18n.h"
 #include "wrapper/init.h"
 #include "wrapper/launch_line.h"
@@ -231,21 +232,14 @@ struct ProgramEnd {
 };
 
 // Starts the program with its one argument in dir and waits for it. A piped
-// screen is read until the program closes it.
+// screen is read until the program closes it. posix_spawn starts it without
+// copying the wrapper, and says itself why it could not.
 ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const std::string& dir) {
   ProgramEnd end;
   const bool piped = run.screen != Screen::kTerminal;
   int out[2] = {-1, -1};
-  int report[2] = {-1, -1};  // the errno of a failed exec, else closed by it
   if (piped && pipe2(out, O_CLOEXEC) != 0) {
     end.exec_error = errno;
-    return end;
-  }
-  if (pipe2(report, O_CLOEXEC) != 0) {
-    end.exec_error = errno;
-    for (int fd : {out[0], out[1]}) {
-      if (fd >= 0) close(fd);
-    }
     return end;
   }
   std::vector<char*> envp;
@@ -253,35 +247,44 @@ ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const std
   envp.push_back(nullptr);
   std::string program = *run.program;
   char* args[] = {program.data(), const_cast<char*>(argument.c_str()), nullptr};
-  std::fflush(stdout);
-  std::fflush(stderr);
-  pid_t child = fork();
-  if (child < 0) {
-    end.exec_error = errno;
-    for (int fd : {out[0], out[1], report[0], report[1]}) {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  int error = posix_spawn_file_actions_init(&actions);
+  if (error == 0) {
+    error = posix_spawnattr_init(&attributes);
+    if (error != 0) posix_spawn_file_actions_destroy(&actions);
+  }
+  if (error != 0) {
+    end.exec_error = error;
+    for (int fd : {out[0], out[1]}) {
       if (fd >= 0) close(fd);
     }
     return end;
   }
-  if (child == 0) {
-    signals::RestoreAsFound(run.signals_found);
-    int error = 0;
-    if (chdir(dir.c_str()) != 0) error = errno;
-    if (error == 0 && !run.keys_from_terminal) {
-      int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
-      if (null < 0 || dup2(null, 0) < 0) error = errno;
+  error = posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  if (error == 0 && !run.keys_from_terminal) {
+    error = posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  }
+  if (error == 0) {
+    error = posix_spawn_file_actions_adddup2(&actions, piped ? out[1] : run.screen_fd, 1);
+  }
+  const sigset_t defaults = signals::DefaultAsFound(run.signals_found);
+  if (error == 0) error = posix_spawnattr_setsigdefault(&attributes, &defaults);
+  if (error == 0) error = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  pid_t child = -1;
+  if (error == 0) error = posix_spawn(&child, args[0], &actions, &attributes, args, envp.data());
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) {
+    end.exec_error = error;
+    for (int fd : {out[0], out[1]}) {
+      if (fd >= 0) close(fd);
     }
-    if (error == 0 && dup2(piped ? out[1] : run.screen_fd, 1) < 0) error = errno;
-    if (error == 0) {
-      execve(args[0], args, envp.data());
-      error = errno;
-    }
-    ssize_t ignored = write(report[1], &error, sizeof error);
-    (void)ignored;
-    _exit(kNotFound);
+    return end;
   }
   signals::ForwardTo(child);
-  close(report[1]);
   if (piped) {
     close(out[1]);
     OutputConverter converter(run.charset);
@@ -310,19 +313,10 @@ ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const std
     }
     close(out[0]);
   }
-  int error = 0;
-  ssize_t got;
-  while ((got = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
-  }
-  close(report[0]);
   while (waitpid(child, &end.status, 0) < 0) {
     if (errno != EINTR) break;
   }
   signals::ForwardTo(0);
-  if (got == static_cast<ssize_t>(sizeof error)) {
-    end.exec_error = error;
-    return end;
-  }
   end.started = true;
   return end;
 }
@@ -332,12 +326,12 @@ ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const std
 bool ProgramRan(WrapperRun& run, const ProgramEnd& end) {
   if (!end.started) {
     Say(Format(_("cannot start the program %s: %s"),
-               VisibleHostText(*run.program, run.charset).c_str(), std::strerror(end.exec_error)));
+               VisibleHostText(*run.program, run.charset).c_str(), ErrorText(end.exec_error)));
     return false;
   }
   if (WIFSIGNALED(end.status)) {
     Say(Format(_("the program was ended by signal %d (%s); no command was run"),
-               WTERMSIG(end.status), strsignal(WTERMSIG(end.status))));
+               WTERMSIG(end.status), SignalText(WTERMSIG(end.status))));
     return false;
   }
   return true;
@@ -369,6 +363,8 @@ class PosixHost final : public WrapperHost {
 
   void Prepare(const Invocation& invocation) override {
     run_.invocation = invocation;
+    // --check, --init and --edit read the locale's charset themselves.
+    if (invocation.mode != Mode::kRun) PrepareMessages();
     if (invocation.quiet) {
       run_.screen = Screen::kKept;
     } else if (isatty(1)) {
@@ -385,7 +381,9 @@ class PosixHost final : public WrapperHost {
     } else {
       run_.screen = Screen::kConverted;
     }
-    run_.convert = !invocation.raw && !run_.charset.is_shift_jis();
+    // Only a piped screen is converted: a terminal's needs no charset.
+    run_.convert =
+        run_.screen != Screen::kTerminal && !invocation.raw && !run_.charset.is_shift_jis();
     run_.keys_from_terminal =
         run_.screen == Screen::kTerminal && SameTerminal(0, run_.screen_fd);
     run_.environment = ProgramEnvironment();
@@ -425,7 +423,7 @@ class PosixHost final : public WrapperHost {
   Poll interrupted() const override { return signals::Interrupted; }
   void SayInterrupted() override {
     Say(Format(_("interrupted by signal %d (%s); no command was run"), signals::Received(),
-        strsignal(signals::Received())));
+        SignalText(signals::Received())));
   }
   std::string ScriptPathIn(const std::string& dir) const override {
     return dir + "/" + std::string(zukira::kLaunchScript);
@@ -469,7 +467,7 @@ class PosixHost final : public WrapperHost {
       sigprocmask(SIG_SETMASK, &found_mask, nullptr);
       execv(args[0], args);
       int error = errno;
-      Say(Format(_("cannot run %s: %s"), shell.c_str(), std::strerror(error)));
+      Say(Format(_("cannot run %s: %s"), shell.c_str(), ErrorText(error)));
       return error == ENOENT ? kNotFound : kCannotRun;
     }
     pid_t child = fork();
@@ -482,7 +480,7 @@ class PosixHost final : public WrapperHost {
     if (child < 0) {
       int error = errno;
       sigprocmask(SIG_SETMASK, &found_mask, nullptr);
-      Say(Format(_("cannot run %s: %s"), shell.c_str(), std::strerror(error)));
+      Say(Format(_("cannot run %s: %s"), shell.c_str(), ErrorText(error)));
       return kCannotRun;
     }
     signals::ForwardTo(child);
@@ -508,10 +506,10 @@ int main(int argc, char** argv) {
   zukira::platform::OpenClosedStandardStreams();
   WrapperRun run;
   run.signals_found = signals::Install();
-  std::setlocale(LC_CTYPE, "");
-  std::setlocale(LC_MESSAGES, "");
-
-  run.charset = HostCharset::FromLocale();
+  // The locale is set up by the first message or the first text that is not
+  // ASCII (PrepareMessages, HostCharset::FromEnvironment): a run that only
+  // runs its command never loads it.
+  run.charset = HostCharset::FromEnvironment();
   FindTheTree(run, argv[0]);
   BindCatalogs(run.locale_dir);
 

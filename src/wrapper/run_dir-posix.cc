@@ -10,6 +10,9 @@
 #include <cstring>
 #include <vector>
 
+#include "dispatch/launch.h"
+#include "wrapper/i18n-posix.h"
+
 namespace zukira::wrapper {
 namespace {
 
@@ -62,7 +65,8 @@ std::optional<RunDirectory> RunDirectory::Make(std::string* why) {
   if (path != "/") path += '/';
   path += "zukira.XXXXXX";
   if (mkdtemp(path.data()) == nullptr) {
-    if (why != nullptr) *why = path.substr(0, path.rfind('/')) + ": " + std::strerror(errno);
+    const int error = errno;
+    if (why != nullptr) *why = path.substr(0, path.rfind('/')) + ": " + ErrorText(error);
     return std::nullopt;
   }
   return RunDirectory(std::move(path));
@@ -75,7 +79,16 @@ RunDirectory::RunDirectory(RunDirectory&& other) noexcept : path_(std::move(othe
 RunDirectory::~RunDirectory() {
   if (path_.empty()) return;
   int fd = open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd >= 0) EmptyAndClose(fd);
+  if (fd >= 0) {
+    // A run leaves its launch script alone there: that name goes first, and
+    // only a directory that still holds something else is listed.
+    unlinkat(fd, std::string(kLaunchScript).c_str(), 0);
+    if (rmdir(path_.c_str()) == 0) {
+      close(fd);
+      return;
+    }
+    EmptyAndClose(fd);
+  }
   rmdir(path_.c_str());
 }
 

@@ -46,4 +46,14 @@ void RestoreAsFound(const Found& found) {
   sigaction(SIGPIPE, &found.pipe, nullptr);
 }
 
+sigset_t DefaultAsFound(const Found& found) {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int i = 0; i < 4; ++i) {
+    if (found.passed_on[i].sa_handler != SIG_IGN) sigaddset(&set, kPassedOn[i]);
+  }
+  if (found.pipe.sa_handler != SIG_IGN) sigaddset(&set, SIGPIPE);
+  return set;
+}
+
 }  // namespace zukira::wrapper::signals

@@ -27,5 +27,10 @@ int Received();
 inline bool Interrupted() { return Received() != 0; }
 // Before an exec: every disposition as the wrapper found it.
 void RestoreAsFound(const Found& found);
+// The same for a child started by posix_spawn: the signals to be set back to
+// their default there. A process starts with each signal at its default or
+// ignored, and the wrapper's handlers end at the exec: only those found at
+// their default are set, SIGPIPE among them.
+sigset_t DefaultAsFound(const Found& found);
 
 }  // namespace zukira::wrapper::signals

@@ -223,7 +223,9 @@ int Interrupted(WrapperHost& host) {
 int RunOnName(WrapperHost& host, const Invocation& invocation, const std::string& name,
               bool last) {
   const platform::HostCharset& charset = host.charset();
-  const std::string shown_name = VisibleHostText(name, charset);
+  // Made only for a reason that is said: the charset is looked up when
+  // first needed.
+  auto shown_name = [&] { return VisibleHostText(name, charset); };
   std::optional<std::string> base = host.BaseNameOf(name);
   if (!base) return NoName(host, name);
   if (!host.has_program()) {
@@ -235,7 +237,7 @@ int RunOnName(WrapperHost& host, const Invocation& invocation, const std::string
   if (name.find('\r') != std::string::npos) {
     Say(Format(_("the name %s holds a carriage return, which ends the program's command line; "
                  "no command was run"),
-               shown_name.c_str()));
+               shown_name().c_str()));
     return kNothingRun;
   }
   const std::string argument = ProgramArgument(*base);
@@ -243,7 +245,7 @@ int RunOnName(WrapperHost& host, const Invocation& invocation, const std::string
   if (tail > kMaxProgramArgument) {
     Say(Format(_("the name %s makes the program's command line %zu bytes long, and an MS-DOS "
                  "command line carries at most %zu; no command was run"),
-               shown_name.c_str(), tail, kMaxProgramArgument));
+               shown_name().c_str(), tail, kMaxProgramArgument));
     return kNothingRun;
   }
   std::optional<std::string> target = TargetNameFor(argument, charset);
@@ -267,7 +269,7 @@ int RunOnName(WrapperHost& host, const Invocation& invocation, const std::string
     if (line > MaxLaunchLine()) {
       Say(Format(_("the command %s and the name %s make a launch line of %zu bytes, and it "
                    "holds at most %zu; no command was run"),
-                 VisibleCp932(lookup.match.command, charset).c_str(), shown_name.c_str(), line,
+                 VisibleCp932(lookup.match.command, charset).c_str(), shown_name().c_str(), line,
                  MaxLaunchLine()));
       return kNothingRun;
     }

@@ -70,6 +70,12 @@ TEST(UpperCaseHalfWidthLettersTest, OnlyHalfWidthLettersChange) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(UpperCaseHalfWidthLetters(c.in), c.want) << c.name;
+    // The comparison in place follows the same rule.
+    EXPECT_TRUE(platform::UpperCasesTo(c.in, c.want)) << c.name;
+    if (c.in != c.want) {
+      EXPECT_FALSE(platform::UpperCasesTo(c.want, c.in)) << c.name;
+    }
+    EXPECT_FALSE(platform::UpperCasesTo(c.in, c.want + "A")) << c.name;
   }
 }
 
