@@ -51,6 +51,7 @@
 #include "wrapper/visible.h"
 #include "wrapper/cmd_rules.h"
 #include "wrapper/process-win32.h"
+#include "wrapper/signals-win32.h"
 
 namespace {
 
@@ -58,60 +59,6 @@ using zukira::platform::HostCharset;
 using namespace zukira::wrapper;
 
 constexpr const char* kProgramFile = "zukira.exe";
-
-// What the console control handler shares with the run, the one thing kept
-// outside it, since a handler reaches nothing else: the event that came
-// (plus one), or 0, and the end of the run. The program, on the same
-// console, gets the event itself and ends through its break end; the
-// wrapper then runs nothing. The handler records an event only while the
-// run is not starting the command (turn), so that an event either comes
-// before the command is let run, which then never runs, or after, and
-// reaches the command itself.
-struct ControlEvents {
-  std::atomic<DWORD> event{0};
-  SRWLOCK turn = SRWLOCK_INIT;
-  HANDLE run_over = nullptr;  // set once the run has ended
-};
-ControlEvents g_control;
-
-BOOL WINAPI OnControl(DWORD event) {
-  AcquireSRWLockExclusive(&g_control.turn);
-  DWORD none = 0;
-  g_control.event.compare_exchange_strong(none, event + 1);
-  ReleaseSRWLockExclusive(&g_control.turn);
-  // After a close, a logoff or a shutdown the process ends when the handler
-  // returns: it waits for the run to end and remove its directory (the
-  // system ends the process after its own time anyway).
-  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && g_control.run_over != nullptr) {
-    WaitForSingleObject(g_control.run_over, INFINITE);
-  }
-  return TRUE;
-}
-
-bool Interrupted() { return g_control.event.load() != 0; }
-
-// The command's first thread let run, unless an event has come.
-bool ResumeUnlessBreak(void* thread) {
-  AcquireSRWLockExclusive(&g_control.turn);
-  const bool go = !Interrupted() && ResumeThread(static_cast<HANDLE>(thread)) != DWORD(-1);
-  ReleaseSRWLockExclusive(&g_control.turn);
-  return go;
-}
-
-const char* EventName(DWORD event) {
-  switch (event) {
-    case CTRL_C_EVENT:
-      return "CTRL+C";
-    case CTRL_BREAK_EVENT:
-      return "CTRL+BREAK";
-    case CTRL_CLOSE_EVENT:
-      return "CLOSE";
-    case CTRL_LOGOFF_EVENT:
-      return "LOGOFF";
-    default:
-      return "SHUTDOWN";
-  }
-}
 
 // The wrapper writes its own texts in UTF-8; a console shows them as such
 // while its code page is UTF-8, and the program and the command find the
@@ -303,9 +250,9 @@ class WindowsHost final : public WrapperHost {
     run_.kept_screen.clear();
   }
 
-  Poll interrupted() const override { return Interrupted; }
+  Poll interrupted() const override { return signals::Interrupted; }
   void SayInterrupted() override {
-    Say(Format(_("interrupted by %s; no command was run"), EventName(g_control.event.load() - 1)));
+    Say(Format(_("interrupted by %s; no command was run"), signals::ReceivedName()));
   }
   // The program's current directory is drive C:'s, and Windows names match
   // without regard to case, as the program's.
@@ -370,7 +317,7 @@ class WindowsHost final : public WrapperHost {
     // A break that has come, however late, means that the command does not
     // start: it is made suspended and let run only when none has.
     ChildStart start;
-    start.resume_unless_break = ResumeUnlessBreak;
+    start.resume_unless_break = signals::ResumeUnlessBreak;
     console_.Theirs();
     ChildEnd end = RunChild(application, line, start);
     console_.Ours();
@@ -430,12 +377,11 @@ int main() {
   // Standard handles that are missing at start are opened on NUL before
   // anything else is opened.
   OpenMissingStandardHandles();
-  SetConsoleCtrlHandler(OnControl, TRUE);
+  signals::Install();
   // The wrapper's own lines end in LF, as on a Unix host.
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
 
-  g_control.run_over = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   int status = kNothingRun;
   {
     WrapperRun run;
@@ -452,6 +398,6 @@ int main() {
     }
     console.Theirs();
   }
-  if (g_control.run_over != nullptr) SetEvent(g_control.run_over);
+  signals::RunOver();
   return status;
 }
