@@ -85,6 +85,7 @@ struct WrapperRun {
   HostCharset charset = HostCharset::Utf8();
   std::string self_dir;                 // the directory of this wrapper
   std::optional<std::string> program;   // the program, when found
+  std::vector<std::string> places;      // where the program was looked for
   std::string locale_dir;               // the catalogs of the messages
   Screen screen = Screen::kConverted;
   int screen_fd = 2;                    // kTerminal: the terminal's descriptor
@@ -111,6 +112,7 @@ void FindTheTree(WrapperRun& run, const char* argv0) {
     return usable ? std::optional<std::string>(program) : std::nullopt;
   });
   run.program = std::move(found.program);
+  run.places = std::move(found.places);
   run.locale_dir = std::move(found.locale_dir);
 }
 
@@ -295,10 +297,7 @@ class PosixHost final : public WrapperHost {
   }
   bool has_program() const override { return run_.program.has_value(); }
   void SayProgramNotFound() override {
-    Say(Format(_("cannot find the program: neither %s nor %s is there"),
-        VisibleHostText(run_.self_dir + "/../libexec/zukira/" + kProgramName,
-                        run_.charset).c_str(),
-        VisibleHostText(run_.self_dir + "/" + kProgramName, run_.charset).c_str()));
+    zukira::wrapper::SayProgramNotFound(run_.places, run_.charset);
   }
   void SaySettingNotes() override {
     for (char letter = 'A'; letter <= 'Z'; ++letter) {

@@ -103,6 +103,7 @@ struct WrapperRun {
   std::string self_path;
   std::string self_dir;                // the directory of this wrapper
   std::optional<std::string> program;  // the program, when found
+  std::vector<std::string> places;      // where the program was looked for
   std::string locale_dir;              // the catalogs of the messages
   Screen screen = Screen::kConverted;
   HANDLE screen_handle = nullptr;      // kConsole: standard output or error
@@ -128,6 +129,7 @@ void FindTheTree(WrapperRun& run) {
     return usable ? std::optional<std::string>(FullPath(program)) : std::nullopt;
   });
   run.program = std::move(found.program);
+  run.places = std::move(found.places);
   run.locale_dir = std::move(found.locale_dir);
 }
 
@@ -174,9 +176,7 @@ class WindowsHost final : public WrapperHost {
   }
   bool has_program() const override { return run_.program.has_value(); }
   void SayProgramNotFound() override {
-    Say(Format(_("cannot find the program: neither %s nor %s is there"),
-               Shown(run_.self_dir + "\\..\\libexec\\zukira\\" + kProgramFile).c_str(),
-               Shown(run_.self_dir + "\\" + kProgramFile).c_str()));
+    zukira::wrapper::SayProgramNotFound(run_.places, run_.charset);
   }
   // A drive setting that is not a full path maps no drive (the program's
   // drives and the wrapper's alike, platform/drives-win32.h): one line

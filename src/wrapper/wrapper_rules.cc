@@ -24,6 +24,7 @@ FoundTree FindTheTree(std::span<const TreeLayout> layouts,
   FoundTree found;
   if (layouts.empty()) return found;
   found.locale_dir = layouts.front().locale_dir;
+  for (const TreeLayout& layout : layouts) found.places.push_back(layout.program);
   for (const TreeLayout& layout : layouts) {
     if (std::optional<std::string> program = program_at(layout.program)) {
       found.program = std::move(program);
@@ -311,6 +312,14 @@ int RunOnName(WrapperHost& host, const Invocation& invocation, const std::string
 }
 
 }  // namespace
+
+void SayProgramNotFound(const std::vector<std::string>& places,
+                        const platform::HostCharset& charset) {
+  const std::string installed = places.empty() ? "" : VisibleHostText(places.front(), charset);
+  const std::string built = places.empty() ? "" : VisibleHostText(places.back(), charset);
+  Say(Format(_("cannot find the program: neither %s nor %s is there"), installed.c_str(),
+             built.c_str()));
+}
 
 void Say(const std::string& message) {
   std::fflush(stdout);

@@ -38,12 +38,17 @@ struct TreeLayout {
 struct FoundTree {
   std::optional<std::string> program;  // the program's path, when found
   std::string locale_dir;
+  std::vector<std::string> places;     // where the program was looked for
 };
 // The first layout whose program the host says is there (program_at gives
 // the path to start it by: an executable file that is not the wrapper
 // itself), or no program and the first layout's catalogs.
 FoundTree FindTheTree(std::span<const TreeLayout> layouts,
                       const std::function<std::optional<std::string>(const std::string&)>& program_at);
+// Says where the program was looked for (the installed tree's place, then
+// the build tree's).
+void SayProgramNotFound(const std::vector<std::string>& places,
+                        const platform::HostCharset& charset);
 
 // What the wrapper's own reading of the configuration found for a name.
 struct EntryLookup {
