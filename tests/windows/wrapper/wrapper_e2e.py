@@ -103,14 +103,22 @@ class Tree:
             command = [self.opts.wine, "cmd", "/c", windows_path(self.path("start.bat"))]
         if os.path.exists(self.path("control/STANDIN.ARG")):
             os.remove(self.path("control/STANDIN.ARG"))
-        read_end, write_end = os.pipe() if stdin_open else (subprocess.DEVNULL, None)
-        try:
-            done = subprocess.run(command, cwd=self.path("work"), env=full_env,
-                                  stdin=read_end, capture_output=True, timeout=300)
-        finally:
-            if write_end is not None:
-                os.close(read_end)
-                os.close(write_end)
+        # Under load wine now and then fails to create a process at all
+        # (ERROR_INTERNAL_ERROR, "Internal error"): then nothing started and
+        # nothing was written, and the run is made once more, and says so.
+        for attempt in range(3):
+            read_end, write_end = os.pipe() if stdin_open else (subprocess.DEVNULL, None)
+            try:
+                done = subprocess.run(command, cwd=self.path("work"), env=full_env,
+                                      stdin=read_end, capture_output=True, timeout=300)
+            finally:
+                if write_end is not None:
+                    os.close(read_end)
+                    os.close(write_end)
+            if not (done.stderr.startswith(b"zukira: cannot start ")
+                    and done.stderr.endswith(b": Internal error\n")) or attempt == 2:
+                break
+            print("note wine could not create a process (Internal error); run again")
         return done.returncode, done.stdout, done.stderr
 
     def program_got(self):
