@@ -2,33 +2,40 @@
 
 namespace zukira::platform {
 
-std::string UpperCaseHalfWidthLetters(std::string_view text) {
-  std::string out(text);
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    auto b = static_cast<unsigned char>(out[i]);
-    if (b >= 'a' && b <= 'z') {
-      out[i] = static_cast<char>(b - 0x20);
-    } else if (IsLeadByte(b)) {
-      ++i;
-    }
-  }
-  return out;
-}
+namespace {
 
-bool UpperCasesTo(std::string_view text, std::string_view upper) {
-  if (text.size() != upper.size()) return false;
+// Hands each byte of text to visit as the rule makes it: a-z upper-cased,
+// both bytes of a double-byte character as they are. Stops when visit says
+// false.
+template <class Visit>
+bool EachUpperCased(std::string_view text, Visit visit) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     auto b = static_cast<unsigned char>(text[i]);
     if (IsLeadByte(b) && i + 1 < text.size()) {
-      // A double-byte character stays as it is, its second byte too.
-      if (text.substr(i, 2) != upper.substr(i, 2)) return false;
+      if (!visit(i, text[i]) || !visit(i + 1, text[i + 1])) return false;
       ++i;
       continue;
     }
     if (b >= 'a' && b <= 'z') b = static_cast<unsigned char>(b - 0x20);
-    if (static_cast<char>(b) != upper[i]) return false;
+    if (!visit(i, static_cast<char>(b))) return false;
   }
   return true;
+}
+
+}  // namespace
+
+std::string UpperCaseHalfWidthLetters(std::string_view text) {
+  std::string out(text);
+  EachUpperCased(text, [&](std::size_t i, char c) {
+    out[i] = c;
+    return true;
+  });
+  return out;
+}
+
+bool UpperCasesTo(std::string_view text, std::string_view upper) {
+  return text.size() == upper.size() &&
+         EachUpperCased(text, [&](std::size_t i, char c) { return upper[i] == c; });
 }
 
 }  // namespace zukira::platform

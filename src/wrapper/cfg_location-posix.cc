@@ -17,6 +17,8 @@ std::optional<std::string> HostSetting(const std::string& name) {
   return std::string(value);
 }
 
+platform::DriveMap HostDrives() { return platform::PosixDrives().Map(HostSetting); }
+
 CfgLocation LocateCfg(const platform::HostCharset& charset) {
   std::vector<std::string> environment;
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {

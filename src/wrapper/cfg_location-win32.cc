@@ -20,6 +20,10 @@ std::optional<std::string> HostSetting(const std::string& name) {
   return platform::win::Utf8FromWide(value);
 }
 
+platform::DriveMap HostDrives() {
+  return platform::WindowsDrives(platform::WindowsDrives::HostLetters()).Map(HostSetting);
+}
+
 CfgLocation LocateCfg(const platform::HostCharset& charset) {
   std::vector<std::string> environment;
   if (LPWCH block = GetEnvironmentStringsW()) {

@@ -27,6 +27,10 @@ struct CfgLocation {
 // A setting of the host environment, as the host layer reads it.
 std::optional<std::string> HostSetting(const std::string& name);
 
+// The drives that this process's settings map on this host, as the program
+// started here maps them.
+platform::DriveMap HostDrives();
+
 // From this process's environment and working directory, with this host's
 // drives (cfg_location-posix.cc, cfg_location-win32.cc).
 CfgLocation LocateCfg(const platform::HostCharset& charset);

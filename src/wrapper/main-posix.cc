@@ -299,16 +299,7 @@ class PosixHost final : public WrapperHost {
   void SayProgramNotFound() override {
     zukira::wrapper::SayProgramNotFound(run_.places, run_.charset);
   }
-  void SaySettingNotes() override {
-    for (char letter = 'A'; letter <= 'Z'; ++letter) {
-      if (letter == 'C') continue;
-      std::string name = std::string("ZUKIRA_DRIVE_") + letter;
-      std::optional<std::string> value = HostSetting(name);
-      if (!value || value->empty() || (*value)[0] == '/') continue;
-      Say(Format(_("%s=%s is not an absolute path: drive %c: is not mapped"), name.c_str(),
-                 VisibleHostText(*value, run_.charset).c_str(), letter));
-    }
-  }
+  void SaySettingNotes() override { SayUnmappedDrives(HostDrives(), run_.charset); }
   bool RunProgram(const std::string& argument, const std::string& dir) override {
     run_.kept_screen.clear();
     return ProgramRan(run_, RunTheProgram(run_, argument, dir));

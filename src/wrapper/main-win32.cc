@@ -178,21 +178,7 @@ class WindowsHost final : public WrapperHost {
   void SayProgramNotFound() override {
     zukira::wrapper::SayProgramNotFound(run_.places, run_.charset);
   }
-  // A drive setting that is not a full path maps no drive (the program's
-  // drives and the wrapper's alike, platform/drives-win32.h): one line
-  // for each.
-  void SaySettingNotes() override {
-    for (char letter = 'A'; letter <= 'Z'; ++letter) {
-      if (letter == 'C') continue;
-      const std::string variable = std::string("ZUKIRA_DRIVE_") + letter;
-      std::optional<std::string> value = HostSetting(variable);
-      if (!value || value->empty() || zukira::platform::WindowsDrives::IsFullPath(*value)) {
-        continue;
-      }
-      Say(Format(_("%s=%s is not an absolute path: drive %c: is not mapped"), variable.c_str(),
-                 Shown(*value).c_str(), letter));
-    }
-  }
+  void SaySettingNotes() override { SayUnmappedDrives(HostDrives(), run_.charset); }
 
   bool RunProgram(const std::string& argument, const std::string& dir) override {
     run_.kept_screen.clear();

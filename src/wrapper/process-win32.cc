@@ -75,10 +75,7 @@ std::optional<std::string> ReadWhole(const std::string& path, unsigned long& err
   return bytes;
 }
 
-std::optional<std::string> DriveA() {
-  platform::WindowsDrives model(platform::WindowsDrives::HostLetters());
-  return model.Map(HostSetting).roots[0];
-}
+std::optional<std::string> DriveA() { return HostDrives().roots[0]; }
 
 
 bool WriteAll(void* handle, std::string_view bytes) {

@@ -313,6 +313,15 @@ int RunOnName(WrapperHost& host, const Invocation& invocation, const std::string
 
 }  // namespace
 
+void SayUnmappedDrives(const platform::DriveMap& drives, const platform::HostCharset& charset) {
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    if (!drives.relative[static_cast<std::size_t>(letter - 'A')]) continue;
+    const std::string name = std::string("ZUKIRA_DRIVE_") + letter;
+    Say(Format(_("%s=%s is not an absolute path: drive %c: is not mapped"), name.c_str(),
+               VisibleHostText(HostSetting(name).value_or(""), charset).c_str(), letter));
+  }
+}
+
 void SayProgramNotFound(const std::vector<std::string>& places,
                         const platform::HostCharset& charset) {
   const std::string installed = places.empty() ? "" : VisibleHostText(places.front(), charset);

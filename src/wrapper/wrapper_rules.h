@@ -45,6 +45,9 @@ struct FoundTree {
 // itself), or no program and the first layout's catalogs.
 FoundTree FindTheTree(std::span<const TreeLayout> layouts,
                       const std::function<std::optional<std::string>(const std::string&)>& program_at);
+// One line for each ZUKIRA_DRIVE_<letter> that maps no drive because it is
+// not an absolute path.
+void SayUnmappedDrives(const platform::DriveMap& drives, const platform::HostCharset& charset);
 // Says where the program was looked for (the installed tree's place, then
 // the build tree's).
 void SayProgramNotFound(const std::vector<std::string>& places,
