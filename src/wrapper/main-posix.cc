@@ -157,13 +157,15 @@ ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const std
     error = posix_spawnattr_init(&attributes);
     if (error != 0) posix_spawn_file_actions_destroy(&actions);
   }
-  if (error != 0) {
-    end.exec_error = error;
+  // A start that fails leaves no pipe behind.
+  auto failed = [&](int why) {
+    end.exec_error = why;
     for (int fd : {out[0], out[1]}) {
       if (fd >= 0) close(fd);
     }
     return end;
-  }
+  };
+  if (error != 0) return failed(error);
   error = posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
   if (error == 0 && !run.keys_from_terminal) {
     error = posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -180,13 +182,7 @@ ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const std
   if (error == 0) error = posix_spawn(&child, args[0], &actions, &attributes, args, envp.data());
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) {
-    end.exec_error = error;
-    for (int fd : {out[0], out[1]}) {
-      if (fd >= 0) close(fd);
-    }
-    return end;
-  }
+  if (error != 0) return failed(error);
   signals::ForwardTo(child);
   if (piped) {
     close(out[1]);
