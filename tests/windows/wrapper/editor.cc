@@ -58,14 +58,18 @@ int main() {
   DWORD n = GetEnvironmentVariableW(L"ZUKIRA_STANDIN_DIR", control, MAX_PATH);
   if (n > 0 && n < MAX_PATH) {
     std::string got;
-    for (int i = 1; i < count; ++i) got += "[" + Utf8FromWide(args[i]) + "]\n";
+    for (int i = 1; i < count; ++i) {
+      got += '[';
+      got += Utf8FromWide(args[i]);
+      got += "]\n";
+    }
     Write(std::wstring(control) + L"\\EDITOR.ARG", got);
     Write(std::wstring(control) + L"\\EDITOR.SAW", text);
   }
 
   if (mode == "keep") return 0;
   if (mode == "memo" || mode == "fail") text += "\xE3\x83\xA1\xE3\x83\xA2,cat\n";
-  if (mode == "bom") text = "\xEF\xBB\xBF" + text + "\xE3\x83\xA1\xE3\x83\xA2,cat\n";
+  if (mode == "bom") text.insert(0, "\xEF\xBB\xBF").append("\xE3\x83\xA1\xE3\x83\xA2,cat\n");
   if (mode == "acute") text += "CAF\xC3\xA9,type\n";
   if (mode == "emoji") text += "\xF0\x9F\x98\x80,type\n";
   if (!Write(file, text)) return 3;
