@@ -23,6 +23,8 @@
 namespace zukira::wrapper {
 namespace {
 
+using platform::IsAscii;
+
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 // The line ends that an editor sees inside a line as the program reads it:
@@ -38,12 +40,6 @@ int BreaksInside(std::string_view line) {
     }
   }
   return breaks;
-}
-
-bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) {
-    return static_cast<unsigned char>(c) < 0x80;
-  });
 }
 
 // The 0-based offset of the first character that is not CP932, walking the
