@@ -117,6 +117,9 @@ class PtySession {
 
   const std::string& screen() const { return screen_; }
   pid_t pid() const { return pid_; }
+  // The terminal's side of the session: the open file that the run's
+  // standard streams share.
+  int terminal() const { return slave_; }
   // The terminal settings before the run and now.
   const termios& before() const { return before_; }
   termios Now() const;
