@@ -250,22 +250,32 @@ TEST_F(PathTest, FirstInByteOrderWhenSeveralFoldAlike) {
 }
 
 // Entries that hold bytes above 0x7F are converted before they are compared
-// only where they could fold alike: U+203E (overline) is ~ in CP932, U+00A5
-// (yen) is the byte 0x5C, and every other character of theirs is no ASCII.
+// only where they could fold alike: U+203E (overline) is ~ in iconv's CP932
+// (Windows' code page 932 has no form for it), U+00A5 (yen) is the byte
+// 0x5C, and every other character of theirs is no ASCII.
 TEST_F(PathTest, EntriesBeyondAsciiFoldOnlyWhereTheirCp932Can) {
   const std::string overline = "\xE2\x80\xBE", yen = "\xC2\xA5";
-  const std::string entries[] = {overline + "memo.txt", "memo" + overline + ".txt", yen + "memo.txt",
-        "memo" + yen + "txt", "\xE3\x83\xA1\xE3\x83\xA2.txt", "memo.txt" + overline,
-        "zz~.txt", "zz" + overline + ".txt", "memo.txt"};
-  for (const std::string& entry : entries) {
-    tree.AddFile("/work/wide/" + entry, entry);
-  }
-  const std::pair<const char*, std::string> found[] = {
+  const bool overline_is_tilde = Utf8ToCp932(overline) == "~";
+  const std::string entries[] = {
+      overline + "memo.txt", "memo" + overline + ".txt", yen + "memo.txt", "memo" + yen + "txt",
+      "\xE3\x83\xA1\xE3\x83\xA2.txt", "memo.txt" + overline, "zz~.txt", "zz" + overline + ".txt",
+      "memo.txt"};
+  for (const std::string& entry : entries) tree.AddFile("/work/wide/" + entry, entry);
+  const std::pair<const char*, std::string> by_overline[] = {
       {"wide\\~MEMO.TXT", "/work/wide/" + overline + "memo.txt"},
       {"wide\\memo~.TXT", "/work/wide/memo" + overline + ".txt"},
       {"wide\\MEMO.TXT~", "/work/wide/memo.txt" + overline},
+  };
+  for (const auto& [dos_path, want] : by_overline) {
+    if (overline_is_tilde) {
+      ExpectFound(dos_path, want);
+    } else {
+      ExpectError(dos_path, DosError::kFileNotFound);
+    }
+  }
+  const std::pair<const char*, std::string> found[] = {
       {"wide\\MEMO.TXT", "/work/wide/memo.txt"},
-      // Both fold to ZZ~.TXT: the first in byte order, ~ (0x7E) before 0xE2.
+      // Both may fold to ZZ~.TXT: the first in byte order, ~ (0x7E) before 0xE2.
       {"wide\\ZZ~.TXT", "/work/wide/zz~.txt"},
       // メモ.TXT in CP932.
       {"wide\\\x83\x81\x83\x82.TXT", "/work/wide/\xE3\x83\xA1\xE3\x83\xA2.txt"},
@@ -276,8 +286,10 @@ TEST_F(PathTest, EntriesBeyondAsciiFoldOnlyWhereTheirCp932Can) {
     ExpectError(dos_path, DosError::kFileNotFound);
   }
   ExpectError("wide\\MEMO\\TXT", DosError::kPathNotFound);
-  // A Shift-JIS host takes entries byte for byte: the overline is no ~ there.
+  // The overline alone now folds to ZZ~.TXT, where it is a ~; a Shift-JIS
+  // host takes entries byte for byte, and there it is no ~.
   tree.Remove("/work/wide/zz~.txt");
+  if (overline_is_tilde) ExpectFound("wide\\ZZ~.TXT", "/work/wide/zz" + overline + ".txt");
   auto sjis = PathResolver(model, drives, tree, HostCharset::ShiftJis()).ResolveExisting(
       "wide\\ZZ~.TXT");
   EXPECT_FALSE(sjis.ok()) << Describe(sjis);
