@@ -246,6 +246,8 @@ def main():
     parser.add_argument("--wait-seconds", type=float, default=5.0)
     parser.add_argument("--only", choices=["dispatch", "end-to-end"],
                         help="only the rows of the dispatch run, or of the end-to-end runs")
+    parser.add_argument("--markdown", action="store_true",
+                        help="the conditions as a list and the table in Markdown")
     args = parser.parse_args()
 
     rows = []
@@ -330,10 +332,10 @@ def main():
             # name looked up is ASCII), and the screen going to a file, which
             # zukira and the fair wrapper then convert to UTF-8.
             japanese = os.path.join(work, "\u30e1\u30e2.txt")  # メモ.txt
-            variants = [("", False, False), (", a Japanese entry on the path", True, False),
-                        (", the screen to a file", False, True)]
-            places = ([("XDG_RUNTIME_DIR on tmpfs", {"XDG_RUNTIME_DIR": runtime})] if runtime
-                      else []) + [("the run directory in /tmp", {})]
+            variants = [("", False, False), (", Japanese entry on the path", True, False),
+                        (", screen to a file", False, True)]
+            places = ([("run dir on tmpfs", {"XDG_RUNTIME_DIR": runtime})] if runtime
+                      else []) + [("run dir in /tmp", {})]
             zukira = None
             for where_label, where_env in places:
                 for label, with_japanese, to_file in variants:
@@ -355,7 +357,7 @@ def main():
                         if status != 0:
                             sys.exit(f"{' '.join(argv)} ended with status {status}: "
                                      "true did not run")
-                    timed(f"zukira memo.txt running true, {where_label}{label}", rounds, trio,
+                    timed(f"zukira memo.txt, {where_label}{label}", rounds, trio,
                           ["fair wrapper", "floor wrapper"], args.rounds)
                     if with_japanese:
                         os.remove(japanese)
@@ -381,8 +383,9 @@ def main():
                         {"cwd": place("rifle"), "env": env_peers})],
                       args.peer_rounds, "zukira", rows, notes)
 
-        # Instructions, which the machine's load does not move: the program's
-        # run, and each wrapper up to its exec of sh (without the program).
+        # Instructions, which the machine's load does not move (callgrind):
+        # the program's run, and each wrapper up to its exec of sh (without
+        # the program).
         if shutil.which("valgrind"):
             count = os.path.join(work, "callgrind")
             scratch = place("count")
@@ -392,17 +395,17 @@ def main():
                 figures = [instructions(argv, scratch, env, count) for argv in
                            ([args.program, "MEMO.TXT", "/BAT"], [args.fair_program, "MEMO.TXT /BAT"],
                             [args.floor])]
-                rows.append(("instructions, dispatch run (callgrind)", f"{figures[0]:,}",
+                rows.append(("instructions, dispatch run", f"{figures[0]:,}",
                              f"fair program {figures[1]:,}, floor {figures[2]:,}",
                              f"{figures[0] / figures[1]:.2f}x fair program, "
                              f"{figures[0] / figures[2]:.2f}x floor"))
-                for label, err in (("", subprocess.DEVNULL), (", the screen to a file", screen)):
+                for label, err in (("", subprocess.DEVNULL), (", screen to a file", screen)):
                     figures = [instructions(argv, scratch, env_count, count, err) for argv in
                                ([args.wrapper, "memo.txt"],
                                 [args.fair_wrapper, args.fair_program, "memo.txt"],
                                 [args.floor_wrapper, args.floor, "true", "memo.txt"])]
-                    rows.append((f"instructions, a wrapper up to its exec of sh, a Japanese entry "
-                                 f"on the path{label} (callgrind)", f"{figures[0]:,}",
+                    rows.append((f"instructions, zukira up to its exec of sh, Japanese entry "
+                                 f"on the path{label}", f"{figures[0]:,}",
                                  f"fair wrapper {figures[1]:,}, floor wrapper {figures[2]:,}",
                                  f"{figures[0] / figures[1]:.2f}x fair wrapper, "
                                  f"{figures[0] / figures[2]:.2f}x floor wrapper"))
@@ -428,8 +431,8 @@ def main():
                                    screen)
             os.remove(os.path.join(work, "\u30e1\u30e2.txt"))
             converters = [f for f in opened if "gconv" in f or "locale" in f]
-            rows.append(("iconv modules and locale files opened, zukira memo.txt, a Japanese "
-                         "entry on the path, the screen to a file", f"{len(converters)}", "", ""))
+            rows.append(("gconv modules and locale files that zukira memo.txt opens, Japanese "
+                         "entry on the path, screen to a file", f"{len(converters)}", "", ""))
         else:
             notes.append("system calls: skipped, strace is not installed")
         if runtime:
@@ -467,10 +470,21 @@ def main():
         cpu = key_wait_cpu(args.program, args.wait_seconds)
         rows.append((f"CPU of a {args.wait_seconds:g} s key wait", f"{cpu:.4f} s", "", ""))
 
-    for line in conditions(runtime):
-        print(line)
-    print(f"load average (1 minute) at the start, after each timed row: {' '.join(loads)}")
+    lines = conditions(runtime) + [
+        f"load average (1 minute) at the start and after each timed row: {' '.join(loads)}"]
     header = ("figure", "ours", "side by side", "ratio")
+    if args.markdown:
+        for line in lines:
+            print(f"- {line}")
+        print()
+        for row in [header, ("---",) * 4] + rows:
+            print("| " + " | ".join(row) + " |")
+        print()
+        for note in notes:
+            print(f"- {note}")
+        return
+    for line in lines:
+        print(line)
     widths = [max(len(r[i]) for r in rows + [header]) for i in range(4)]
     for row in [header] + rows:
         print("  ".join(cell.ljust(widths[i]) for i, cell in enumerate(row)).rstrip())
