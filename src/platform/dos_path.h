@@ -40,6 +40,12 @@ class HostTree {
   virtual std::vector<std::string> List(const std::string& host_dir) = 0;
   // The host path of drive C:'s current directory.
   virtual std::string CurrentDirectory() = 0;
+  // The host path by which the files of C:'s current directory are reached.
+  // Where that directory is the process's own current directory, the host
+  // gives ".": the directory the process stands in, whatever has become of
+  // the path that led there (renamed, or swapped for a link to another
+  // directory), so no file of it is ever looked for elsewhere.
+  virtual std::string CurrentDirectoryReached() { return CurrentDirectory(); }
 };
 
 // Drive C: always exists; the other drives exist where they are mapped.
@@ -82,6 +88,11 @@ std::optional<std::string> NonEmptySetting(const DriveModel::Setting& setting,
 // host does not take for an absolute path maps nothing.
 DriveMap DrivesFromSettings(const DriveModel::Setting& setting,
                             bool (*is_absolute)(const std::string& host_path));
+
+// Whether a DOS path begins with one of the device names KYBD: SCRN: CONS:
+// COM1: COM2: LPT1: LPT2: LPT3: PIPE: (either case): opening it reaches a
+// device, never a file.
+bool BeginsWithDeviceName(std::string_view dos_path);
 
 class PathResolver {
  public:

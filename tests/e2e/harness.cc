@@ -127,6 +127,26 @@ std::optional<std::string> FindHostProgram(std::string_view name) {
   return std::nullopt;
 }
 
+std::string WrapperBeside(const TempDir& dir, std::string_view name,
+                          const std::string& program_body) {
+  std::string bin = dir.Mkdir(name);
+  std::filesystem::copy_file(ZUKIRA_WRAPPER, bin + "/zukira-run");
+  chmod((bin + "/zukira-run").c_str(), 0755);
+  std::string program = dir.Write(std::string(name) + "/zukira", "#!/bin/sh\n" + program_body);
+  chmod(program.c_str(), 0755);
+  // The catalogs: the locale directory of the build tree, above ja/.
+  std::filesystem::path catalogs = std::filesystem::path(ZUKIRA_JA_CATALOG)
+                                       .parent_path()
+                                       .parent_path()
+                                       .parent_path();
+  std::filesystem::create_directory_symlink(catalogs, bin + "/locale");
+  return bin + "/zukira-run";
+}
+
+std::string ProgramWithComspec(const std::string& interpreter) {
+  return "COMSPEC='" + interpreter + "' exec '" ZUKIRA_PROGRAM "' \"$@\"\n";
+}
+
 Result RunPiped(const Options& given) {
   Options options = given;
   std::string peak_file;
@@ -370,6 +390,49 @@ termios PtySession::Now() const {
   termios now{};
   tcgetattr(slave_, &now);
   return now;
+}
+
+std::optional<std::vector<std::string>> TracedFileCalls(const Options& given,
+                                                        Result* result) {
+  std::optional<std::string> strace = FindHostProgram("strace");
+  if (!strace) return std::nullopt;
+  char name[] = "/tmp/zukira-trace-XXXXXX";
+  int fd = mkstemp(name);
+  if (fd < 0) return std::nullopt;
+  close(fd);
+  Options options = given;
+  std::vector<std::string> args = {"-f", "-qq", "-s", "4096", "-o", name,
+                                   "-e", "trace=%file,fchdir", options.program};
+  args.insert(args.end(), options.args.begin(), options.args.end());
+  options.program = *strace;
+  options.args = std::move(args);
+  // The leak check of a sanitizer build cannot run under a tracer.
+  options.env["ASAN_OPTIONS"] = "detect_leaks=0";
+  Result run = RunPiped(options);
+  if (result != nullptr) *result = run;
+  std::vector<std::string> lines;
+  std::ifstream trace(name);
+  for (std::string line; std::getline(trace, line);) lines.push_back(line);
+  unlink(name);
+  return lines;
+}
+
+std::vector<std::string> CallsByPathInside(const std::vector<std::string>& calls,
+                                           const std::string& dir) {
+  std::vector<std::string> inside;
+  for (const std::string& line : calls) {
+    for (std::size_t quote = line.find('"'); quote != std::string::npos;) {
+      std::size_t end = line.find('"', quote + 1);
+      if (end == std::string::npos) break;
+      std::string_view path(line.data() + quote + 1, end - quote - 1);
+      if (path == dir || (path.starts_with(dir) && path[dir.size()] == '/')) {
+        inside.push_back(line);
+        break;
+      }
+      quote = line.find('"', end + 1);
+    }
+  }
+  return inside;
 }
 
 bool SameSettings(const termios& a, const termios& b) {

@@ -90,7 +90,7 @@ TEST_P(PipesDispatchExample, ChoosesFromTheShippedTable) {
   Result result = RunPiped(options);
   ExpectCleanEnd(result);
   EXPECT_EQ(result.out, BannerLine() + DirectoryReport(ZUKIRA_EXAMPLES) + TableHeading() +
-                            Lines({" README,less", " MEMO,cat", " MAKEFILE,make -f", " !OTHER!,file"}) +
+                            Lines({" README,less", " MEMO,cat", " MAKEFILE,less", " !OTHER!,file"}) +
                             "\r\n" + JudgingLine() + GetParam().judged +
                             LaunchLine(GetParam().launch))
       << Readable(result.out);
@@ -100,7 +100,7 @@ TEST_P(PipesDispatchExample, ChoosesFromTheShippedTable) {
 const ExampleCase kPipesDispatchExampleCases[] = {
     ExampleCase{"Memo", "MEMO.TXT", FoundLine("MEMO"), "cat MEMO.TXT "},
     ExampleCase{"Readme", "readme.md", FoundLine("README"), "less README.MD "},
-    ExampleCase{"Makefile", "Makefile", FoundLine("MAKEFILE"), "make -f MAKEFILE "},
+    ExampleCase{"Makefile", "Makefile", FoundLine("MAKEFILE"), "less MAKEFILE "},
     ExampleCase{"Other", "photo.jpg", CatchAllLine(), "file PHOTO.JPG "},
 };
 
@@ -415,6 +415,32 @@ TEST(PipesDispatchLeadByteBeforeTheSwitch, ScriptStillGoesToTheWorkingDirectory)
       in_work.push_back(entry.path().filename().string());
     }
     EXPECT_EQ(in_work, std::vector<std::string>{"ZUKIRAEX.BAT"});
+  }
+}
+
+// The program reaches the files of its working directory through the
+// directory it stands in, never by that directory's path, which another
+// process could since have turned into a link to elsewhere: no call of the
+// program names a path inside it, whether the script is new or an earlier
+// one in another case is looked up and rewritten.
+TEST(PipesDispatchWorkingDirectory, IsReachedThroughDotNeverByItsPath) {
+  for (bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "an earlier zukiraex.bat" : "no earlier script");
+    Scene scene;
+    scene.Table("MEMO,cat\r\n");
+    std::string work = scene.dir().Mkdir("work");
+    std::string script = work + (earlier ? "/zukiraex.bat" : "/ZUKIRAEX.BAT");
+    if (earlier) scene.dir().Write("work/zukiraex.bat", "old\r\n");
+    Options options = OptionsIn(scene.dir(), {"MEMO.TXT /BAT"}, {{"ZUKIRA", scene.cfg_dir()}});
+    options.cwd = work;
+    options.stdin_bytes = "k";
+    Result result;
+    std::optional<std::vector<std::string>> calls = TracedFileCalls(options, &result);
+    if (!calls) GTEST_SKIP() << "skipped: no strace";
+    ExpectCleanEnd(result);
+    EXPECT_EQ(ReadFile(script), "cat MEMO.TXT \r\n");
+    EXPECT_FALSE(calls->empty());
+    EXPECT_EQ(CallsByPathInside(*calls, work), std::vector<std::string>{});
   }
 }
 
