@@ -45,7 +45,7 @@ std::string SearchPath() {
 
 }  // namespace
 
-int RunCheck(const std::optional<std::string>& file) {
+int RunCheck(const std::optional<std::string>& file, bool quiet) {
   HostCharset charset = HostCharset::FromLocale();
   std::optional<std::string> checked = FileToCheck(file, LocateCfg, charset);
   if (!checked) return 2;
@@ -88,7 +88,7 @@ int RunCheck(const std::optional<std::string>& file) {
                       std::strerror(end.error != 0 ? end.error : EIO)));
       return 2;
   }
-  return ReportFindings(shown, findings, charset);
+  return ReportFindings(shown, findings, charset, quiet);
 }
 
 }  // namespace zukira::wrapper
