@@ -58,7 +58,9 @@ PosixDos::PosixDos(int argc, char** argv,
                    std::function<void(std::chrono::milliseconds)> sleep)
     : HostBase(HostCharset::FromEnvironment()),
       drives_(drive_model_.Map(HostSetting)),
-      tree_(std::make_unique<PosixTree>()),
+      // The program's own files, the launch script among them, are reached
+      // through the directory it was started in, never by its path.
+      tree_(std::make_unique<PosixTree>(PosixTree::Here::kThroughDot)),
       sleep_(std::move(sleep)) {
   for (int i = 1; i < argc; ++i) args_.emplace_back(argv[i]);
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {

@@ -120,7 +120,7 @@ DosResult<std::string> PathResolver::Resolve(std::string_view dos_path,
   std::string dir;
   bool empty_disk = false;  // drive A: by its default mapping, not yet made
   if (parsed.drive == 'C') {
-    dir = parsed.absolute ? model_.RootOfC() : tree_.CurrentDirectory();
+    dir = parsed.absolute ? model_.RootOfC() : tree_.CurrentDirectoryReached();
   } else {
     const auto& root = drives_.roots[static_cast<std::size_t>(parsed.drive - 'A')];
     if (!root) {

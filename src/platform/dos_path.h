@@ -40,6 +40,12 @@ class HostTree {
   virtual std::vector<std::string> List(const std::string& host_dir) = 0;
   // The host path of drive C:'s current directory.
   virtual std::string CurrentDirectory() = 0;
+  // The host path by which the files of C:'s current directory are reached.
+  // Where that directory is the process's own current directory, the host
+  // gives ".": the directory the process stands in, whatever has become of
+  // the path that led there (renamed, or swapped for a link to another
+  // directory), so no file of it is ever looked for elsewhere.
+  virtual std::string CurrentDirectoryReached() { return CurrentDirectory(); }
 };
 
 // Drive C: always exists; the other drives exist where they are mapped.

@@ -25,21 +25,6 @@ namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
-// The line ends that an editor sees inside a line as the program reads it:
-// a CR LF, a lone CR or a lone LF each end one line.
-int BreaksInside(std::string_view line) {
-  int breaks = 0;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '\r') {
-      ++breaks;
-      if (i + 1 < line.size() && line[i + 1] == '\n') ++i;
-    } else if (line[i] == '\n') {
-      ++breaks;
-    }
-  }
-  return breaks;
-}
-
 bool IsAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) {
     return static_cast<unsigned char>(c) < 0x80;
@@ -271,22 +256,6 @@ constexpr std::string_view kShellWords[] = {
     "unalias", "unset", "wait", "!", "{", "}", "case", "do", "done", "elif",
     "else", "esac", "fi", "for", "if", "in", "then", "while"};
 
-struct DosCommand {
-  std::string_view dos;
-  std::string_view host;
-};
-constexpr DosCommand kDosCommands[] = {
-    {"TYPE", "cat"},     {"MORE", "less"},   {"DIR", "ls"},
-    {"COPY", "cp"},      {"DEL", "rm"},      {"ERASE", "rm"},
-    {"REN", "mv"},       {"RENAME", "mv"},   {"MOVE", "mv"},
-    {"EDIT", "\"${VISUAL:-vi}\""},           {"NOTEPAD", "\"${VISUAL:-vi}\""},
-    {"CLS", "clear"},    {"MD", "mkdir"},    {"MKDIR", "mkdir"},
-    {"RD", "rmdir"},     {"RMDIR", "rmdir"}, {"XCOPY", "cp -r"},
-    {"FIND", "grep"},    {"FINDSTR", "grep"}, {"PRINT", "lp"},
-    {"CHDIR", "cd"},     {"ATTRIB", "chmod"}, {"FC", "diff"},
-    {"COMP", "cmp"},     {"SORT", "sort"},   {"CD", "cd"},
-    {"ECHO", "echo"},    {"START", "xdg-open"}};
-
 }  // namespace
 
 bool CommandFound(std::string_view word, const CommandSearch& search) {
@@ -308,14 +277,6 @@ bool CommandFound(std::string_view word, const CommandSearch& search) {
     if (colon == std::string_view::npos) return false;
     path.remove_prefix(colon + 1);
   }
-}
-
-std::optional<std::string_view> HostCommandFor(std::string_view dos_word) {
-  std::string upper = UpperCaseHalfAndFullWidthLetters(dos_word);
-  for (const DosCommand& c : kDosCommands) {
-    if (c.dos == upper) return c.host;
-  }
-  return std::nullopt;
 }
 
 std::optional<std::string> CommandWord(std::string_view command) {
@@ -394,7 +355,7 @@ std::vector<Finding> Check(LineReader::Source source, const CommandSearch* comma
     const int at = line_no;
     // A CR stands inside a line only after a LF of it.
     const bool lf = line.find('\n') != std::string_view::npos;
-    line_no += (lf ? BreaksInside(line) : 0) + 1;
+    line_no += (lf ? LineEndsInside(line) : 0) + 1;
     ++lines;
     last_empty = line.empty();
 

@@ -79,10 +79,6 @@ struct CommandSearch {
 // directory of PATH (an empty one is the working directory).
 bool CommandFound(std::string_view word, const CommandSearch& search);
 
-// The command of this host that does the job of a DOS command (TYPE gives
-// cat, any case); nothing for a word that is not one.
-std::optional<std::string_view> HostCommandFor(std::string_view dos_word);
-
 // The first word of a command as the shell takes it; nothing when the
 // shell alone can tell (quotes, expansions, assignments) or there is none.
 std::optional<std::string> CommandWord(std::string_view command);

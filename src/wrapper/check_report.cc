@@ -6,6 +6,7 @@
 #include "config/cfg_file.h"
 #include "config/texts.h"
 #include "runtime/head_table.h"
+#include "wrapper/dos_commands.h"
 #include "wrapper/format.h"
 #include "wrapper/i18n.h"
 #include "wrapper/visible.h"
@@ -26,10 +27,11 @@ std::string Quoted(const std::string& cp932, const HostCharset& charset) {
 std::string UnknownCommand(const Finding& f, const HostCharset& charset) {
   std::string word = Quoted(f.word, charset);
   std::string head = Quoted(f.head, charset);
-  if (std::optional<std::string_view> host = HostCommandFor(f.word)) {
+  const DosCommand* dos = FindDosCommand(f.word);
+  if (dos != nullptr && !dos->host.empty()) {
     return Format(_("the command %s of %s is not found: it is a DOS command, and on "
                     "this host %s does its job"),
-                  word.c_str(), head.c_str(), std::string(*host).c_str());
+                  word.c_str(), head.c_str(), std::string(dos->host).c_str());
   }
   if (f.word.find('/') != std::string::npos) {
     return Format(_("the command %s of %s is not an executable file: the entry fails "

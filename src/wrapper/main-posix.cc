@@ -18,7 +18,13 @@
 // The program's screen goes to the terminal (standard output, else standard
 // error), or converted to standard error; the command gets the wrapper's own
 // standard input and output. The program reads keys from the terminal only
-// when standard input is that terminal too; otherwise from /dev/null.
+// when standard input is that terminal too; otherwise from /dev/null. A run
+// in the background (the wrapper's process group is not the terminal's
+// foreground group) is no conversation: the screen goes converted to
+// standard error and the keys come from /dev/null, so that nothing touches
+// the terminal's modes. When the program of a run on the terminal ends by a
+// signal, or leaves the terminal's settings changed, the wrapper puts them
+// back as it found them before it says anything.
 // (wrapper_rules.cc holds these rules; this file and the other -posix files
 // are the Unix host's side.)
 #include <fcntl.h>
@@ -58,6 +64,7 @@
 #include "wrapper/quote.h"
 #include "wrapper/script_file.h"
 #include "wrapper/signals-posix.h"
+#include "wrapper/terminal-posix.h"
 #include "wrapper/visible.h"
 
 #ifndef ZUKIRA_LOCALEDIR_FROM_BINDIR
@@ -178,6 +185,12 @@ ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const std
   if (error == 0) error = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   std::fflush(stdout);
   std::fflush(stderr);
+  // Taken before the program can change anything, and put back as soon as
+  // it has ended, however it ended.
+  std::optional<TerminalSettings> found;
+  if (run.screen == Screen::kTerminal) {
+    found = TerminalSettings::Take(run.keys_from_terminal ? 0 : run.screen_fd);
+  }
   pid_t child = -1;
   if (error == 0) error = posix_spawn(&child, args[0], &actions, &attributes, args, envp.data());
   posix_spawnattr_destroy(&attributes);
@@ -216,6 +229,7 @@ ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const std
     if (errno != EINTR) break;
   }
   signals::ForwardTo(0);
+  if (found) found->PutBack();
   end.started = true;
   return end;
 }
@@ -278,6 +292,9 @@ class PosixHost final : public WrapperHost {
       run_.screen = Screen::kTerminal;
       run_.screen_fd = 2;
     } else {
+      run_.screen = Screen::kConverted;
+    }
+    if (run_.screen == Screen::kTerminal && !InForeground(run_.screen_fd)) {
       run_.screen = Screen::kConverted;
     }
     // Only a piped screen is converted: a terminal's needs no charset.

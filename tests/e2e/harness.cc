@@ -372,6 +372,49 @@ termios PtySession::Now() const {
   return now;
 }
 
+std::optional<std::vector<std::string>> TracedFileCalls(const Options& given,
+                                                        Result* result) {
+  std::optional<std::string> strace = FindHostProgram("strace");
+  if (!strace) return std::nullopt;
+  char name[] = "/tmp/zukira-trace-XXXXXX";
+  int fd = mkstemp(name);
+  if (fd < 0) return std::nullopt;
+  close(fd);
+  Options options = given;
+  std::vector<std::string> args = {"-f", "-qq", "-s", "4096", "-o", name,
+                                   "-e", "trace=%file,fchdir", options.program};
+  args.insert(args.end(), options.args.begin(), options.args.end());
+  options.program = *strace;
+  options.args = std::move(args);
+  // The leak check of a sanitizer build cannot run under a tracer.
+  options.env["ASAN_OPTIONS"] = "detect_leaks=0";
+  Result run = RunPiped(options);
+  if (result != nullptr) *result = run;
+  std::vector<std::string> lines;
+  std::ifstream trace(name);
+  for (std::string line; std::getline(trace, line);) lines.push_back(line);
+  unlink(name);
+  return lines;
+}
+
+std::vector<std::string> CallsByPathInside(const std::vector<std::string>& calls,
+                                           const std::string& dir) {
+  std::vector<std::string> inside;
+  for (const std::string& line : calls) {
+    for (std::size_t quote = line.find('"'); quote != std::string::npos;) {
+      std::size_t end = line.find('"', quote + 1);
+      if (end == std::string::npos) break;
+      std::string_view path(line.data() + quote + 1, end - quote - 1);
+      if (path == dir || (path.starts_with(dir) && path[dir.size()] == '/')) {
+        inside.push_back(line);
+        break;
+      }
+      quote = line.find('"', end + 1);
+    }
+  }
+  return inside;
+}
+
 bool SameSettings(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;

@@ -117,6 +117,9 @@ class PtySession {
 
   const std::string& screen() const { return screen_; }
   pid_t pid() const { return pid_; }
+  // The terminal's side of the session: the open file that the run's
+  // standard streams share.
+  int terminal() const { return slave_; }
   // The terminal settings before the run and now.
   const termios& before() const { return before_; }
   termios Now() const;
@@ -133,6 +136,19 @@ class PtySession {
   termios before_{};
   std::optional<Result> result_;
 };
+
+// The calls that name a file (open, stat, chdir, unlink, rmdir, rename and
+// the like) and fchdir, of a piped run and of every process it starts, as
+// strace -f records them, one line each; result gets the run's own end.
+// Nothing where strace is not installed.
+std::optional<std::vector<std::string>> TracedFileCalls(const Options& options,
+                                                        Result* result);
+
+// The lines of calls that name, by its path, the directory dir or anything
+// in it: a path that begins with it (a call relative to a descriptor or to
+// the current directory names no such path).
+std::vector<std::string> CallsByPathInside(const std::vector<std::string>& calls,
+                                           const std::string& dir);
 
 // Terminal settings compared field by field.
 bool SameSettings(const termios& a, const termios& b);

@@ -418,6 +418,32 @@ TEST(PipesDispatchLeadByteBeforeTheSwitch, ScriptStillGoesToTheWorkingDirectory)
   }
 }
 
+// The program reaches the files of its working directory through the
+// directory it stands in, never by that directory's path, which another
+// process could since have turned into a link to elsewhere: no call of the
+// program names a path inside it, whether the script is new or an earlier
+// one in another case is looked up and rewritten.
+TEST(PipesDispatchWorkingDirectory, IsReachedThroughDotNeverByItsPath) {
+  for (bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "an earlier zukiraex.bat" : "no earlier script");
+    Scene scene;
+    scene.Table("MEMO,cat\r\n");
+    std::string work = scene.dir().Mkdir("work");
+    std::string script = work + (earlier ? "/zukiraex.bat" : "/ZUKIRAEX.BAT");
+    if (earlier) scene.dir().Write("work/zukiraex.bat", "old\r\n");
+    Options options = OptionsIn(scene.dir(), {"MEMO.TXT /BAT"}, {{"ZUKIRA", scene.cfg_dir()}});
+    options.cwd = work;
+    options.stdin_bytes = "k";
+    Result result;
+    std::optional<std::vector<std::string>> calls = TracedFileCalls(options, &result);
+    if (!calls) GTEST_SKIP() << "skipped: no strace";
+    ExpectCleanEnd(result);
+    EXPECT_EQ(ReadFile(script), "cat MEMO.TXT \r\n");
+    EXPECT_FALSE(calls->empty());
+    EXPECT_EQ(CallsByPathInside(*calls, work), std::vector<std::string>{});
+  }
+}
+
 class PipesDispatchScriptCase : public ::testing::TestWithParam<const char*> {};
 
 // An existing script whose name differs only in case is the one rewritten.

@@ -131,6 +131,65 @@ TEST_F(PathTest, CurrentDirectoryFollowsTheTree) {
   ExpectError("MEMO.TXT", DosError::kFileNotFound);
 }
 
+// A host that stands in C:'s current directory reaches its files through
+// ".": every path of the current directory that the resolver asks about or
+// gives begins there, and none names the directory by its path, which may
+// since lead elsewhere. Absolute paths and the interpreter's test, which
+// needs the names from the root, are as before.
+class ThroughDot final : public HostTree {
+ public:
+  explicit ThroughDot(FakeTree& tree) : tree_(tree) {}
+  Kind KindOf(const std::string& p) override {
+    asked.push_back(p);
+    return tree_.KindOf(p);
+  }
+  std::vector<std::string> List(const std::string& d) override {
+    asked.push_back(d);
+    return tree_.List(d);
+  }
+  std::string CurrentDirectory() override { return tree_.CurrentDirectory(); }
+  std::string CurrentDirectoryReached() override { return "."; }
+
+  std::vector<std::string> asked;
+
+ private:
+  FakeTree& tree_;
+};
+
+TEST_F(PathTest, TheCurrentDirectoryIsReachedAsTheHostReachesIt) {
+  tree.AddFile("/work/zukiraex.bat", "old");
+  ThroughDot here(tree);
+  PathResolver resolver(model, drives, here, HostCharset::Utf8());
+  const std::pair<const char*, const char*> existing[] = {
+      {"MEMO.TXT", "./MEMO.TXT"},
+      {"C:memo.txt", "./MEMO.TXT"},
+      {".\\MEMO.TXT", "././MEMO.TXT"},
+      {"sub\\in.txt", "./sub/IN.TXT"},
+      {"..\\work\\MEMO.TXT", "./../work/MEMO.TXT"},
+      {"\\work\\MEMO.TXT", "/work/MEMO.TXT"},
+  };
+  for (const auto& [dos_path, host] : existing) {
+    here.asked.clear();
+    auto r = resolver.ResolveExisting(dos_path);
+    ASSERT_TRUE(r.ok()) << dos_path << ": " << Describe(r);
+    EXPECT_EQ(*r.value, host) << dos_path;
+    for (const std::string& asked : here.asked) {
+      EXPECT_FALSE(asked.starts_with("/work") && host[0] == '.') << dos_path << ": " << asked;
+    }
+  }
+  // The launch script: an existing one in another case is the one
+  // rewritten, a new one gets the name as written.
+  auto script = resolver.ResolveForWrite("ZUKIRAEX.BAT");
+  ASSERT_TRUE(script.ok());
+  EXPECT_EQ(*script.value, "./zukiraex.bat");
+  auto temp = resolver.ResolveForWrite("NEW.BAT");
+  ASSERT_TRUE(temp.ok());
+  EXPECT_EQ(*temp.value, "./NEW.BAT");
+  EXPECT_EQ(resolver.ResolveExisting("NONE.TXT").error, DosError::kFileNotFound);
+  tree.cwd = "/";
+  EXPECT_TRUE(resolver.NamesBuiltInInterpreter("COMMAND.COM"));
+}
+
 TEST_F(PathTest, DotAndDotDotKeepTheirMeaning) {
   const std::pair<const char*, const char*> cases[] = {
       {".\\MEMO.TXT", "/work/MEMO.TXT"},

@@ -293,17 +293,6 @@ TEST(CommandWord, TheFirstWordWhenTheShellAloneCannotChangeIt) {
   for (const auto& [command, word] : cases) EXPECT_EQ(CommandWord(command), word) << command;
 }
 
-TEST(HostCommandFor, DosCommandsInAnyCase) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"TYPE", "cat"},  {"type", "cat"},   {"More", "less"}, {"DIR", "ls"},
-      {"COPY", "cp"},   {"DEL", "rm"},     {"ERASE", "rm"},  {"REN", "mv"},
-      {"CLS", "clear"}, {"MD", "mkdir"},   {"RD", "rmdir"},  {"XCOPY", "cp -r"},
-      {"FIND", "grep"}, {"PRINT", "lp"},   {"EDIT", "\"${VISUAL:-vi}\""}};
-  for (const auto& [dos, host] : cases) EXPECT_EQ(HostCommandFor(dos), host) << dos;
-  EXPECT_EQ(HostCommandFor("less"), std::nullopt);
-  EXPECT_EQ(HostCommandFor("TYPES"), std::nullopt);
-}
-
 TEST(FindProblemsWithCommands, EachEntryThatCanBeChosenIsLookedFor) {
   const CommandSearch host = FakeHost();
   std::string bytes = Lines({"MEMO,TYPE", "LIST,type", "VIEW,less -R", "RUN,./run.sh",
