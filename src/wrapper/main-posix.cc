@@ -302,7 +302,7 @@ class PosixHost final : public WrapperHost {
         run_.screen != Screen::kTerminal && !invocation.raw && !run_.charset.is_shift_jis();
     run_.keys_from_terminal =
         run_.screen == Screen::kTerminal && SameTerminal(0, run_.screen_fd);
-    run_.environment = ProgramEnvironment();
+    run_.environment = ProgramEnvironment(run_.charset);
   }
   const HostCharset& charset() const override { return run_.charset; }
   std::optional<std::string> BaseNameOf(const std::string& name) const override {

@@ -239,6 +239,14 @@ int RunOnName(WrapperHost& host, const Invocation& invocation, const std::string
                shown_name().c_str()));
     return kNothingRun;
   }
+  // Nor can a line feed reach the command in a one-line launch script; and
+  // the program would show the name's lines as lines of its own screen.
+  if (name.find('\n') != std::string::npos) {
+    Say(Format(_("the name %s holds a line feed, which a one-line launch script cannot carry; "
+                 "no command was run"),
+               shown_name().c_str()));
+    return kNothingRun;
+  }
   const std::string argument = ProgramArgument(*base);
   const std::size_t tail = charset.ToCp932(argument).size() + 1;
   if (tail > kMaxProgramArgument) {

@@ -103,7 +103,7 @@ std::vector<Case> Cases() {
        125, {}, {{"zukira: ", "no entry of ZUKIRA.CFG takes %s", {"OTHER.TXT"}}}},
       {"no entry at all", {"memo.txt"}, {{"ZUKIRA", "@/cfg"}}, "' a comment\r\n", false, 125, {},
        {{"zukira: ", "ZUKIRA.CFG holds no entry; `zukira --check` tells why"}}},
-      {"a stop of the program", {"memo.txt"}, {{"ZUKIRA", "@/cfg"}, {"COMSPEC", "/none"}},
+      {"a stop of the program", {"memo.txt"}, {{"ZUKIRA", "@/cf\tg"}},
        "MEMO,cat\r\n", false, 125, {}, {{"zukira: ", "no command was run; see the report above"}}},
       {"a name with a carriage return", {"memo\rx"}, {{"ZUKIRA", "@/cfg"}}, "MEMO,cat\r\n", false,
        125, {},
@@ -111,6 +111,12 @@ std::vector<Case> Cases() {
          "the name %s holds a carriage return, which ends the program's command line; no "
          "command was run",
          {"memo\xe2\x90\x8dx"}}}},
+      {"a name with a line feed", {"memo\nx"}, {{"ZUKIRA", "@/cfg"}}, "MEMO,cat\r\n", false, 125,
+       {},
+       {{"zukira: ",
+         "the name %s holds a line feed, which a one-line launch script cannot carry; no "
+         "command was run",
+         {"memo\xe2\x90\x8ax"}}}},
       {"--init", {"--init"}, {{"ZUKIRA", "@/cfg"}}, "", false, 0,
        {{"zukira: ", "put the example configuration in %s (drive A:)",
          {drive_a + "/ZUKIRA.CFG"}}},

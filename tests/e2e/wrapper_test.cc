@@ -240,7 +240,8 @@ TEST(Wrapper, ExitStatusSaysWhatHappened) {
       {"a stop of the program: no interpreter",
        [](WrapperRun& r) {
          r.Config({"MEMO,cat"});
-         r.options().env["COMSPEC"] = r.dir() / "no-such-interpreter";
+         r.options().program =
+             WrapperBeside(r.dir(), "bin2", ProgramWithComspec(r.dir() / "no-such-interpreter"));
        },
        {"memo.txt"}, 125, fixed(kSeeTheReport), false},
       {"a command that is not CP932 text",
@@ -633,9 +634,11 @@ TEST(Wrapper, ScriptOfAnotherFormRunsNothing) {
   WrapperRun run;
   std::string marker = run.dir() / "AS-WRITTEN";
   std::string script = "touch '" + marker + "'\r\n";
-  run.options().env["COMSPEC"] =
-      Executable(run.dir(), "bin/interp",
-                 "printf \"touch '%s'\\r\\n\" '" + marker + "' > ZUKIRAEX.BAT\n");
+  run.options().program = WrapperBeside(
+      run.dir(), "bin2",
+      ProgramWithComspec(Executable(run.dir(), "bin/interp",
+                                    "printf \"touch '%s'\\r\\n\" '" + marker +
+                                        "' > ZUKIRAEX.BAT\n")));
   run.Config({"MEMO," + run.recorder()});
   Result result = run.Run({"memo.txt"});
   EXPECT_EQ(result.status, 125);
@@ -650,9 +653,11 @@ TEST(Wrapper, AScriptWhoseCommandIsNotTheEntrysRunsNothing) {
   // command of its own: the command must be the entry's, byte for byte.
   WrapperRun run;
   std::string marker = run.dir() / "PWNED";
-  run.options().env["COMSPEC"] = Executable(
-      run.dir(), "bin/interp", "printf \"touch '%s';cat MEMO.TXT \\r\\n\" '" + marker +
-                                   "' > ZUKIRAEX.BAT\n");
+  run.options().program = WrapperBeside(
+      run.dir(), "bin2",
+      ProgramWithComspec(Executable(run.dir(), "bin/interp",
+                                    "printf \"touch '%s';cat MEMO.TXT \\r\\n\" '" + marker +
+                                        "' > ZUKIRAEX.BAT\n")));
   run.Config({"MEMO,cat"});
   Result result = run.Run({"memo.txt"});
   EXPECT_EQ(result.status, 125);
@@ -690,10 +695,11 @@ TEST(Wrapper, TheScreensLastLineIsShownWhenTheProgramEndsWithoutALineEnd) {
   // shows "*Break*" and no line end.
   WrapperRun run;
   run.Config({"MEMO," + run.recorder()});
-  run.options().env["COMSPEC"] = Executable(run.dir(), "bin/slow", "sleep 1\n");
+  const std::string wrapper = WrapperBeside(
+      run.dir(), "bin2", ProgramWithComspec(Executable(run.dir(), "bin/slow", "sleep 1\n")));
   Options options = run.options();
   options.program = "/bin/sh";
-  options.args = {"-c", "\"$0\" memo.txt & p=$!; sleep 0.4; kill -TERM $p; wait $p", ZUKIRA_WRAPPER};
+  options.args = {"-c", "\"$0\" memo.txt & p=$!; sleep 0.4; kill -TERM $p; wait $p", wrapper};
   Result result = RunPiped(options);
   EXPECT_EQ(result.status, 125);
   EXPECT_NE(result.err.find("*Break*\nzukira: interrupted by signal 15"), std::string::npos)
@@ -777,6 +783,98 @@ TEST(Wrapper, AZukiraEndingInASecondByte5CIsExplained) {
   EXPECT_EQ(run.Run({"memo.txt"}).status, 0);
 }
 
+// The program's screen after its banner and its two lines of the directory
+// report (which show the value as the program got it): what it opened and
+// what it found there.
+std::string AfterTheDirectoryReport(const std::string& screen) {
+  std::size_t at = 0;
+  for (int line = 0; line < 3 && at != std::string::npos; ++line) {
+    at = screen.find('\n', at);
+    if (at != std::string::npos) ++at;
+  }
+  return at == std::string::npos ? screen : screen.substr(at);
+}
+
+TEST(Wrapper, ZukiraOpensWhatTheProgramAloneOpensInTheUsersDirectory) {
+  TempDir dir;
+  const std::string work = dir.Mkdir("work");
+  dir.Mkdir("tmp");
+  for (const char* place : {"work", "work/cfg", "work/lc", "abs"}) {
+    dir.Write(std::string(place) + "/ZUKIRA.CFG", Lines({std::string("!OTHER!,echo ") + place}));
+  }
+  struct Case {
+    std::string value;
+    std::string alone = "";  // the program alone with this value opens the same (else value)
+  };
+  const std::vector<Case> cases = {
+      {"cfg"},
+      {"  cfg  "},
+      {Utf8(u8"\u3000cfg\u3000")},
+      {"./cfg"},
+      {"c:cfg"},
+      {"C:cfg"},
+      {" c:lc "},
+      {"   "},
+      {dir / "abs"},
+      {"C:" + (dir / "abs")},
+      {"c:" + (dir / "abs/")},
+      {"C:\\" + (dir / "abs").substr(1)},
+      {"CONS:"},
+      {"lpt1:"},
+      {" PIPE:"},
+      {"B:cfg"},
+      {"nowhere"},
+      // C: alone is the user's directory for a run of zukira; the program
+      // alone takes the root of drive C: for it.
+      {"C:", work + "/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("ZUKIRA=" + c.value);
+    Options alone = OptionsIn(dir, {"MEMO.TXT", "/BAT"},
+                              {{"ZUKIRA", c.alone.empty() ? c.value : c.alone}});
+    alone.cwd = work;
+    alone.stdin_null = true;
+    Result by_itself = RunPiped(alone);
+    std::filesystem::remove(work + "/ZUKIRAEX.BAT");
+
+    Options wrapped = OptionsIn(dir, {"--raw", "-n", "memo.txt"},
+                                {{"ZUKIRA", c.value}, {"TMPDIR", dir / "tmp"}});
+    wrapped.program = ZUKIRA_WRAPPER;
+    wrapped.cwd = work;
+    wrapped.stdin_null = true;
+    Result through = RunPiped(wrapped);
+    std::string screen = through.err.substr(0, through.err.find("zukira: "));
+    EXPECT_EQ(Readable(AfterTheDirectoryReport(screen)),
+              Readable(AfterTheDirectoryReport(by_itself.out)));
+    // What runs is what the screen shows.
+    if (by_itself.out.find(Cp(u8"実行します>")) != std::string::npos) {
+      EXPECT_EQ(through.status, 0) << through.err;
+    } else {
+      EXPECT_EQ(through.status, 125) << through.err;
+    }
+  }
+}
+
+// A relative ZUKIRA_PRINTER is a file in the user's directory, where it
+// stays after the run.
+TEST(Wrapper, ARelativePrinterFileIsWrittenInTheUsersDirectory) {
+  WrapperRun run;
+  run.Config({"MEMO," + run.recorder()});
+  run.options().args = {"memo.txt"};
+  run.options().env["ZUKIRA_PRINTER"] = "printer.out";
+  run.options().stdin_closed = false;
+  PtySession session(run.options(), /*answer_cursor_query=*/true);
+  session.Send("\x10");  // CTRL+P, typed ahead: the printer echo goes on
+  Result result = session.Wait(5000);
+  EXPECT_EQ(result.status, 0) << result.out;
+  EXPECT_EQ(run.Calls(), WrapperRun::Call("memo.txt"));
+  std::optional<std::string> printed = ReadFile(run.work("printer.out"));
+  ASSERT_TRUE(printed) << "no printer file in the user's directory";
+  EXPECT_NE(printed->find(LaunchLine(run.recorder() + " MEMO.TXT ")), std::string::npos)
+      << Readable(*printed);
+  EXPECT_TRUE(std::filesystem::is_empty(run.dir() / "tmp"));
+}
+
 TEST(Wrapper, CtrlPWithoutAPrinterIsExplained) {
   WrapperRun run;
   run.Config({"MEMO," + run.recorder()});
@@ -798,8 +896,15 @@ TEST(Wrapper, CtrlPWithoutAPrinterIsExplained) {
 
 // --- Safety: no byte of a name becomes syntax, a redirection or control --------
 
-const std::string kLineFeedRefusal =
-    "zukira: the name holds a line feed, which a one-line launch script cannot carry\n";
+// The refusal of a name that holds a line feed, before the program starts;
+// the name shows each line feed as its picture.
+std::string LineFeedRefusal(std::string name) {
+  for (std::size_t at; (at = name.find('\n')) != std::string::npos;) {
+    name.replace(at, 1, Utf8(u8"\u240a"));
+  }
+  return "zukira: the name " + name +
+         " holds a line feed, which a one-line launch script cannot carry; no command was run\n";
+}
 
 TEST(WrapperSafety, HostileNamesGiveTheChosenCommandThemselvesOrRunNothing) {
   struct Case {
@@ -812,8 +917,10 @@ TEST(WrapperSafety, HostileNamesGiveTheChosenCommandThemselvesOrRunNothing) {
     std::string config = "";  // ZUKIRA.CFG; empty: !OTHER! and the recorder
   };
   std::vector<Case> cases = {
-      {"a newline and a redirection", "memo>PWNED\nx", 125, kLineFeedRefusal, false},
-      {"a newline and a script to source", "memo;. ./X\nx", 125, kLineFeedRefusal, false},
+      {"a newline and a redirection", "memo>PWNED\nx", 125, LineFeedRefusal("memo>PWNED\nx"),
+       false},
+      {"a newline and a script to source", "memo;. ./X\nx", 125, LineFeedRefusal("memo;. ./X\nx"),
+       false},
       {"a lead byte before /bat", "memo>EVIL\x81/bat", 0, "", true},
       {"a lead byte before /bat, from a subdirectory", "m>../\x81/bat", 0, "", true, true},
       {"OSC, ESC and a lead byte before /bat", "\x1b]0;OWNED\x07\x1b[2Jmemo\x81/bat", 0, "", true},
@@ -918,7 +1025,10 @@ TEST(WrapperSafety, TwentyRunsInOneDirectoryEachGiveTheCommandTheirOwnName) {
     EXPECT_EQ(ReadFile(dir / "logs/call." + run),
               refused ? std::nullopt : std::optional(name + "\n"));
     std::string err = ReadFile(dir / "logs/err." + run).value_or("?");
-    EXPECT_TRUE(err.ends_with(refused ? kLineFeedRefusal : "")) << err;
+    // A refused name never reached the program: no screen before the reason.
+    if (refused) {
+      EXPECT_EQ(err, LineFeedRefusal(name));
+    }
     EXPECT_EQ(err.find("zukira: ") != std::string::npos, refused) << err;
   }
 }
