@@ -429,15 +429,16 @@ TEST(Wrapper, QuietShowsNothingUnlessNoCommandRunsThenTheScreenAndTheReasonLast)
       {{"-q", "empty.txt"}, 125, "zukira: the entry for this name has an empty command\n",
        Converted(FoundLine("EMPTY"))},
       {{"-q"}, 2, "zukira: no file name given\n" + kUsage, Converted(MissingNameRefusal())},
-      // The report of a stop of the program ends without a line end.
-      {{"-q", "--", "memo.txt"}, 125, "zukira: no command was run; see the report above" + more,
-       "NO."},
+      // A stop of the program (a tab in the name of its directory is a bad
+      // file name to it), whose report ends without a line end.
+      {{"-q", "--", "memo.txt"}, 125, kSeeTheReport, "NO."},
   };
+  const std::string cfg = run.options().env["ZUKIRA"];
+  run.dir().Write("cf\tg/ZUKIRA.CFG", *ReadFile(cfg + "/ZUKIRA.CFG"));
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
-    if (c.screen == "NO.") run.options().env["COMSPEC"] = run.dir() / "no-such-interpreter";
+    run.options().env["ZUKIRA"] = c.screen == "NO." ? run.dir() / "cf\tg" : cfg;
     Result none = run.Run(c.args);
-    run.options().env.erase("COMSPEC");
     EXPECT_EQ(none.status, c.status);
     EXPECT_EQ(none.out, "");
     EXPECT_EQ(none.err, c.reason);
