@@ -182,7 +182,10 @@ ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const std
   }
   const sigset_t defaults = signals::DefaultAsFound(run.signals_found);
   if (error == 0) error = posix_spawnattr_setsigdefault(&attributes, &defaults);
-  if (error == 0) error = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  if (error == 0) error = posix_spawnattr_setsigmask(&attributes, &run.signals_found.mask);
+  if (error == 0) {
+    error = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  }
   std::fflush(stdout);
   std::fflush(stderr);
   // Taken before the program can change anything, and put back as soon as
@@ -361,6 +364,7 @@ class PosixHost final : public WrapperHost {
     // start: the break signals are held while the record is read, and let
     // through only with their dispositions as found, so that one arriving
     // after the check ends the wrapper (or the command) by its own action.
+    // The command gets the mask that the wrapper found.
     const sigset_t breaks = BreakSignals();
     sigset_t found_mask;
     sigprocmask(SIG_BLOCK, &breaks, &found_mask);
@@ -371,7 +375,6 @@ class PosixHost final : public WrapperHost {
     }
     if (last) {
       signals::RestoreAsFound(run_.signals_found);
-      sigprocmask(SIG_SETMASK, &found_mask, nullptr);
       execv(args[0], args);
       int error = errno;
       Say(Format(_("cannot run %s: %s"), shell.c_str(), ErrorText(error)));
@@ -380,7 +383,6 @@ class PosixHost final : public WrapperHost {
     pid_t child = fork();
     if (child == 0) {
       signals::RestoreAsFound(run_.signals_found);
-      sigprocmask(SIG_SETMASK, &found_mask, nullptr);
       execv(args[0], args);
       _exit(errno == ENOENT ? kNotFound : kCannotRun);
     }

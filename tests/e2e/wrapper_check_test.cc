@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -453,11 +454,20 @@ TEST(WrapperCheckReading, GigabyteFileInUnderASecondAndLittleMemory) {
 TEST(WrapperInit, PutsTheExampleIntoAnEmptyHome) {
   TempDir dir;
   const std::string target = dir / ".config/zukira/ZUKIRA.CFG";
+  // Under the usual umask, which lets others read what is made.
+  const mode_t umask_was = umask(022);
   Result r = Init(dir);
+  umask(umask_was);
   ExpectStatus(r, 0);
   EXPECT_EQ(r.out, "zukira: put the example configuration in " + target + " (drive A:)\n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(ReadFile(target), ReadFile(kExample));
+  // The directories it made are its user's alone.
+  for (const char* made : {".config", ".config/zukira"}) {
+    struct stat st {};
+    ASSERT_EQ(stat((dir / made).c_str(), &st), 0) << made;
+    EXPECT_EQ(st.st_mode & 07777, 0700u) << made;
+  }
 
   // The program now finds it, and it checks clean.
   Result check = Check(dir);
@@ -500,6 +510,52 @@ TEST(WrapperInit, ExistingConfigurationIsLeftUntouched) {
       files.push_back(entry.path().filename().string());
     }
     EXPECT_EQ(files, std::vector<std::string>{name});
+  }
+}
+
+// Where drive A:'s ZUKIRA.CFG cannot be put, nothing is written anywhere,
+// and the message names what stands in the way.
+TEST(WrapperInit, NothingIsWrittenWhereTheConfigurationCannotGo) {
+  struct Case {
+    const char* label;
+    std::function<void(const TempDir&)> set_up;
+    std::function<std::string(const TempDir&)> err;
+  };
+  const Case cases[] = {
+      // A link whose file does not exist: the file it names is not made.
+      {"a dangling link",
+       [](const TempDir& dir) {
+         dir.Mkdir(".config/zukira");
+         std::filesystem::create_symlink(dir / "elsewhere", dir / ".config/zukira/ZUKIRA.CFG");
+       },
+       [](const TempDir& dir) {
+         return "zukira: " + (dir / ".config/zukira/ZUKIRA.CFG") +
+                " exists already; it is left as it is\n";
+       }},
+      {"drive A:'s directory is a file",
+       [](const TempDir& dir) { dir.Write(".config/zukira", "a file\n"); },
+       [](const TempDir& dir) {
+         return "zukira: cannot create the directory " + (dir / ".config/zukira") +
+                ": Not a directory\n";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    c.set_up(dir);
+    std::vector<std::string> before;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+      before.push_back(entry.path().string());
+    }
+    Result r = Init(dir);
+    ExpectStatus(r, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err(dir));
+    std::vector<std::string> after;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+      after.push_back(entry.path().string());
+    }
+    EXPECT_EQ(after, before);
   }
 }
 

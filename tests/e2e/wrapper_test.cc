@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -528,12 +530,14 @@ TEST(Wrapper, SeveralNamesAreSeveralRunsAndTheFirstFailureIsTheStatus) {
       {{"memo.txt", "other.txt", "memo2.txt"}, 125, "call [memo.txt]\ncall [memo2.txt]\n"},
       {{"fail.txt", "memo.txt"}, 7, "call [memo.txt]\n"},
       {{"memo.txt", "fail.txt"}, 7, "call [memo.txt]\n"},
+      // A command ended by a signal: the shell's status for it.
+      {{"kill.txt", "memo.txt"}, 128 + SIGTERM, "call [memo.txt]\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
     WrapperRun run;
     run.Config({"MEMO," + run.recorder(), "-X," + run.recorder(),
-                "FAIL," + Executable(run.dir(), "bin/fail7", "exit 7\n")});
+                "FAIL," + Executable(run.dir(), "bin/fail7", "exit 7\n"), "KILL,kill -TERM $$;:"});
     std::vector<std::string> args = {"--"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     Result result = run.Run(args);
@@ -574,10 +578,16 @@ TEST(Wrapper, ANameTooLongForTheLaunchLineIsRefusedBeforeTheProgramStarts) {
     std::string err;
   };
   const std::string name104 = "memo" + std::string(96, 'x') + ".txt";
+  const std::string name120 = "memo" + std::string(112, 'x') + ".txt";
   const std::string name130 = "memo" + std::string(122, 'x') + ".txt";
   const std::vector<Case> cases = {
       {name104, "zukira: the command cat and the name " + name104 +
                     " make a launch line of 109 bytes, and it holds at most 106; no command "
+                    "was run\n"},
+      // Its command line of 126 bytes ("NAME /BAT" and the CR) is the most
+      // that MS-DOS carries: only the launch line is too long.
+      {name120, "zukira: the command cat and the name " + name120 +
+                    " make a launch line of 125 bytes, and it holds at most 106; no command "
                     "was run\n"},
       {name130, "zukira: the name " + name130 +
                     " makes the program's command line 136 bytes long, and an MS-DOS command "
@@ -592,6 +602,59 @@ TEST(Wrapper, ANameTooLongForTheLaunchLineIsRefusedBeforeTheProgramStarts) {
     EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(run.Screen(), "") << "the program ran";
   }
+}
+
+TEST(Wrapper, NamesJustWithinTheLimitsRun) {
+  struct Case {
+    const char* label;
+    std::string name;
+  };
+  const std::vector<Case> cases = {
+      // "cat", a blank, the 101 bytes of the name and its blank.
+      {"a launch line of 106 bytes", "memo" + std::string(93, 'x') + ".txt"},
+      // 142 bytes in UTF-8, 96 in CP932, which the limits count.
+      {"fifty Japanese characters", [] {
+         std::string name;
+         for (int i = 0; i < 46; ++i) name += Utf8(u8"メ");
+         return name + ".txt";
+       }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    WrapperRun run;
+    run.Config({"MEMO,cat", Cp(u8"メ") + ",cat"});
+    run.dir().Write("work/" + c.name, "the file\n");
+    Result result = run.Run({c.name});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "the file\n");
+  }
+}
+
+// A program that cannot be started, again and again: each start fails alike,
+// and none leaves a descriptor behind (a few leaked would soon make the
+// wrapper's pipe fail instead, with a limit of 16).
+TEST(Wrapper, AProgramThatCannotStartFailsAlikeEveryTime) {
+  WrapperRun run;
+  run.Config({"MEMO," + run.recorder()});
+  std::string wrapper = run.dir() / "tree/zukira-run";
+  std::filesystem::create_directories(run.dir() / "tree");
+  std::filesystem::copy_file(ZUKIRA_WRAPPER, wrapper);
+  chmod(wrapper.c_str(), 0755);
+  std::string program = run.dir().Write("tree/zukira", "no program\n");
+  chmod(program.c_str(), 0755);
+  Options& options = run.options();
+  options.program = "/bin/sh";
+  std::vector<std::string> args = {"-c", "ulimit -n 16 && exec \"$0\" \"$@\"", wrapper};
+  const int names = 12;
+  for (int i = 0; i < names; ++i) args.push_back("memo.txt");
+  Result result = run.Run(args);
+  EXPECT_EQ(result.status, 125);
+  const std::string line = "zukira: cannot start the program " + program + ": Exec format error\n";
+  std::string want;
+  for (int i = 0; i < names; ++i) want += line;
+  EXPECT_EQ(result.err, want);
+  EXPECT_EQ(run.Calls(), "");
 }
 
 TEST(Wrapper, AScreenOnTheTerminalBesideAPipeLeavesTheTerminalAsItWas) {
@@ -1069,6 +1132,53 @@ TEST(WrapperSafety, NoControlByteOfANameReachesTheTerminal) {
     EXPECT_EQ(run.Calls() != "", c.called);
     EXPECT_EQ(run.Files(), FilesAfter(before, c.called));
   }
+}
+
+// The command and the editor start with the signal mask and the signal
+// dispositions that the wrapper was started with: here SIGUSR1 blocked and
+// SIGINT ignored, nothing else; the wrapper's own handlers, its SIGPIPE
+// ignored and the break signals it holds while it decides never reach them.
+// dash clears the mask at its start, bash keeps it: bash stands in for
+// /bin/sh, bound over it in a mount namespace of the test's own.
+TEST(Wrapper, CommandsStartWithTheSignalsAsTheWrapperFoundThem) {
+  if (geteuid() != 0) GTEST_SKIP() << "skipped: binding bash over /bin/sh needs root";
+  const std::optional<std::string> unshare = FindHostProgram("unshare");
+  if (!unshare || access("/bin/bash", X_OK) != 0) {
+    GTEST_SKIP() << "skipped: this test needs unshare and /bin/bash";
+  }
+  WrapperRun run;
+  const std::string seen = run.dir() / "signals.txt";
+  const std::string record = Executable(
+      run.dir(), "bin/signals",
+      "grep -E '^Sig(Blk|Ign):' /proc/self/status >> '" + seen + "'\n");
+  run.Config({"MEMO," + record});
+  Options& options = run.options();
+  options.program = *unshare;
+  auto under_bash = [&](std::vector<std::string> args) {
+    std::vector<std::string> all = {
+        "-m", "/bin/sh", "-c",
+        "mount --bind /bin/bash /bin/sh && [ -n \"$(/bin/sh -c 'echo $BASH_VERSION')\" ] && "
+        "exec env --block-signal=USR1 --ignore-signal=INT \"$0\" \"$@\"",
+        ZUKIRA_WRAPPER};
+    all.insert(all.end(), args.begin(), args.end());
+    return run.Run(all);
+  };
+  Result probe = under_bash({"--version"});
+  if (probe.status != 0) GTEST_SKIP() << "skipped: cannot bind bash over /bin/sh: " << probe.err;
+  const std::string as_found = "SigBlk:\t0000000000000200\nSigIgn:\t0000000000000002\n";
+
+  // Two names: the first command is forked, the last one is the wrapper's
+  // own exec.
+  std::filesystem::remove(seen);
+  Result result = under_bash({"memo.txt", "memo.txt"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadFile(seen), as_found + as_found);
+
+  std::filesystem::remove(seen);
+  options.env["VISUAL"] = record;
+  Result edit = under_bash({"--edit"});
+  EXPECT_EQ(edit.status, 0) << edit.err;
+  EXPECT_EQ(ReadFile(seen), as_found);
 }
 
 TEST(Wrapper, SignalToTheWrapperEndsTheProgramThroughItsBreakAndRunsNothing) {

@@ -117,6 +117,10 @@ const Case kFindProblemsTestCases[] = {
          {At(Problem::kLfLineEnds, 2), At(Problem::kLowerCaseHead, 4, "d")}},
     Case{"NulBetweenLfAndCrLetsTheCrEndTheLine", std::string("A,x\n\0\0\rb,y\r\n", 12),
          {At(Problem::kLfLineEnds, 1), At(Problem::kLowerCaseHead, 3, "b")}},
+    // The CR after the LF stays in the line: an editor sees the LF and the
+    // CR LF as two line ends.
+    Case{"LfThenCrLfInsideALineAreTwoLineEnds", "A,x\n\r\nB,y\r\nc,z\r\n",
+         {At(Problem::kLfLineEnds, 1), At(Problem::kLowerCaseHead, 4, "c")}},
 
     // Encoding.
     Case{"Utf8TextReportedOnceWithTheOtherLines",
@@ -206,6 +210,16 @@ const Case kFindProblemsTestCases[] = {
          {Counted(Problem::kHiddenByEndMark, 3002, 1)}},
     Case{"EndMarkFirstHidesEveryEntry", "\x1A" + Lines({"MEMO,cat"}),
          {At(Problem::kNoEntry, 0), Counted(Problem::kHiddenByEndMark, 1, 1)}},
+    // After the mark a 0x1A is a byte like any other: every entry after the
+    // first mark is counted, however far it stands (here past the reader's
+    // first block, and in a later one).
+    Case{"EndMarksAfterTheFirstHideNoLess",
+         [] {
+           std::string bytes = Lines({"MEMO,cat"});
+           for (int i = 0; i < 2000; ++i) bytes += Lines({"' a comment line"});
+           return bytes + "\x1A" + Lines({"A,x\x1A"}) + Entries(3000) + "\x1A" + Lines({"Z,z"});
+         }(),
+         {Counted(Problem::kHiddenByEndMark, 2002, 3002)}},
 
     // Commands that the program refuses.
     Case{"EmptyCommands", Lines({"MEMO,", "TEXT, \t", "README,less", "!OTHER!,"}),

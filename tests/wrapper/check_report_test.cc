@@ -45,7 +45,7 @@ TEST(CheckReportTest, EachFindingInWords) {
       {{.problem = Problem::kUtf8Text, .line = 1, .count = 3},
        "the text is UTF-8, not CP932, here and on 3 more lines: the program reads it as "
        "CP932 and shows it garbled" + kIconv},
-      {{.problem = Problem::kUtf8Text, .line = 1, .other_line = 2},
+      {{.problem = Problem::kUtf8Text, .line = 1, .other_line = 1},
        "the text is UTF-8, not CP932: the program reads it as CP932, shows it garbled, and no "
        "head written in UTF-8 fits a name" + kIconv},
       {{.problem = Problem::kUtf8Text, .line = 1, .other_line = 2, .count = 1},

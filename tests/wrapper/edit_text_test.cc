@@ -30,6 +30,8 @@ TEST(EditText, TheEditorGetsUtf8WithOneLfPerLineEnd) {
       {"crlf", Lines({"MEMO,cat", Cp(u8"メモ,less"), Cp(u8"ﾒﾓ,more")}),
        Utf8(u8"MEMO,cat\nメモ,less\nﾒﾓ,more\n")},
       {"no final line end", "A,x\r\nB,y", "A,x\nB,y"},
+      // 0xC0 0xB1 would be a UTF-8 sequence but for its overlong form.
+      {"half-width katakana", Cp(u8"ﾀｱ,cat\r\n"), Utf8(u8"ﾀｱ,cat\n")},
       {"cr alone", "A,x\rB,y\r\n", "A,x\nB,y\n"},
       {"lf alone", "A,x\nB,y\r\n", "A,x\nB,y\n"},
       {"lf cr", "A,x\n\rB,y", "A,x\n\nB,y"},
