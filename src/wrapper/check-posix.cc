@@ -60,7 +60,7 @@ DosPlace PlaceOf(HostPaths& paths, std::string_view dos_path) {
 
 }  // namespace
 
-int RunCheck(const std::optional<std::string>& file) {
+int RunCheck(const std::optional<std::string>& file, bool quiet) {
   HostCharset charset = HostCharset::FromLocale();
   std::optional<std::string> checked = FileToCheck(file, LocateCfg, charset);
   if (!checked) return 2;
@@ -109,7 +109,7 @@ int RunCheck(const std::optional<std::string>& file) {
                       std::strerror(end.error != 0 ? end.error : EIO)));
       return 2;
   }
-  return ReportFindings(shown, findings, charset);
+  return ReportFindings(shown, findings, charset, quiet);
 }
 
 }  // namespace zukira::wrapper

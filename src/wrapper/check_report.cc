@@ -373,9 +373,9 @@ std::optional<std::string> FileToCheck(const std::optional<std::string>& file,
 }
 
 int ReportFindings(const std::string& shown, const std::vector<Finding>& findings,
-                   const HostCharset& charset) {
+                   const HostCharset& charset, bool quiet) {
   if (findings.empty()) {
-    std::printf("%s: %s\n", shown.c_str(), _("no findings"));
+    if (!quiet) std::printf("%s: %s\n", shown.c_str(), _("no findings"));
     return 0;
   }
   for (const Finding& f : findings) {

@@ -126,13 +126,13 @@ void FindTheTree(WrapperRun& run, const char* argv0) {
 
 
 
-// The program's screen bytes as they reach standard error.
+// The program's screen bytes as they reach standard error, the last line
+// ended ("*Break*" has no line end) so that the reason after it stands on a
+// line of its own.
 void ShowScreenBytes(const WrapperRun& run, std::string_view bytes) {
-  if (!run.convert) {
-    WriteAll(2, bytes);
-    return;
-  }
-  WriteAll(2, OutputConverter(run.charset).FeedAll(bytes));
+  std::string text = run.convert ? OutputConverter(run.charset).FeedAll(bytes) : std::string(bytes);
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  WriteAll(2, text);
 }
 
 struct ProgramEnd {
@@ -281,7 +281,7 @@ class PosixHost final : public WrapperHost {
     run_.invocation = invocation;
     // --check, --init and --edit read the locale's charset themselves.
     if (invocation.mode != Mode::kRun) PrepareMessages();
-    if (invocation.quiet) {
+    if (KeepsScreen(invocation)) {
       run_.screen = Screen::kKept;
     } else if (isatty(1)) {
       run_.screen = Screen::kTerminal;
@@ -327,6 +327,7 @@ class PosixHost final : public WrapperHost {
     ShowScreenBytes(run_, run_.kept_screen);
     run_.kept_screen.clear();
   }
+  void DropKeptScreen() override { run_.kept_screen.clear(); }
   Poll interrupted() const override { return signals::Interrupted; }
   void SayInterrupted() override {
     Say(Format(_("interrupted by signal %d (%s); no command was run"), signals::Received(),
@@ -336,10 +337,12 @@ class PosixHost final : public WrapperHost {
     return dir + "/" + std::string(zukira::kLaunchScript);
   }
   int RunCheck(const std::optional<std::string>& file) override {
-    return zukira::wrapper::RunCheck(file);
+    return zukira::wrapper::RunCheck(file, run_.invocation.quiet);
   }
-  int RunInit() override { return zukira::wrapper::RunInit(run_.self_dir); }
-  int RunEdit() override { return zukira::wrapper::RunEdit(run_.self_dir, run_.signals_found); }
+  int RunInit() override { return zukira::wrapper::RunInit(run_.self_dir, run_.invocation.quiet); }
+  int RunEdit() override {
+    return zukira::wrapper::RunEdit(run_.self_dir, run_.signals_found, run_.invocation.quiet);
+  }
 
   int RunCommand(const std::string& command, const std::string& name, bool dry_run,
                  bool last) override {

@@ -32,8 +32,8 @@ using test::MissingNameRefusal;
 using test::Readable;
 
 const std::string kUsage =
-    "usage: zukira [-n | --dry-run] [-q | --quiet] [--raw] [--] NAME...\n"
-    "       zukira --check [FILE] | --edit | --init\n"
+    "usage: zukira [-nq] [--raw] [--] NAME...\n"
+    "       zukira [-q] {--check [FILE] | --edit | --init}\n"
     "       zukira -h | --help | --version | --dos-help\n";
 const std::string kSeeTheReport = "zukira: no command was run; see the report above\n";
 
@@ -433,22 +433,114 @@ TEST(Wrapper, ScreenOnStandardErrorIsUtf8WithLfUnlessRaw) {
   EXPECT_EQ(run.Screen().find('\r'), std::string::npos);
 }
 
-TEST(Wrapper, QuietShowsNothingUnlessNoCommandRuns) {
+TEST(Wrapper, QuietShowsNothingUnlessNoCommandRunsThenTheScreenAndTheReasonLast) {
   WrapperRun run;
-  run.Config({"MEMO," + run.recorder(), "README,cat"});
+  run.Config({"MEMO," + run.recorder(), "README,cat", "EMPTY,"});
   Result ran = run.Run({"-q", "memo.txt"});
   EXPECT_EQ(ran.status, 0);
   EXPECT_EQ(ran.out, "recorded\n");
   EXPECT_EQ(ran.err, "");
   EXPECT_EQ(run.Screen(), "");
-  // Nothing runs: the reason, then the program's screen that tells more.
-  Result none = run.Run({"-q", "other.txt"});
-  EXPECT_EQ(none.status, 125);
-  EXPECT_EQ(none.out, "");
-  EXPECT_TRUE(none.err.starts_with("zukira: no entry of ZUKIRA.CFG takes OTHER.TXT\n"))
-      << none.err;
-  EXPECT_NE(none.err.find(Converted(BannerLine())), std::string::npos) << none.err;
+  // Nothing runs: the program's screen that tells more, then the line that
+  // says why, last, where it stays in sight.
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string reason;  // all that follows the screen
+    std::string screen;  // a text of the screen
+  };
+  // (--check reports the empty command.)
+  const std::string more = "; `zukira --check` tells more\n";
+  const std::vector<Case> cases = {
+      {{"-q", "other.txt"}, 125, "zukira: no entry of ZUKIRA.CFG takes OTHER.TXT" + more,
+       Converted(BannerLine())},
+      {{"-q", "empty.txt"}, 125, "zukira: the entry for this name has an empty command\n",
+       Converted(FoundLine("EMPTY"))},
+      {{"-q"}, 2, "zukira: no file name given\n" + kUsage, Converted(MissingNameRefusal())},
+      // A stop of the program (a tab in the name of its directory is a bad
+      // file name to it), whose report ends without a line end.
+      {{"-q", "--", "memo.txt"}, 125, kSeeTheReport, "NO."},
+  };
+  const std::string cfg = run.options().env["ZUKIRA"];
+  run.dir().Write("cf\tg/ZUKIRA.CFG", *ReadFile(cfg + "/ZUKIRA.CFG"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    run.options().env["ZUKIRA"] = c.screen == "NO." ? run.dir() / "cf\tg" : cfg;
+    Result none = run.Run(c.args);
+    EXPECT_EQ(none.status, c.status);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err, c.reason);
+    EXPECT_NE(run.Screen().find(c.screen), std::string::npos) << run.Screen();
+    EXPECT_TRUE(run.Screen().ends_with("\n")) << run.Screen();
+  }
   EXPECT_EQ(run.Calls(), WrapperRun::Call("memo.txt"));
+}
+
+TEST(Wrapper, OptionsFollowGetoptsConventions) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> args;
+    int status;
+    std::function<std::string(const WrapperRun&)> out;
+    std::string err;
+    std::string calls;
+    bool screen = false;  // the program's screen is shown
+  };
+  auto fixed = [](std::string text) { return [text](const WrapperRun&) { return text; }; };
+  const std::string cfg_line = "zukira: put the example configuration in ";
+  const std::vector<Case> cases = {
+      {"short options bundled", {"-qn", "memo.txt"}, 0,
+       [](const WrapperRun& r) { return r.recorder() + " memo.txt\n"; }, "", ""},
+      {"a long option by its beginning", {"--qu", "memo.txt"}, 0, fixed("recorded\n"), "",
+       WrapperRun::Call("memo.txt")},
+      {"options end at the first name", {"-q", "memo.txt", "-x.txt"}, 0,
+       fixed("recorded\nrecorded\n"), "",
+       WrapperRun::Call("memo.txt") + WrapperRun::Call("./-x.txt")},
+      {"an ambiguous beginning", {"--d", "memo.txt"}, 2, fixed(""),
+       "zukira: the option --d is ambiguous: it begins --dos-help, --dry-run\n" + kUsage, ""},
+      {"a value for an option that takes none", {"--quiet=yes", "memo.txt"}, 2, fixed(""),
+       "zukira: the option --quiet takes no value\n" + kUsage, ""},
+      {"-q with --check: no line for no findings", {"-q", "--check"}, 0, fixed(""), "", ""},
+      {"--check alone says so", {"--check"}, 0,
+       [](const WrapperRun& r) { return r.dir() / "cfg/ZUKIRA.CFG: no findings\n"; }, "", ""},
+      {"-q with --version", {"-q", "--version"}, 0, fixed("zukira " ZUKIRA_VERSION_TEXT "\n"),
+       "", ""},
+      {"-q with --dos-help: the screen is its answer", {"-q", "--dos-help"}, 0, fixed(""), "",
+       "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    WrapperRun run;
+    run.Config({"MEMO," + run.recorder(), "!OTHER!," + run.recorder()});
+    Result result = run.Run(c.args);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.out, c.out(run));
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(!run.Screen().empty(), c.screen) << run.Screen();
+    EXPECT_EQ(run.Calls(), c.calls);
+  }
+
+  // --init and --edit with -q: the example is put, the file is written, and
+  // nothing says that all went well.
+  WrapperRun init;
+  init.options().env.erase("ZUKIRA");
+  Result put = init.Run({"-q", "--init"});
+  EXPECT_EQ(put.status, 0);
+  EXPECT_EQ(put.out, "");
+  EXPECT_EQ(put.err, "");
+  const std::string example = init.dir() / ".config/zukira/ZUKIRA.CFG";
+  EXPECT_TRUE(std::filesystem::exists(example));
+  Result told = init.Run({"--init"});  // a second time: it exists, and -q hides no refusal
+  EXPECT_EQ(told.status, 1);
+  WrapperRun edit;
+  edit.Config({"MEMO,cat"});
+  edit.options().env["EDITOR"] = "sed -i s/^MEMO,cat/MEMO,more/";
+  edit.options().env["PATH"] = "/usr/bin:/bin";
+  Result edited = edit.Run({"--edit", "-q"});
+  EXPECT_EQ(edited.status, 0);
+  EXPECT_EQ(edited.out, "");
+  EXPECT_EQ(edited.err, "");
+  EXPECT_EQ(ReadFile(edit.dir() / "cfg/ZUKIRA.CFG"), Lines({"MEMO,more"}));
 }
 
 TEST(Wrapper, SeveralNamesAreSeveralRunsAndTheFirstFailureIsTheStatus) {

@@ -195,7 +195,7 @@ TEST(CheckReportTest, EachFindingInWords) {
 TEST(CheckReportTest, ReportHasOneLinePerFindingAndItsStatus) {
   const HostCharset utf8 = HostCharset::Utf8();
   testing::internal::CaptureStdout();
-  EXPECT_EQ(ReportFindings("ZUKIRA.CFG", {}, utf8), 0);
+  EXPECT_EQ(ReportFindings("ZUKIRA.CFG", {}, utf8, false), 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "ZUKIRA.CFG: no findings\n");
 
   const std::vector<Finding> findings = {
@@ -203,7 +203,7 @@ TEST(CheckReportTest, ReportHasOneLinePerFindingAndItsStatus) {
       {.problem = Problem::kDuplicateHead, .line = 3, .head = "ME", .other_line = 1},
   };
   testing::internal::CaptureStdout();
-  EXPECT_EQ(ReportFindings("a.cfg", findings, utf8), 1);
+  EXPECT_EQ(ReportFindings("a.cfg", findings, utf8, false), 1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "a.cfg: " + DescribeFinding(findings[0], utf8) + "\n" +
                 "a.cfg:3: the head \"ME\" is already on line 1: this entry is never chosen\n");
