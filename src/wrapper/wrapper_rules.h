@@ -92,9 +92,11 @@ class WrapperHost {
   // What the program of the last run told of its end: nothing when it told
   // nothing (it could not start, or did not end by itself).
   virtual std::optional<platform::EndReport> program_end() const = 0;
-  // With -q the program's screen of the last run is kept: shown when no
-  // command runs, after the reason, and dropped when one does.
+  // With -q the program's screen of a name's run is kept: shown (then
+  // gone) when no command runs, before the first reason that Say gives, and
+  // dropped at the end of the name's run.
   virtual void ShowKeptScreen() = 0;
+  virtual void DropKeptScreen() = 0;
   // Whether a break (a signal, a console control event) has come.
   using Poll = bool (*)();
   virtual Poll interrupted() const = 0;
@@ -112,7 +114,9 @@ class WrapperHost {
                          bool last) = 0;
 };
 
-// One line on standard error, after what the program has shown.
+// One line on standard error, after what the program has shown: during
+// RunWrapper, a screen that -q kept goes out before it, so that the reason
+// is the last line.
 void Say(const std::string& message);
 void ShowUsage();
 // The wrapper's help, on standard output.

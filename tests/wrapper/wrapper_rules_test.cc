@@ -81,6 +81,7 @@ class NoProgramHost final : public WrapperHost {
   }
   std::optional<platform::EndReport> program_end() const override { return std::nullopt; }
   void ShowKeptScreen() override {}
+  void DropKeptScreen() override {}
   Poll interrupted() const override { return BreakCame; }
   void SayInterrupted() override {}
   std::string ScriptPathIn(const std::string& dir) const override { return dir; }
