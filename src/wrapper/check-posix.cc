@@ -45,6 +45,12 @@ std::string SearchPath() {
 
 }  // namespace
 
+CommandSearch ShellCommandSearch(const HostCharset& charset) {
+  return {.path = SearchPath(),
+          .executable = IsExecutableFile,
+          .to_host = [charset](std::string_view word) { return charset.FromCp932(word); }};
+}
+
 int RunCheck(const std::optional<std::string>& file, bool quiet) {
   HostCharset charset = HostCharset::FromLocale();
   std::optional<std::string> checked = FileToCheck(file, LocateCfg, charset);
@@ -52,11 +58,7 @@ int RunCheck(const std::optional<std::string>& file, bool quiet) {
   const std::string& host_path = *checked;
   std::string shown = VisibleHostText(host_path, charset);
 
-  CommandSearch commands{.path = SearchPath(),
-                         .executable = IsExecutableFile,
-                         .to_host = [&charset](std::string_view word) {
-                           return charset.FromCp932(word);
-                         }};
+  CommandSearch commands = ShellCommandSearch(charset);
   std::vector<Finding> findings;
   // A FIFO or a terminal is read only when named, and a break ends the wait.
   CfgReadEnd end = ReadConfiguration(
