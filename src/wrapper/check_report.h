@@ -12,6 +12,9 @@
 
 namespace zukira::wrapper {
 
+// That a drive letter maps no host directory, and the setting that maps it.
+std::string DriveNotMapped(char letter);
+
 // One finding in words.
 std::string DescribeFinding(const Finding& finding, const platform::HostCharset& charset);
 

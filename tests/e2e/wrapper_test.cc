@@ -188,6 +188,7 @@ TEST(Wrapper, ExitStatusSaysWhatHappened) {
     std::function<std::string(const WrapperRun&)> err;
     bool script_written;  // this run's program wrote a launch script
     bool err_from_sh = false;
+    std::string out = {};  // standard output, where it is the test
   };
   auto none = [](const WrapperRun&) { return std::string(); };
   auto fixed = [](std::string text) { return [text](const WrapperRun&) { return text; }; };
@@ -260,6 +261,31 @@ TEST(Wrapper, ExitStatusSaysWhatHappened) {
        [](WrapperRun& r) { r.Config({"MEMO," + (r.dir() / "bin/no-such-command")}); },
        {"memo.txt"}, 127, [](const WrapperRun& r) { return r.dir() / "bin/no-such-command"; },
        true, true},
+      // An old configuration's slips, which --check names: the run is as
+      // sh makes it.
+      {"a lower-case type runs sh's built-in, which never shows the file",
+       [](WrapperRun& r) {
+         r.Config({"MEMO,type"});
+         r.dir().Write("work/memo.txt", "a memo\n");
+       },
+       {"memo.txt"}, 127, none, true, false, "memo.txt: not found\n"},
+      {"a DOS path: sh takes its backslashes for escapes",
+       [](WrapperRun& r) { r.Config({"MEMO,A:\\BIN\\MIEL.EXE"}); }, {"memo.txt"}, 127,
+       fixed("A:BINMIEL.EXE"), true, true},
+      {"a DOS command with its switch", [](WrapperRun& r) { r.Config({"MEMO,XCOPY /S"}); },
+       {"memo.txt"}, 127,
+       fixed("zukira: the command \"XCOPY\" of the entry \"MEMO\" (ZUKIRA.CFG line 1) is not "
+             "on PATH\nzukira: XCOPY is an MS-DOS command; on this host cp -r does its job\n"),
+       true},
+      {"a full-width comma: no entry takes the name",
+       [](WrapperRun& r) { r.Config({Cp(u8"MEMO，cat"), "README," + r.recorder()}); },
+       {"memo.txt"}, 125,
+       fixed("zukira: no entry of ZUKIRA.CFG takes MEMO.TXT; `zukira --check` tells more\n"),
+       false},
+      {"a head that ends in a full-width blank: no entry takes the name",
+       [](WrapperRun& r) { r.Config({Cp(u8"MEMO　,") + r.recorder()}); }, {"memo.txt"}, 125,
+       fixed("zukira: no entry of ZUKIRA.CFG takes MEMO.TXT; `zukira --check` tells more\n"),
+       false},
       {"a command that cannot be run",
        [](WrapperRun& r) { r.Config({"MEMO," + r.dir().Write("bin/not-executable", "x\n")}); },
        {"memo.txt"}, 126,
@@ -283,6 +309,9 @@ TEST(Wrapper, ExitStatusSaysWhatHappened) {
       EXPECT_NE(result.err.find(c.err(run)), std::string::npos) << result.err;
     } else {
       EXPECT_EQ(result.err, c.err(run));
+    }
+    if (!c.out.empty()) {
+      EXPECT_EQ(result.out, c.out);
     }
     EXPECT_FALSE(std::filesystem::exists(marker)) << "the old launch script ran";
     // The user's own script is never the run's: it stays as it was.
