@@ -359,6 +359,9 @@ class PosixHost final : public WrapperHost {
     Say(Format(_("interrupted by signal %d (%s); no command was run"), signals::Received(),
         SignalText(signals::Received())));
   }
+  std::optional<CommandSearch> command_search() const override {
+    return ShellCommandSearch(run_.charset);
+  }
   std::string ScriptPathIn(const std::string& dir) const override {
     return dir + "/" + std::string(zukira::kLaunchScript);
   }

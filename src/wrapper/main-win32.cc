@@ -295,6 +295,8 @@ class WindowsHost final : public WrapperHost {
   }
   // The program's current directory is drive C:'s, and Windows names match
   // without regard to case, as the program's.
+  // cmd.exe is not asked to find the command: RunCommand finds it first.
+  std::optional<CommandSearch> command_search() const override { return std::nullopt; }
   std::string ScriptPathIn(const std::string& dir) const override {
     return dir + "\\" + std::string(zukira::kLaunchScript);
   }
