@@ -12,8 +12,9 @@
    - the program's environment without COMSPEC;
    - ZUKIRA.CFG found as the program finds it (fair.h), checked on its
      descriptor (a regular file of the user's or root's, not writable by
-     others, at most 1 MiB) and so is its directory (the user's or root's,
-     not writable by others unless sticky), read, and its entry found;
+     others, no access ACL, at most 1 MiB) and so is its directory (the
+     user's or root's, not writable by others unless sticky, no access
+     ACL), read, and its entry found;
    - the place of the run directory: XDG_RUNTIME_DIR when it is the user's
      with mode 0700, else TMPDIR, else /tmp (the user's or root's, sticky
      when others may write it), held by a descriptor; the stale-directory
@@ -38,6 +39,7 @@
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <time.h>
 
 #include "platform/cp932_table.h"
@@ -49,6 +51,11 @@ static void fair_record(int signal_number) { fair_break = signal_number; }
 static const int kBreaks[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
 static int owned(const struct stat *st) { return st->st_uid == geteuid() || st->st_uid == 0; }
+
+/* Whether an access ACL may give others more than the mode shows. */
+static int acl_entries(int fd) {
+  return fgetxattr(fd, "system.posix_acl_access", NULL, 0) > 0;
+}
 
 /* A place for the run directory, held by its descriptor, or -1. */
 static int place(const char *path, int runtime) {
@@ -163,13 +170,13 @@ int main(int argc, char **argv) {
   if (dos_dir == NULL || fair_resolve(dos_dir, dir, cfg) != 0) return 125;
   int fd = open(cfg, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !owned(&st) ||
-      (st.st_mode & 0022) || st.st_size > (1 << 20)) {
+      (st.st_mode & 0022) || st.st_size > (1 << 20) || acl_entries(fd)) {
     return 125;
   }
   int dir_fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   struct stat dir_st;
   if (dir_fd < 0 || fstat(dir_fd, &dir_st) != 0 || !owned(&dir_st) ||
-      ((dir_st.st_mode & 0022) && !(dir_st.st_mode & S_ISVTX))) {
+      ((dir_st.st_mode & 0022) && !(dir_st.st_mode & S_ISVTX)) || acl_entries(dir_fd)) {
     return 125;
   }
   close(dir_fd);
