@@ -33,8 +33,10 @@ std::optional<std::string> FileToCheck(const std::optional<std::string>& file,
                                        const platform::HostCharset& charset);
 
 // The findings on standard output, each after the file's name (shown) and
-// its line; 0 when there are none, else 1.
+// its line, after what the host found of the file as a whole (about_file,
+// in words); 0 when there are none, else 1.
 int ReportFindings(const std::string& shown, const std::vector<Finding>& findings,
-                   const platform::HostCharset& charset);
+                   const platform::HostCharset& charset,
+                   const std::vector<std::string>& about_file = {});
 
 }  // namespace zukira::wrapper
