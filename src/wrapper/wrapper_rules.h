@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "platform/charset.h"
+#include "platform/end_report.h"
+#include "wrapper/cfg_check.h"
 #include "wrapper/cfg_location.h"
 #include "wrapper/entry_match.h"
 #include "wrapper/options.h"
@@ -89,16 +91,21 @@ class WrapperHost {
   // directory, and waits for it. False, with the reason said, when it could
   // not run or did not end by itself.
   virtual bool RunProgram(const std::string& argument, const std::string& dir) = 0;
-  // Whether the program's standard input was the terminal, so that keys
-  // (CTRL+P among them) could reach it.
-  virtual bool keys_from_terminal() const = 0;
-  // With -q the program's screen of the last run is kept: shown when no
-  // command runs, after the reason, and dropped when one does.
+  // What the program of the last run told of its end: nothing when it told
+  // nothing (it could not start, or did not end by itself).
+  virtual std::optional<platform::EndReport> program_end() const = 0;
+  // With -q the program's screen of a name's run is kept: shown (then
+  // gone) when no command runs, before the first reason that Say gives, and
+  // dropped at the end of the name's run.
   virtual void ShowKeptScreen() = 0;
+  virtual void DropKeptScreen() = 0;
   // Whether a break (a signal, a console control event) has come.
   using Poll = bool (*)();
   virtual Poll interrupted() const = 0;
   virtual void SayInterrupted() = 0;
+  // How the shell that runs a command finds its first word; nothing where
+  // commands run otherwise (and the host says itself that one is not there).
+  virtual std::optional<CommandSearch> command_search() const = 0;
   // The host path of the launch script that the program writes in dir.
   virtual std::string ScriptPathIn(const std::string& dir) const = 0;
   // zukira --check, --init and --edit on this host's files.
@@ -112,7 +119,9 @@ class WrapperHost {
                          bool last) = 0;
 };
 
-// One line on standard error, after what the program has shown.
+// One line on standard error, after what the program has shown: during
+// RunWrapper, a screen that -q kept goes out before it, so that the reason
+// is the last line.
 void Say(const std::string& message);
 void ShowUsage();
 // The wrapper's help, on standard output.

@@ -79,10 +79,12 @@ class NoProgramHost final : public WrapperHost {
     ADD_FAILURE() << "the program was started";
     return false;
   }
-  bool keys_from_terminal() const override { return false; }
+  std::optional<platform::EndReport> program_end() const override { return std::nullopt; }
   void ShowKeptScreen() override {}
+  void DropKeptScreen() override {}
   Poll interrupted() const override { return BreakCame; }
   void SayInterrupted() override {}
+  std::optional<CommandSearch> command_search() const override { return std::nullopt; }
   std::string ScriptPathIn(const std::string& dir) const override { return dir; }
   int RunCheck(const std::optional<std::string>&) override { return 0; }
   int RunInit() override { return 0; }
