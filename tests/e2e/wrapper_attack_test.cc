@@ -648,6 +648,25 @@ TEST(WrapperAttack, AConfigurationThatAnotherUserCanChangeIsNeverRun) {
     std::function<std::string(const TempDir&)> set_up;
     std::string said;  // the refusal after "zukira: ", with @ for dir; empty: the run goes on
   };
+  // The refusals: whose the file or directory is, or that others may
+  // write it, then the mend.
+  const std::string nothing = ": nothing is run from a configuration that another user can change; ";
+  const std::string copy = "copy it to a directory of your own";
+  const std::string move = "move ZUKIRA.CFG to a directory of your own";
+  const std::string chmod_file = "chmod go-w it, or move it to a directory of your own";
+  const std::string chmod_dir =
+      "chmod go-w the directory (or chmod +t it), or move ZUKIRA.CFG to a directory of your own";
+  auto belongs = [&](const std::string& what, const std::string& mend) {
+    return what + " belongs to " + b + ", not to you or root" + nothing + mend;
+  };
+  auto writable = [&](const std::string& what, const char* mode, const std::string& mend) {
+    return what + " (owner " + a + ", mode " + mode + ") may be written by its group or by others" +
+           nothing + mend;
+  };
+  auto link = [](const TempDir& d, const std::string& target, const std::string& name) {
+    std::filesystem::create_symlink(d / target, d / name);
+    lchown((d / name).c_str(), kUserA, kUserA);
+  };
   const std::vector<Case> cases = {
       {"another user's directory that others may write, and a file of theirs",
        [&](const TempDir& d) {
@@ -655,31 +674,23 @@ TEST(WrapperAttack, AConfigurationThatAnotherUserCanChangeIsNeverRun) {
          Owned(d, "shared/zukira/ZUKIRA.CFG", hostile, kUserB, 0644);
          return d / "shared/zukira";
        },
-       "@/shared/zukira/ZUKIRA.CFG belongs to " + b +
-           ", not to you or root: nothing is run from a configuration that another user can "
-           "change; copy it to a directory of your own"},
+       belongs("@/shared/zukira/ZUKIRA.CFG", copy)},
       {"a link to another user's file that everyone may write",
        [&](const TempDir& d) {
          OwnedDir(d, "b", kUserB, 0755);
          Owned(d, "b/cfg", hostile, kUserB, 0666);
          OwnedDir(d, "cfg", kUserA, 0755);
-         std::filesystem::create_symlink(d / "b/cfg", d / "cfg/ZUKIRA.CFG");
-         lchown((d / "cfg/ZUKIRA.CFG").c_str(), kUserA, kUserA);
+         link(d, "b/cfg", "cfg/ZUKIRA.CFG");
          return d / "cfg";
        },
-       "@/cfg/ZUKIRA.CFG belongs to " + b +
-           ", not to you or root: nothing is run from a configuration that another user can "
-           "change; copy it to a directory of your own"},
+       belongs("@/cfg/ZUKIRA.CFG", copy)},
       {"the user's file that everyone may write",
        [&](const TempDir& d) {
          OwnedDir(d, "cfg", kUserA, 0755);
          Owned(d, "cfg/ZUKIRA.CFG", own, kUserA, 0666);
          return d / "cfg";
        },
-       "@/cfg/ZUKIRA.CFG (owner " + a +
-           ", mode 0666) may be written by its group or by others: nothing is run from a "
-           "configuration that another user can change; chmod go-w it, or move it to a "
-           "directory of your own"},
+       writable("@/cfg/ZUKIRA.CFG", "0666", chmod_file)},
       {"the user's file that another user's group may write",
        [&](const TempDir& d) {
          OwnedDir(d, "cfg", kUserA, 0755);
@@ -687,42 +698,30 @@ TEST(WrapperAttack, AConfigurationThatAnotherUserCanChangeIsNeverRun) {
          chown(file.c_str(), kUserA, kUserB);
          return d / "cfg";
        },
-       "@/cfg/ZUKIRA.CFG (owner " + a +
-           ", mode 0664) may be written by its group or by others: nothing is run from a "
-           "configuration that another user can change; chmod go-w it, or move it to a "
-           "directory of your own"},
+       writable("@/cfg/ZUKIRA.CFG", "0664", chmod_file)},
       {"the user's directory that everyone may write",
        [&](const TempDir& d) {
          OwnedDir(d, "cfg", kUserA, 0777);
          Owned(d, "cfg/ZUKIRA.CFG", own, kUserA, 0644);
          return d / "cfg";
        },
-       "the directory @/cfg of ZUKIRA.CFG (owner " + a +
-           ", mode 0777) may be written by its group or by others: nothing is run from a "
-           "configuration that another user can change; chmod go-w the directory (or chmod +t "
-           "it), or move ZUKIRA.CFG to a directory of your own"},
+       writable("the directory @/cfg of ZUKIRA.CFG", "0777", chmod_dir)},
       {"another user's directory that only they may write",
        [&](const TempDir& d) {
          OwnedDir(d, "cfg", kUserB, 0755);
          Owned(d, "cfg/ZUKIRA.CFG", own, kUserA, 0644);
          return d / "cfg";
        },
-       "the directory @/cfg of ZUKIRA.CFG belongs to " + b +
-           ", not to you or root: nothing is run from a configuration that another user can "
-           "change; move ZUKIRA.CFG to a directory of your own"},
+       belongs("the directory @/cfg of ZUKIRA.CFG", move)},
       {"a link of the user's, in a directory that everyone may write",
        [&](const TempDir& d) {
          OwnedDir(d, "mine", kUserA, 0755);
          Owned(d, "mine/cfg", own, kUserA, 0644);
          OwnedDir(d, "open", kUserA, 0777);
-         std::filesystem::create_symlink(d / "mine/cfg", d / "open/ZUKIRA.CFG");
-         lchown((d / "open/ZUKIRA.CFG").c_str(), kUserA, kUserA);
+         link(d, "mine/cfg", "open/ZUKIRA.CFG");
          return d / "open";
        },
-       "the directory @/open of ZUKIRA.CFG (owner " + a +
-           ", mode 0777) may be written by its group or by others: nothing is run from a "
-           "configuration that another user can change; chmod go-w the directory (or chmod +t "
-           "it), or move ZUKIRA.CFG to a directory of your own"},
+       writable("the directory @/open of ZUKIRA.CFG", "0777", chmod_dir)},
       // What is run from.
       {"the user's file in a sticky directory that everyone may write",
        [&](const TempDir& d) {
@@ -743,8 +742,7 @@ TEST(WrapperAttack, AConfigurationThatAnotherUserCanChangeIsNeverRun) {
          OwnedDir(d, "mine", kUserA, 0700);
          Owned(d, "mine/real.cfg", own, kUserA, 0600);
          OwnedDir(d, "cfg", kUserA, 0755);
-         std::filesystem::create_symlink(d / "mine/real.cfg", d / "cfg/ZUKIRA.CFG");
-         lchown((d / "cfg/ZUKIRA.CFG").c_str(), kUserA, kUserA);
+         link(d, "mine/real.cfg", "cfg/ZUKIRA.CFG");
          return d / "cfg";
        },
        ""},
