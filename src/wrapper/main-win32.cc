@@ -180,11 +180,11 @@ class WindowsHost final : public WrapperHost {
   }
   void SaySettingNotes() override { SayUnmappedDrives(HostDrives(), run_.charset); }
 
-  bool RunProgram(const std::string& argument, const std::string& dir) override {
+  bool RunProgram(const std::string& argument, const RunDirectory& dir) override {
     run_.kept_screen.clear();
     const std::string line = QuoteArgument(*run_.program) + " " + QuoteArgument(argument);
     ChildStart start;
-    start.directory = dir;
+    start.directory = dir.path();
     start.environment = run_.environment;
     start.input_from_nul = !run_.keys_from_console;
     std::optional<OutputConverter> converter;
@@ -239,11 +239,6 @@ class WindowsHost final : public WrapperHost {
   Poll interrupted() const override { return signals::Interrupted; }
   void SayInterrupted() override {
     Say(Format(_("interrupted by %s; no command was run"), signals::ReceivedName()));
-  }
-  // The program's current directory is drive C:'s, and Windows names match
-  // without regard to case, as the program's.
-  std::string ScriptPathIn(const std::string& dir) const override {
-    return dir + "\\" + std::string(zukira::kLaunchScript);
   }
   int RunCheck(const std::optional<std::string>& file) override {
     return RunCheckOnWindows(file, run_.charset);

@@ -15,6 +15,7 @@
 #include "wrapper/cfg_location.h"
 #include "wrapper/entry_match.h"
 #include "wrapper/options.h"
+#include "wrapper/run_dir.h"
 
 namespace zukira::wrapper {
 
@@ -87,7 +88,7 @@ class WrapperHost {
   // Starts the program with its one argument in dir, the run's own
   // directory, and waits for it. False, with the reason said, when it could
   // not run or did not end by itself.
-  virtual bool RunProgram(const std::string& argument, const std::string& dir) = 0;
+  virtual bool RunProgram(const std::string& argument, const RunDirectory& dir) = 0;
   // Whether the program's standard input was the terminal, so that keys
   // (CTRL+P among them) could reach it.
   virtual bool keys_from_terminal() const = 0;
@@ -98,8 +99,6 @@ class WrapperHost {
   using Poll = bool (*)();
   virtual Poll interrupted() const = 0;
   virtual void SayInterrupted() = 0;
-  // The host path of the launch script that the program writes in dir.
-  virtual std::string ScriptPathIn(const std::string& dir) const = 0;
   // zukira --check, --init and --edit on this host's files.
   virtual int RunCheck(const std::optional<std::string>& file) = 0;
   virtual int RunInit() = 0;
@@ -113,6 +112,9 @@ class WrapperHost {
 
 // One line on standard error, after what the program has shown.
 void Say(const std::string& message);
+// When the run directory can no longer serve (it has vanished, or cannot be
+// entered), says so and gives true.
+bool SaidRunDirectoryFault(const RunDirectory& dir, const platform::HostCharset& charset);
 void ShowUsage();
 // The wrapper's help, on standard output.
 void ShowWrapperHelp();

@@ -98,7 +98,7 @@ class WrapperRun {
     }
     screen_ = result.err.substr(0, std::min(said, result.err.size()));
     result.err.erase(0, screen_.size());
-    EXPECT_TRUE(std::filesystem::is_empty(dir_ / "tmp")) << "a run directory was left behind";
+    EXPECT_EQ(LeftIn(dir_ / "tmp"), std::vector<std::string>{}) << "a run directory was left behind";
     return result;
   }
   // The program's screen of the last run, as it reached standard error.
@@ -108,10 +108,12 @@ class WrapperRun {
   // The record of one call with these arguments.
   static std::string Call(const std::string& argument) { return "call [" + argument + "]\n"; }
 
-  // Every file in the scratch tree, to see that nothing unexpected appeared.
+  // Every file in the scratch tree, to see that nothing unexpected appeared
+  // (but the runs' stamp in tmp/).
   std::vector<std::string> Files() const {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.path())) {
+      if (entry.path().filename() == SweepStamp()) continue;
       names.push_back(entry.path().lexically_relative(dir_.path()).string());
     }
     std::sort(names.begin(), names.end());
