@@ -33,7 +33,7 @@ std::size_t EndWithoutTrailingBlanks(std::string_view text) {
 
 }  // namespace
 
-std::string Normalize(std::string_view text) {
+std::string_view TrimBlanks(std::string_view text) {
   text = text.substr(0, EndWithoutTrailingBlanks(text));
   while (!text.empty()) {
     if (text.front() == ' ') {
@@ -44,7 +44,11 @@ std::string Normalize(std::string_view text) {
       break;
     }
   }
-  return UpperCaseHalfAndFullWidthLetters(text);
+  return text;
+}
+
+std::string Normalize(std::string_view text) {
+  return UpperCaseHalfAndFullWidthLetters(TrimBlanks(text));
 }
 
 std::string UpperCaseHalfAndFullWidthLetters(std::string_view text) {

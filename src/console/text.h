@@ -18,9 +18,12 @@ inline constexpr std::size_t kMaxTextLength = 32767;
 // belongs to it whatever its value.
 using platform::IsLeadByte;
 
-// Blanks removed at both ends (0x20 and the full-width 0x81 0x40), then a-z
-// and the full-width a-z upper-cased. The length never grows.
+// Blanks removed at both ends (0x20 and the full-width 0x81 0x40, a whole
+// character at the end), then a-z and the full-width a-z upper-cased. The
+// length never grows.
 std::string Normalize(std::string_view text);
+// The trimming of Normalize on its own: the text without those blanks.
+std::string_view TrimBlanks(std::string_view text);
 
 // The text with one "\" appended, unless it is empty or its last byte is 0x5C.
 std::string AddSeparator(std::string_view text);

@@ -74,8 +74,21 @@ Converter& FromCp932() {
 
 }  // namespace
 
+// glibc's iconv drops the tag characters U+E0000 to U+E007F without a
+// trace, where a text without them is meant: they have no CP932 form, and
+// a text that holds one is not converted, so that nothing is lost. In
+// UTF-8 they are F3 A0 80 80 to F3 A0 81 BF.
+bool HoldsTagCharacter(std::string_view utf8) {
+  for (std::size_t at = utf8.find("\xF3\xA0"); at != std::string_view::npos;
+       at = utf8.find("\xF3\xA0", at + 1)) {
+    if (at + 2 < utf8.size() && (utf8[at + 2] == '\x80' || utf8[at + 2] == '\x81')) return true;
+  }
+  return false;
+}
+
 std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
   if (IsAscii(utf8)) return std::string(utf8);
+  if (HoldsTagCharacter(utf8)) return std::nullopt;
   return ToCp932().Convert(utf8);
 }
 

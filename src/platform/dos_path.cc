@@ -31,10 +31,6 @@ namespace {
 
 constexpr std::size_t kMaxHostName = 255;
 
-constexpr std::string_view kDeviceNames[] = {
-    "KYBD:", "SCRN:", "CONS:", "COM1:", "COM2:",
-    "LPT1:", "LPT2:", "LPT3:", "PIPE:"};
-
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool IsDriveLetter(char c) {
@@ -43,14 +39,22 @@ bool IsDriveLetter(char c) {
 
 }  // namespace
 
-std::optional<DosError> PathResolver::Parse(std::string_view path,
-                                            Parsed& parsed) {
+bool BeginsWithDeviceName(std::string_view dos_path) {
+  constexpr std::string_view kDeviceNames[] = {
+      "KYBD:", "SCRN:", "CONS:", "COM1:", "COM2:",
+      "LPT1:", "LPT2:", "LPT3:", "PIPE:"};
   for (std::string_view device : kDeviceNames) {
-    if (path.size() >= device.size() &&
-        UpperCaseHalfWidthLetters(path.substr(0, device.size())) == device) {
-      return DosError::kDevice;
+    if (dos_path.size() >= device.size() &&
+        UpperCaseHalfWidthLetters(dos_path.substr(0, device.size())) == device) {
+      return true;
     }
   }
+  return false;
+}
+
+std::optional<DosError> PathResolver::Parse(std::string_view path,
+                                            Parsed& parsed) {
+  if (BeginsWithDeviceName(path)) return DosError::kDevice;
   std::size_t start = 0;
   if (path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == ':') {
     parsed.drive = static_cast<char>(

@@ -89,6 +89,11 @@ std::optional<std::string> NonEmptySetting(const DriveModel::Setting& setting,
 DriveMap DrivesFromSettings(const DriveModel::Setting& setting,
                             bool (*is_absolute)(const std::string& host_path));
 
+// Whether a DOS path begins with one of the device names KYBD: SCRN: CONS:
+// COM1: COM2: LPT1: LPT2: LPT3: PIPE: (either case): opening it reaches a
+// device, never a file.
+bool BeginsWithDeviceName(std::string_view dos_path);
+
 class PathResolver {
  public:
   PathResolver(const DriveModel& model, const DriveMap& drives, HostTree& tree,

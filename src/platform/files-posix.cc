@@ -1,7 +1,6 @@
 // Files and the printer on the host.
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,6 +73,32 @@ std::string PosixTree::CurrentDirectory() {
   return buffer;
 }
 
+namespace {
+
+// Whether another process holds a write lock on the open file: a read lock
+// over the whole file is asked for, and only a write lock stands in its way.
+// A write lock needs a descriptor open for writing, so no one who may only
+// read the file can stop the program with it; flock locks are not asked
+// about at all. Nothing is locked by the question.
+bool HeldForWriting(int fd) {
+  struct flock lock {};
+  lock.l_type = F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;
+#ifdef F_OFD_GETLK
+  // Asked for this open file, so that both kinds of fcntl lock (a process's
+  // and an open file's) are seen.
+  if (fcntl(fd, F_OFD_GETLK, &lock) == 0) return lock.l_type != F_UNLCK;
+  lock.l_type = F_RDLCK;
+#endif
+  // A file system that cannot tell (no lock service) holds no lock that
+  // the program could wait for: the file is read.
+  return fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+
+}  // namespace
+
 DosResult<FileHandle> PosixDos::OpenRead(std::string_view dos_path) {
   auto fail = [](DosError e) { return DosResult<FileHandle>{std::nullopt, e}; };
   auto resolved = resolver_->ResolveExisting(dos_path);
@@ -107,17 +132,14 @@ DosResult<FileHandle> PosixDos::OpenRead(std::string_view dos_path) {
   } else if (!S_ISREG(st.st_mode)) {
     refused = true;
     refusal = DosError::kDevice;
-  } else if (flock(fd, LOCK_SH | LOCK_NB) != 0) {
+  } else if (HeldForWriting(fd)) {
     refused = true;
-    refusal = errno == EWOULDBLOCK ? DosError::kSharingViolation
-                                   : DosError::kIoError;
+    refusal = DosError::kSharingViolation;
   }
   if (refused) {
     close(fd);
     return fail(refusal);
   }
-  // The lock was only a test of another process's exclusive lock.
-  flock(fd, LOCK_UN);
   // O_NONBLOCK may stay: a regular file's reads never wait for it.
   files_.push_back(fd);
   return {FileHandle{static_cast<int>(files_.size() - 1)}, DosError::kIoError};

@@ -6,8 +6,7 @@
 
 #include "config/cfg_dir.h"
 #include "wrapper/cfg_location-posix.h"
-
-extern char** environ;
+#include "wrapper/process-posix.h"
 
 namespace zukira::wrapper {
 
@@ -20,9 +19,11 @@ std::optional<std::string> HostSetting(const std::string& name) {
 platform::DriveMap HostDrives() { return platform::PosixDrives().Map(HostSetting); }
 
 CfgLocation LocateCfg(const platform::HostCharset& charset) {
+  // The environment that the program gets, with its settings made absolute,
+  // so that the wrapper looks where the program, started elsewhere, looks.
   std::vector<std::string> environment;
-  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-    environment.push_back(charset.ToCp932(*entry));
+  for (const std::string& entry : ProgramEnvironment(charset)) {
+    environment.push_back(charset.ToCp932(entry));
   }
   HostPaths host(charset);
   return LocateCfgWith(environment, HostSetting(std::string(kConfigVariable)),

@@ -33,7 +33,11 @@ CfgReadEnd ReadConfiguration(const std::string& host_path, bool (*interrupted)()
     return {CfgRead::kCannotOpen, error};
   }
   const bool regular = S_ISREG(st.st_mode);
-  if (!regular && !(any_file && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)))) {
+  // Of the devices, only a terminal ends its input when asked to (CTRL+D);
+  // another (/dev/zero, /dev/urandom) may never end.
+  const bool named_stream =
+      S_ISFIFO(st.st_mode) || (S_ISCHR(st.st_mode) && isatty(fd) == 1);
+  if (!regular && !(any_file && named_stream)) {
     close(fd);
     return {CfgRead::kNotRegular, S_ISDIR(st.st_mode) ? EISDIR : 0};
   }

@@ -12,6 +12,7 @@ namespace zukira::wrapper {
 // findings, 2 when the file cannot be read, 128 and the signal's number when
 // a break signal ends the reading. The file found is read only when it is a
 // regular file; a FIFO or a terminal named as FILE is read up to its end.
-int RunCheck(const std::optional<std::string>& file);
+// quiet: no line that says there are no findings.
+int RunCheck(const std::optional<std::string>& file, bool quiet);
 
 }  // namespace zukira::wrapper

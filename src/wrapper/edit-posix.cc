@@ -153,7 +153,7 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode) {
 
 }  // namespace
 
-int RunEdit(const std::string& wrapper_dir, const signals::Found& found) {
+int RunEdit(const std::string& wrapper_dir, const signals::Found& found, bool quiet) {
   HostCharset charset = HostCharset::FromLocale();
   auto shown = [&](const std::string& host) { return VisibleHostText(host, charset); };
 
@@ -213,7 +213,7 @@ int RunEdit(const std::string& wrapper_dir, const signals::Found& found) {
       return false;
     }
     void CleanUp(bool keep_copy) override { wrapper::CleanUp(dir, keep_copy); }
-    void Check() override { RunCheck(path); }
+    void Check(bool quiet_check) override { RunCheck(path, quiet_check); }
   } host(*dir, edited, file, *path, *original, st.st_mode);
 
   const std::string editor =
@@ -231,7 +231,7 @@ int RunEdit(const std::string& wrapper_dir, const signals::Found& found) {
     return LeftAsItWas(host, Format(_("the editor ended with status %d; %s is left as it is"),
                                     WEXITSTATUS(*status), name.c_str()));
   }
-  return TakeBack(host, name, shown(edited), copy, original->bytes);
+  return TakeBack(host, name, shown(edited), copy, original->bytes, quiet);
 }
 
 }  // namespace zukira::wrapper

@@ -126,7 +126,7 @@ class WindowsEditedCopy final : public EditedCopy {
   void CleanUp(bool keep_copy) override {
     if (keep_copy) dir_.Keep(kConfigFileName);
   }
-  void Check() override { RunCheckOnWindows(path_, charset_); }
+  void Check(bool quiet) override { RunCheckOnWindows(path_, charset_, quiet); }
 
  private:
   RunDirectory& dir_;
@@ -140,7 +140,7 @@ class WindowsEditedCopy final : public EditedCopy {
 }  // namespace
 
 int RunEditOnWindows(
-    const std::string& wrapper_dir, const platform::HostCharset& charset,
+    const std::string& wrapper_dir, const platform::HostCharset& charset, bool quiet,
     const std::function<ChildEnd(const std::string& application, const std::string& line)>&
         run_editor) {
   auto shown = [&](const std::string& host) { return VisibleHostText(host, charset); };
@@ -207,7 +207,7 @@ int RunEditOnWindows(
     return LeftAsItWas(host, Format(_("the editor ended with status %d; %s is left as it is"),
                                     static_cast<int>(end.exit_code), name.c_str()));
   }
-  return TakeBack(host, name, shown(edited), copy, original->bytes);
+  return TakeBack(host, name, shown(edited), copy, original->bytes, quiet);
 }
 
 }  // namespace zukira::wrapper

@@ -9,11 +9,27 @@
 
 namespace zukira::wrapper {
 
+int LineEndsInside(std::string_view line) {
+  int breaks = 0;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '\r') {
+      ++breaks;
+      if (i + 1 < line.size() && line[i + 1] == '\n') ++i;
+    } else if (line[i] == '\n') {
+      ++breaks;
+    }
+  }
+  return breaks;
+}
+
 EntryMatch MatchEntry(LineReader& reader, std::string_view target_name) {
   EntryMatch found;
   std::string line;
+  int line_no = 1;
   while (found.entries < kMaxEntries && reader.HasByte()) {
     reader.ReadLine(line);
+    const int at = line_no;
+    line_no += LineEndsInside(line) + 1;
     if (ClassifyLine(line) != LineKind::kEntry) continue;
     ++found.entries;
     const std::size_t comma = line.find(',');
@@ -27,6 +43,7 @@ EntryMatch MatchEntry(LineReader& reader, std::string_view target_name) {
       found.match = NameMatch::kTaken;
       found.head = std::string(head);
       found.command = line.substr(comma + 1);
+      found.line = at;
       return found;
     }
   }

@@ -22,7 +22,13 @@ struct EntryMatch {
   std::string head;     // kTaken: the entry's head (CP932)
   std::string command;  // kTaken: its command, byte for byte as stored
   int entries = 0;      // how many entries were read
+  int line = 0;         // kTaken: the entry's line, as an editor counts lines
 };
+
+// The line ends that an editor sees inside a line as the program reads it:
+// a CR LF, a lone CR or a lone LF each end one line. (A CR stands inside a
+// line only after a LF of it.)
+int LineEndsInside(std::string_view line);
 
 // name is the TargetName (CP932). Raises the error number of a read that
 // fails, or 14 for a line past the text limit, as the program's reading does.

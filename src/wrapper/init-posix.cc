@@ -145,7 +145,7 @@ bool PutNewFile(const std::string& dir, const std::string& path, std::string_vie
   return true;
 }
 
-int RunInit(const std::string& wrapper_dir) {
+int RunInit(const std::string& wrapper_dir, bool quiet) {
   HostCharset charset = HostCharset::FromLocale();
   auto shown = [&](const std::string& host) { return VisibleHostText(host, charset); };
 
@@ -171,10 +171,12 @@ int RunInit(const std::string& wrapper_dir) {
     return 1;
   }
   if (!PutNewFile(*dir, target, *bytes, charset)) return 1;
-  std::printf("zukira: %s\n",
-              Format(_("put the example configuration in %s (drive A:)"),
-                     shown(target).c_str())
-                  .c_str());
+  if (!quiet) {
+    std::printf("zukira: %s\n",
+                Format(_("put the example configuration in %s (drive A:)"),
+                       shown(target).c_str())
+                    .c_str());
+  }
 
   // The program reads the directory that ZUKIRA names instead, when it is set.
   CfgLocation where = LocateCfg(charset);

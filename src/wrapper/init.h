@@ -13,8 +13,9 @@
 namespace zukira::wrapper {
 
 // wrapper_dir is the directory of the running wrapper, where the installed
-// tree (or the build tree) is found. Returns the wrapper's exit status.
-int RunInit(const std::string& wrapper_dir);
+// tree (or the build tree) is found; quiet: no line that says where the
+// example was put. Returns the wrapper's exit status.
+int RunInit(const std::string& wrapper_dir, bool quiet);
 
 // The bytes of the example configuration found from wrapper_dir; nothing,
 // with the reason said on standard error, when it is not installed there.

@@ -18,7 +18,13 @@
 // The program's screen goes to the terminal (standard output, else standard
 // error), or converted to standard error; the command gets the wrapper's own
 // standard input and output. The program reads keys from the terminal only
-// when standard input is that terminal too; otherwise from /dev/null.
+// when standard input is that terminal too; otherwise from /dev/null. A run
+// in the background (the wrapper's process group is not the terminal's
+// foreground group) is no conversation: the screen goes converted to
+// standard error and the keys come from /dev/null, so that nothing touches
+// the terminal's modes. When the program of a run on the terminal ends by a
+// signal, or leaves the terminal's settings changed, the wrapper puts them
+// back as it found them before it says anything.
 // (wrapper_rules.cc holds these rules; this file and the other -posix files
 // are the Unix host's side.)
 #include <fcntl.h>
@@ -58,6 +64,7 @@
 #include "wrapper/quote.h"
 #include "wrapper/script_file.h"
 #include "wrapper/signals-posix.h"
+#include "wrapper/terminal-posix.h"
 #include "wrapper/visible.h"
 
 #ifndef ZUKIRA_LOCALEDIR_FROM_BINDIR
@@ -119,13 +126,13 @@ void FindTheTree(WrapperRun& run, const char* argv0) {
 
 
 
-// The program's screen bytes as they reach standard error.
+// The program's screen bytes as they reach standard error, the last line
+// ended ("*Break*" has no line end) so that the reason after it stands on a
+// line of its own.
 void ShowScreenBytes(const WrapperRun& run, std::string_view bytes) {
-  if (!run.convert) {
-    WriteAll(2, bytes);
-    return;
-  }
-  WriteAll(2, OutputConverter(run.charset).FeedAll(bytes));
+  std::string text = run.convert ? OutputConverter(run.charset).FeedAll(bytes) : std::string(bytes);
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  WriteAll(2, text);
 }
 
 struct ProgramEnd {
@@ -177,9 +184,18 @@ ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const Run
   }
   const sigset_t defaults = signals::DefaultAsFound(run.signals_found);
   if (error == 0) error = posix_spawnattr_setsigdefault(&attributes, &defaults);
-  if (error == 0) error = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  if (error == 0) error = posix_spawnattr_setsigmask(&attributes, &run.signals_found.mask);
+  if (error == 0) {
+    error = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  }
   std::fflush(stdout);
   std::fflush(stderr);
+  // Taken before the program can change anything, and put back as soon as
+  // it has ended, however it ended.
+  std::optional<TerminalSettings> found;
+  if (run.screen == Screen::kTerminal) {
+    found = TerminalSettings::Take(run.keys_from_terminal ? 0 : run.screen_fd);
+  }
   pid_t child = -1;
   if (error == 0) error = posix_spawn(&child, args[0], &actions, &attributes, args, envp.data());
   posix_spawnattr_destroy(&attributes);
@@ -218,6 +234,7 @@ ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const Run
     if (errno != EINTR) break;
   }
   signals::ForwardTo(0);
+  if (found) found->PutBack();
   end.started = true;
   return end;
 }
@@ -268,7 +285,7 @@ class PosixHost final : public WrapperHost {
     run_.invocation = invocation;
     // --check, --init and --edit read the locale's charset themselves.
     if (invocation.mode != Mode::kRun) PrepareMessages();
-    if (invocation.quiet) {
+    if (KeepsScreen(invocation)) {
       run_.screen = Screen::kKept;
     } else if (isatty(1)) {
       run_.screen = Screen::kTerminal;
@@ -284,12 +301,15 @@ class PosixHost final : public WrapperHost {
     } else {
       run_.screen = Screen::kConverted;
     }
+    if (run_.screen == Screen::kTerminal && !InForeground(run_.screen_fd)) {
+      run_.screen = Screen::kConverted;
+    }
     // Only a piped screen is converted: a terminal's needs no charset.
     run_.convert =
         run_.screen != Screen::kTerminal && !invocation.raw && !run_.charset.is_shift_jis();
     run_.keys_from_terminal =
         run_.screen == Screen::kTerminal && SameTerminal(0, run_.screen_fd);
-    run_.environment = ProgramEnvironment();
+    run_.environment = ProgramEnvironment(run_.charset);
   }
   const HostCharset& charset() const override { return run_.charset; }
   std::optional<std::string> BaseNameOf(const std::string& name) const override {
@@ -311,16 +331,19 @@ class PosixHost final : public WrapperHost {
     ShowScreenBytes(run_, run_.kept_screen);
     run_.kept_screen.clear();
   }
+  void DropKeptScreen() override { run_.kept_screen.clear(); }
   Poll interrupted() const override { return signals::Interrupted; }
   void SayInterrupted() override {
     Say(Format(_("interrupted by signal %d (%s); no command was run"), signals::Received(),
         SignalText(signals::Received())));
   }
   int RunCheck(const std::optional<std::string>& file) override {
-    return zukira::wrapper::RunCheck(file);
+    return zukira::wrapper::RunCheck(file, run_.invocation.quiet);
   }
-  int RunInit() override { return zukira::wrapper::RunInit(run_.self_dir); }
-  int RunEdit() override { return zukira::wrapper::RunEdit(run_.self_dir, run_.signals_found); }
+  int RunInit() override { return zukira::wrapper::RunInit(run_.self_dir, run_.invocation.quiet); }
+  int RunEdit() override {
+    return zukira::wrapper::RunEdit(run_.self_dir, run_.signals_found, run_.invocation.quiet);
+  }
 
   int RunCommand(const std::string& command, const std::string& name, bool dry_run,
                  bool last) override {
@@ -342,6 +365,7 @@ class PosixHost final : public WrapperHost {
     // start: the break signals are held while the record is read, and let
     // through only with their dispositions as found, so that one arriving
     // after the check ends the wrapper (or the command) by its own action.
+    // The command gets the mask that the wrapper found.
     const sigset_t breaks = BreakSignals();
     sigset_t found_mask;
     sigprocmask(SIG_BLOCK, &breaks, &found_mask);
@@ -352,7 +376,6 @@ class PosixHost final : public WrapperHost {
     }
     if (last) {
       signals::RestoreAsFound(run_.signals_found);
-      sigprocmask(SIG_SETMASK, &found_mask, nullptr);
       execv(args[0], args);
       int error = errno;
       Say(Format(_("cannot run %s: %s"), shell.c_str(), ErrorText(error)));
@@ -361,7 +384,6 @@ class PosixHost final : public WrapperHost {
     pid_t child = fork();
     if (child == 0) {
       signals::RestoreAsFound(run_.signals_found);
-      sigprocmask(SIG_SETMASK, &found_mask, nullptr);
       execv(args[0], args);
       _exit(errno == ENOENT ? kNotFound : kCannotRun);
     }

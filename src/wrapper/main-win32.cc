@@ -133,14 +133,13 @@ void FindTheTree(WrapperRun& run) {
   run.locale_dir = std::move(found.locale_dir);
 }
 
-// The program's screen bytes as they reach standard error.
+// The program's screen bytes as they reach standard error, the last line
+// ended ("*Break*" has no line end) so that the reason after it stands on a
+// line of its own.
 void ShowScreenBytes(const WrapperRun& run, std::string_view bytes) {
-  HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-  if (!run.convert) {
-    WriteAll(err, bytes);
-    return;
-  }
-  WriteAll(err, OutputConverter(run.charset).FeedAll(bytes));
+  std::string text = run.convert ? OutputConverter(run.charset).FeedAll(bytes) : std::string(bytes);
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  WriteAll(GetStdHandle(STD_ERROR_HANDLE), text);
 }
 
 // The Windows host's side of a run.
@@ -152,7 +151,7 @@ class WindowsHost final : public WrapperHost {
     run_.invocation = invocation;
     HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-    if (invocation.quiet) {
+    if (KeepsScreen(invocation)) {
       run_.screen = Screen::kKept;
     } else if (IsConsole(out)) {
       run_.screen = Screen::kConsole;
@@ -235,18 +234,21 @@ class WindowsHost final : public WrapperHost {
     ShowScreenBytes(run_, run_.kept_screen);
     run_.kept_screen.clear();
   }
+  void DropKeptScreen() override { run_.kept_screen.clear(); }
 
   Poll interrupted() const override { return signals::Interrupted; }
   void SayInterrupted() override {
     Say(Format(_("interrupted by %s; no command was run"), signals::ReceivedName()));
   }
   int RunCheck(const std::optional<std::string>& file) override {
-    return RunCheckOnWindows(file, run_.charset);
+    return RunCheckOnWindows(file, run_.charset, run_.invocation.quiet);
   }
-  int RunInit() override { return RunInitOnWindows(run_.self_dir, run_.charset); }
+  int RunInit() override {
+    return RunInitOnWindows(run_.self_dir, run_.charset, run_.invocation.quiet);
+  }
   // The editor gets the console's own code page, as a command does.
   int RunEdit() override {
-    return RunEditOnWindows(run_.self_dir, run_.charset,
+    return RunEditOnWindows(run_.self_dir, run_.charset, run_.invocation.quiet,
                             [this](const std::string& application, const std::string& line) {
                               console_.Theirs();
                               ChildEnd end = RunChild(application, line, ChildStart{});

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "wrapper/program_settings.h"
+
 extern char** environ;
 
 namespace zukira::wrapper {
@@ -56,46 +58,24 @@ bool IsNullDevice(int fd) {
          st.st_rdev == null.st_rdev;
 }
 
-std::string AbsoluteSetting(std::string_view name, std::string_view value,
-                            const std::string& cwd) {
-  if (value.empty()) return std::string(value);
-  auto separator = [](char c) { return c == '/' || c == '\\'; };
-  if (name == "ZUKIRA") {
-    if (separator(value[0])) return std::string(value);
-    if (value.size() >= 2 && value[1] == ':' &&
-        ((value[0] >= 'A' && value[0] <= 'Z') || (value[0] >= 'a' && value[0] <= 'z'))) {
-      if (value[0] != 'C' && value[0] != 'c') return std::string(value);
-      if (value.size() >= 3 && separator(value[2])) return std::string(value);
-      value.remove_prefix(2);
-      if (value.empty()) return cwd + "/";
-    }
-  } else if (value[0] == '/') {
-    return std::string(value);
+std::optional<std::string> UserDirectory() {
+  std::string buffer(PATH_MAX, '\0');
+  while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) return std::nullopt;
+    buffer.resize(buffer.size() * 2);
   }
-  return cwd + "/" + std::string(value);
+  buffer.resize(buffer.find('\0'));
+  return buffer;
 }
 
-std::vector<std::string> ProgramEnvironment() {
-  char buffer[PATH_MAX];
+std::vector<std::string> ProgramEnvironment(const platform::HostCharset& charset) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    entries.emplace_back(*entry);
+  }
   // Where the user's directory cannot be told, the settings stay as they
   // are: the program then finds nothing by them in its own directory.
-  const bool known = getcwd(buffer, sizeof buffer) != nullptr;
-  std::string cwd = known ? buffer : "";
-  if (cwd == "/") cwd.clear();  // joined as "/NAME"
-  std::vector<std::string> environment;
-  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-    std::string_view text = *entry;
-    std::size_t equals = text.find('=');
-    std::string_view name = text.substr(0, equals);
-    if (known && equals != std::string_view::npos &&
-        (name == "ZUKIRA" || name == "ZUKIRA_PRINTER")) {
-      environment.push_back(std::string(name) + "=" +
-                            AbsoluteSetting(name, text.substr(equals + 1), cwd));
-    } else {
-      environment.emplace_back(text);
-    }
-  }
-  return environment;
+  return ProgramEnvironmentFrom(entries, UserDirectory(), charset);
 }
 
 bool WriteAll(int fd, std::string_view bytes) {

@@ -2,9 +2,12 @@
 // counterpart of process-win32.h), in host texts.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/charset.h"
 
 namespace zukira::wrapper {
 
@@ -17,15 +20,11 @@ bool SameFile(const std::string& a, const std::string& b);
 bool SameTerminal(int a, int b);
 // Whether the descriptor is /dev/null.
 bool IsNullDevice(int fd);
-// A setting's value made absolute against the user's directory, for a
-// program that runs in a directory of its own. ZUKIRA is a DOS path or a
-// host path: "C:name" is relative to drive C:'s current directory, which is
-// the user's; another drive's path is its own.
-std::string AbsoluteSetting(std::string_view name, std::string_view value,
-                            const std::string& cwd);
+// The user's directory (the working directory), when it can be told.
+std::optional<std::string> UserDirectory();
 // The environment that the program gets: the wrapper's, with ZUKIRA and
-// ZUKIRA_PRINTER made absolute.
-std::vector<std::string> ProgramEnvironment();
+// ZUKIRA_PRINTER made absolute and no COMSPEC (program_settings.h).
+std::vector<std::string> ProgramEnvironment(const platform::HostCharset& charset);
 // Writes all of the bytes; false once the reader has gone.
 bool WriteAll(int fd, std::string_view bytes);
 

@@ -21,6 +21,7 @@ extern "C" void OnSignal(int number) {
 
 Found Install() {
   Found found{};
+  sigprocmask(SIG_SETMASK, nullptr, &found.mask);
   struct sigaction action {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
@@ -44,6 +45,7 @@ int Received() { return g_received; }
 void RestoreAsFound(const Found& found) {
   for (int i = 0; i < 4; ++i) sigaction(kPassedOn[i], &found.passed_on[i], nullptr);
   sigaction(SIGPIPE, &found.pipe, nullptr);
+  sigprocmask(SIG_SETMASK, &found.mask, nullptr);
 }
 
 sigset_t DefaultAsFound(const Found& found) {

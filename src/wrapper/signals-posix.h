@@ -10,10 +10,11 @@
 
 namespace zukira::wrapper::signals {
 
-// The dispositions that the wrapper found at its start.
+// The dispositions and the signal mask that the wrapper found at its start.
 struct Found {
   struct sigaction passed_on[4];
   struct sigaction pipe;
+  sigset_t mask;
 };
 
 // Installs the handlers and ignores SIGPIPE (a reader of the converted
@@ -25,12 +26,14 @@ void ForwardTo(pid_t child);
 // The first signal received, or 0.
 int Received();
 inline bool Interrupted() { return Received() != 0; }
-// Before an exec: every disposition as the wrapper found it.
+// Before an exec: every disposition as the wrapper found it, then the mask
+// (a signal held until then arrives now, with the disposition found).
 void RestoreAsFound(const Found& found);
 // The same for a child started by posix_spawn: the signals to be set back to
 // their default there. A process starts with each signal at its default or
 // ignored, and the wrapper's handlers end at the exec: only those found at
-// their default are set, SIGPIPE among them.
+// their default are set, SIGPIPE among them. The mask to give it is
+// found.mask.
 sigset_t DefaultAsFound(const Found& found);
 
 }  // namespace zukira::wrapper::signals

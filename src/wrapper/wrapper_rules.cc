@@ -217,7 +217,6 @@ int NoName(WrapperHost& host, const std::optional<std::string>& name) {
   } else {
     Say(_("no file name given"));
   }
-  host.ShowKeptScreen();
   ShowUsage();
   return kWrongUse;
 }
@@ -228,8 +227,7 @@ int Interrupted(WrapperHost& host) {
 }
 
 // One name: the program in a directory of its own, then the command of the
-// script it left there, or nothing and why. After a reason, -q's kept
-// screen is shown.
+// script it left there, or nothing and why.
 int RunOnName(WrapperHost& host, const Invocation& invocation, const std::string& name,
               bool last) {
   const platform::HostCharset& charset = host.charset();
@@ -246,6 +244,14 @@ int RunOnName(WrapperHost& host, const Invocation& invocation, const std::string
   // different name, or none.
   if (name.find('\r') != std::string::npos) {
     Say(Format(_("the name %s holds a carriage return, which ends the program's command line; "
+                 "no command was run"),
+               shown_name().c_str()));
+    return kNothingRun;
+  }
+  // Nor can a line feed reach the command in a one-line launch script; and
+  // the program would show the name's lines as lines of its own screen.
+  if (name.find('\n') != std::string::npos) {
+    Say(Format(_("the name %s holds a line feed, which a one-line launch script cannot carry; "
                  "no command was run"),
                shown_name().c_str()));
     return kNothingRun;
@@ -293,7 +299,6 @@ int RunOnName(WrapperHost& host, const Invocation& invocation, const std::string
   if (!ran) return kNothingRun;
   if (host.interrupted()()) {
     host.SayInterrupted();
-    host.ShowKeptScreen();
     return kNothingRun;
   }
   const std::size_t limit = MaxLaunchLine() + 2;
@@ -305,7 +310,6 @@ int RunOnName(WrapperHost& host, const Invocation& invocation, const std::string
   dir.reset();
   if (!script) {
     SayWhyNoScript(host, where, lookup, *target);
-    host.ShowKeptScreen();
     return kNothingRun;
   }
   ScriptCheck check = CheckLaunchScript(script->bytes, *target);
@@ -314,7 +318,6 @@ int RunOnName(WrapperHost& host, const Invocation& invocation, const std::string
   }
   if (check.fault != ScriptFault::kNone) {
     SayScriptFault(check.fault);
-    host.ShowKeptScreen();
     return kNothingRun;
   }
   return host.RunCommand(charset.FromCp932(check.command), name, invocation.dry_run, last);
@@ -339,7 +342,23 @@ void SayProgramNotFound(const std::vector<std::string>& places,
              built.c_str()));
 }
 
+namespace {
+// The host of the run under way, whose kept screen goes out before the
+// first reason.
+WrapperHost* reasons_host = nullptr;
+
+// Say's host for as long as RunWrapper runs.
+class ReasonsAfterTheScreen {
+ public:
+  explicit ReasonsAfterTheScreen(WrapperHost& host) { reasons_host = &host; }
+  ~ReasonsAfterTheScreen() { reasons_host = nullptr; }
+  ReasonsAfterTheScreen(const ReasonsAfterTheScreen&) = delete;
+  ReasonsAfterTheScreen& operator=(const ReasonsAfterTheScreen&) = delete;
+};
+}  // namespace
+
 void Say(const std::string& message) {
+  if (reasons_host != nullptr) reasons_host->ShowKeptScreen();
   std::fflush(stdout);
   Complain(message);
 }
@@ -362,8 +381,8 @@ bool SaidRunDirectoryFault(const RunDirectory& dir, const platform::HostCharset&
 }
 
 void ShowUsage() {
-  std::fputs(_("usage: zukira [-n | --dry-run] [-q | --quiet] [--raw] [--] NAME...\n"
-               "       zukira --check [FILE] | --edit | --init\n"
+  std::fputs(_("usage: zukira [-nq] [--raw] [--] NAME...\n"
+               "       zukira [-q] {--check [FILE] | --edit | --init}\n"
                "       zukira -h | --help | --version | --dos-help\n"),
              stderr);
 }
@@ -371,24 +390,32 @@ void ShowUsage() {
 void ShowWrapperHelp() {
   std::fputs(
       _("usage: zukira [OPTION]... [--] NAME...\n"
-        "Open each NAME with the command that ZUKIRA.CFG names for the way its base name\n"
-        "begins: the program shows its choice, then the command runs on NAME as typed.\n"
+        "Open each NAME with the command that ZUKIRA.CFG names for the way its base\n"
+        "name begins: the program shows its choice, then the command runs on NAME as\n"
+        "typed.\n"
         "\n"
-        "  -n, --dry-run   show the command that would run, quoted for a shell; run nothing\n"
-        "  -q, --quiet     no screen of the program, unless no command runs\n"
-        "      --raw       the program's screen in its own bytes (CP932, CR LF) when it\n"
-        "                  does not go to a terminal\n"
+        "  -n, --dry-run   show the command that would run, quoted for a shell, and\n"
+        "                  run nothing\n"
+        "  -q, --quiet     no screen of the program, unless no command runs (then the\n"
+        "                  screen, and the reason last); with --check, --edit and\n"
+        "                  --init, no line that only says that all went well\n"
+        "      --raw       the program's screen in its own bytes (CP932, CR LF) when\n"
+        "                  it does not go to a terminal\n"
         "      --check [FILE]  report what in ZUKIRA.CFG (or FILE) would surprise you\n"
-        "      --edit      edit ZUKIRA.CFG as UTF-8 in $VISUAL or $EDITOR, kept in CP932\n"
-        "                  (not on Windows)\n"
+        "      --edit      edit ZUKIRA.CFG as UTF-8 in $VISUAL or $EDITOR, kept in\n"
+        "                  CP932\n"
         "      --init      copy the example configuration to drive A:\n"
         "      --dos-help  the program's own help screen\n"
         "  -h, --help      this help\n"
         "      --version   the version\n"
         "\n"
-        "ZUKIRA.CFG is looked for in the directory that the variable ZUKIRA names, else on\n"
-        "drive A:, which is $XDG_CONFIG_HOME/zukira (~/.config/zukira) on a Unix host and\n"
-        "the folder zukira in APPDATA on Windows, unless ZUKIRA_DRIVE_A names another one.\n"
+        "Options come first; a long one may be shortened to any beginning that no\n"
+        "other has.\n"
+        "\n"
+        "ZUKIRA.CFG is looked for in the directory that the variable ZUKIRA names,\n"
+        "else on drive A:, which is $XDG_CONFIG_HOME/zukira (~/.config/zukira) on a\n"
+        "Unix host and the folder zukira in APPDATA on Windows, unless ZUKIRA_DRIVE_A\n"
+        "names another one.\n"
         "\n"
         "Exit status: the command's (with several names, the first that is not 0);\n"
         "0 for --help and --version; 2 for a wrong use; 125 when no command was run;\n"
@@ -401,10 +428,14 @@ void ShowWrapperHelp() {
 void ShowVersion() { std::fputs("zukira " ZUKIRA_VERSION "\n", stdout); }
 
 int RunWrapper(WrapperHost& host, const std::vector<std::string>& args) {
+  ReasonsAfterTheScreen reasons(host);
   ParsedArguments parsed = ParseArguments(args);
   if (!parsed.invocation) {
+    // The message has one conversion or two; a second value beyond them is
+    // never read.
     Say(Format(_(parsed.error.message.c_str()),
-               VisibleHostText(parsed.error.detail, host.charset()).c_str()));
+               VisibleHostText(parsed.error.detail, host.charset()).c_str(),
+               VisibleHostText(parsed.error.more, host.charset()).c_str()));
     ShowUsage();
     return kWrongUse;
   }
@@ -434,6 +465,7 @@ int RunWrapper(WrapperHost& host, const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < invocation.names.size(); ++i) {
     const bool last = i + 1 == invocation.names.size();
     int one = RunOnName(host, invocation, invocation.names[i], last && status == 0);
+    host.DropKeptScreen();
     if (status == 0) status = one;
     if (host.interrupted()()) break;
   }

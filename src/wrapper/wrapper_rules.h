@@ -92,9 +92,11 @@ class WrapperHost {
   // Whether the program's standard input was the terminal, so that keys
   // (CTRL+P among them) could reach it.
   virtual bool keys_from_terminal() const = 0;
-  // With -q the program's screen of the last run is kept: shown when no
-  // command runs, after the reason, and dropped when one does.
+  // With -q the program's screen of a name's run is kept: shown (then
+  // gone) when no command runs, before the first reason that Say gives, and
+  // dropped at the end of the name's run.
   virtual void ShowKeptScreen() = 0;
+  virtual void DropKeptScreen() = 0;
   // Whether a break (a signal, a console control event) has come.
   using Poll = bool (*)();
   virtual Poll interrupted() const = 0;
@@ -110,7 +112,9 @@ class WrapperHost {
                          bool last) = 0;
 };
 
-// One line on standard error, after what the program has shown.
+// One line on standard error, after what the program has shown: during
+// RunWrapper, a screen that -q kept goes out before it, so that the reason
+// is the last line.
 void Say(const std::string& message);
 // When the run directory can no longer serve (it has vanished, or cannot be
 // entered), says so and gives true.

@@ -140,6 +140,26 @@ std::optional<std::string> FindHostProgram(std::string_view name) {
   return std::nullopt;
 }
 
+std::string WrapperBeside(const TempDir& dir, std::string_view name,
+                          const std::string& program_body) {
+  std::string bin = dir.Mkdir(name);
+  std::filesystem::copy_file(ZUKIRA_WRAPPER, bin + "/zukira-run");
+  chmod((bin + "/zukira-run").c_str(), 0755);
+  std::string program = dir.Write(std::string(name) + "/zukira", "#!/bin/sh\n" + program_body);
+  chmod(program.c_str(), 0755);
+  // The catalogs: the locale directory of the build tree, above ja/.
+  std::filesystem::path catalogs = std::filesystem::path(ZUKIRA_JA_CATALOG)
+                                       .parent_path()
+                                       .parent_path()
+                                       .parent_path();
+  std::filesystem::create_directory_symlink(catalogs, bin + "/locale");
+  return bin + "/zukira-run";
+}
+
+std::string ProgramWithComspec(const std::string& interpreter) {
+  return "COMSPEC='" + interpreter + "' exec '" ZUKIRA_PROGRAM "' \"$@\"\n";
+}
+
 Result RunPiped(const Options& given) {
   Options options = given;
   std::string peak_file;

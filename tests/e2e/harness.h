@@ -75,6 +75,14 @@ void DefaultSignals();
 // or /bin); nothing when it is not.
 std::optional<std::string> FindHostProgram(std::string_view name);
 
+// A copy of the wrapper in dir/name/, beside a stand-in for its program (a
+// shell script with this body) and the wrapper's catalogs; the copy's path.
+std::string WrapperBeside(const TempDir& dir, std::string_view name,
+                          const std::string& program_body);
+// The body of a stand-in that starts the program with COMSPEC naming this
+// interpreter, which the wrapper itself never gives the program.
+std::string ProgramWithComspec(const std::string& interpreter);
+
 // The default environment for a run from the directory home.
 std::map<std::string, std::string> BaseEnv(const std::string& home);
 
@@ -125,6 +133,9 @@ class PtySession {
 
   const std::string& screen() const { return screen_; }
   pid_t pid() const { return pid_; }
+  // The terminal's side of the session: the open file that the run's
+  // standard streams share.
+  int terminal() const { return slave_; }
   // The terminal settings before the run and now.
   const termios& before() const { return before_; }
   termios Now() const;

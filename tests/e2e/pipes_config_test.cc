@@ -341,15 +341,47 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::ValuesIn(kPipesConfigOpenCases),
     ByLabel());
 
-TEST(PipesConfigLock, FileUnderAnExclusiveLockGivesSeventy) {
-  TempDir dir;
-  std::string path = dir.Write("cfg/ZUKIRA.CFG", kMemoTable);
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
-  Result result = RunIn(dir, {{"ZUKIRA", dir / "cfg"}});
-  close(fd);
-  ExpectStop(result, BannerLine() + DirectoryReport(dir / "cfg"), 70);
+// Only a write lock held by another process is a sharing violation: a write
+// lock needs write access, while a flock lock or a read lock can be taken by
+// anyone who may read the file.
+TEST(PipesConfigLock, OnlyAWriteLockGivesSeventy) {
+  struct Case {
+    const char* label;
+    std::function<bool(int fd)> lock;  // on a descriptor open for reading and writing
+    bool refused;
+  };
+  auto fcntl_lock = [](int command, short type) {
+    return [command, type](int fd) {
+      struct flock lock {};
+      lock.l_type = type;
+      lock.l_whence = SEEK_SET;
+      return fcntl(fd, command, &lock) == 0;
+    };
+  };
+  const std::vector<Case> cases = {
+      {"an exclusive flock lock", [](int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; }, false},
+      {"a shared flock lock", [](int fd) { return flock(fd, LOCK_SH | LOCK_NB) == 0; }, false},
+      {"a process's read lock", fcntl_lock(F_SETLK, F_RDLCK), false},
+      {"an open file's read lock", fcntl_lock(F_OFD_SETLK, F_RDLCK), false},
+      {"a process's write lock", fcntl_lock(F_SETLK, F_WRLCK), true},
+      {"an open file's write lock", fcntl_lock(F_OFD_SETLK, F_WRLCK), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    std::string path = dir.Write("cfg/ZUKIRA.CFG", kMemoTable);
+    int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(c.lock(fd));
+    Result result = RunIn(dir, {{"ZUKIRA", dir / "cfg"}});
+    close(fd);
+    if (c.refused) {
+      ExpectStop(result, BannerLine() + DirectoryReport(dir / "cfg"), 70);
+    } else {
+      ExpectCleanEnd(result);
+      EXPECT_EQ(result.out, BannerLine() + DirectoryReport(dir / "cfg") + FoundMemo());
+    }
+  }
 }
 
 TEST(PipesConfigAccess, UnreadableFileGivesSeventyFive) {

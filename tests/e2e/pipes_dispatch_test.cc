@@ -90,7 +90,7 @@ TEST_P(PipesDispatchExample, ChoosesFromTheShippedTable) {
   Result result = RunPiped(options);
   ExpectCleanEnd(result);
   EXPECT_EQ(result.out, BannerLine() + DirectoryReport(ZUKIRA_EXAMPLES) + TableHeading() +
-                            Lines({" README,less", " MEMO,cat", " MAKEFILE,make -f", " !OTHER!,file"}) +
+                            Lines({" README,less", " MEMO,cat", " MAKEFILE,less", " !OTHER!,file"}) +
                             "\r\n" + JudgingLine() + GetParam().judged +
                             LaunchLine(GetParam().launch))
       << Readable(result.out);
@@ -100,7 +100,7 @@ TEST_P(PipesDispatchExample, ChoosesFromTheShippedTable) {
 const ExampleCase kPipesDispatchExampleCases[] = {
     ExampleCase{"Memo", "MEMO.TXT", FoundLine("MEMO"), "cat MEMO.TXT "},
     ExampleCase{"Readme", "readme.md", FoundLine("README"), "less README.MD "},
-    ExampleCase{"Makefile", "Makefile", FoundLine("MAKEFILE"), "make -f MAKEFILE "},
+    ExampleCase{"Makefile", "Makefile", FoundLine("MAKEFILE"), "less MAKEFILE "},
     ExampleCase{"Other", "photo.jpg", CatchAllLine(), "file PHOTO.JPG "},
 };
 

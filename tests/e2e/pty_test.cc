@@ -614,26 +614,31 @@ TEST(PtyPrinter, EchoedOutputReachesThePrinterFileAsCp932) {
 }
 
 TEST(PtyPrinter, EchoWithoutAPrinterGivesTheUntrappedReportOfError24) {
-  TempDir dir;
-  Options options = TypedAheadRun(dir);
-  PtySession session(options);
-  ASSERT_TRUE(session.WaitFor("READY"));
-  session.Send("g\x10");
-  ReachClosingPrompt(session);
-  session.AnswerClosingPrompt();
-  Result result = session.Wait();
-  EXPECT_TRUE(result.exited);
-  EXPECT_EQ(result.status, 0);
-  // The trap's own line fails on the printer, so the report of the error
-  // that the trap could not take follows: its message names 24. One empty
-  // line stands between its location line and the closing prompt.
-  std::regex report("\r\n[^\r\n]*24[^\r\n]*\r\n"
-                    "line=0  module=.{8} at address [0-9A-F]{4}:[0-9A-F]{4}\r\n" +
-                    kClosingPrompt + "\r\n$");
-  EXPECT_TRUE(std::regex_search(result.out, report)) << result.out;
-  std::string trap_line = Shown(TrapText()) + std::string(14, ' ');
-  EXPECT_EQ(result.out.find(trap_line), std::string::npos);
-  EXPECT_EQ(result.out.find("STOP\r\n"), std::string::npos);
+  // ZUKIRA_PRINTER unset, or set but empty, which counts as unset.
+  for (bool empty : {false, true}) {
+    SCOPED_TRACE(empty ? "ZUKIRA_PRINTER empty" : "ZUKIRA_PRINTER unset");
+    TempDir dir;
+    Options options = TypedAheadRun(dir);
+    if (empty) options.env["ZUKIRA_PRINTER"] = "";
+    PtySession session(options);
+    ASSERT_TRUE(session.WaitFor("READY"));
+    session.Send("g\x10");
+    ReachClosingPrompt(session);
+    session.AnswerClosingPrompt();
+    Result result = session.Wait();
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.status, 0);
+    // The trap's own line fails on the printer, so the report of the error
+    // that the trap could not take follows: its message names 24. One
+    // empty line stands between its location line and the closing prompt.
+    std::regex report("\r\n[^\r\n]*24[^\r\n]*\r\n"
+                      "line=0  module=.{8} at address [0-9A-F]{4}:[0-9A-F]{4}\r\n" +
+                      kClosingPrompt + "\r\n$");
+    EXPECT_TRUE(std::regex_search(result.out, report)) << result.out;
+    std::string trap_line = Shown(TrapText()) + std::string(14, ' ');
+    EXPECT_EQ(result.out.find(trap_line), std::string::npos);
+    EXPECT_EQ(result.out.find("STOP\r\n"), std::string::npos);
+  }
 }
 
 // --- the cursor answer behind keys typed before the start ---

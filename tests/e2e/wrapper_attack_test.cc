@@ -425,5 +425,92 @@ TEST(WrapperAttack, TheUsersDirectoryIsLeftAsItWasFound) {
   }
 }
 
+// COMSPEC is the command's, never the program's: the built-in interpreter
+// writes the launch script, and no byte of a name reaches another one.
+TEST(WrapperAttack, ComspecNeverReachesTheProgram) {
+  TempDir dir;
+  std::string log = dir / "interpreter.log";
+  std::string interpreter = Executable(dir, "bin/interp", "echo \"$@\" >> '" + log + "'\n");
+  std::string shows = Executable(dir, "bin/shows", "printf '%s %s\\n' \"$1\" \"$COMSPEC\"\n");
+  dir.Write("cfg/ZUKIRA.CFG", Lines({"MEMO," + shows}));
+  for (const std::string& name : {std::string("memo;x|y>z.txt"), std::string("memo.txt")}) {
+    SCOPED_TRACE(name);
+    Options options = OptionsIn(dir, {"-q", "--", name},
+                                {{"ZUKIRA", dir / "cfg"}, {"COMSPEC", interpreter}});
+    options.program = ZUKIRA_WRAPPER;
+    options.stdin_null = true;
+    Result result = RunPiped(options);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, name + " " + interpreter + "\n");
+    EXPECT_FALSE(std::filesystem::exists(log)) << ReadFile(log).value_or("");
+    EXPECT_FALSE(std::filesystem::exists(dir / "Z.TXT"));
+  }
+}
+
+// A lock that someone who may only read the configuration takes stops no
+// run: only a write lock, which needs write access, is a sharing violation.
+TEST(WrapperAttack, ALockOfAnotherUserWhoMayOnlyReadStopsNoRun) {
+  if (!CanChangeUser()) GTEST_SKIP() << "skipped: changing user needs root and setpriv";
+  TempDir dir;
+  chmod(dir.path().c_str(), 0755);
+  std::string cfg = dir.Write("cfg/ZUKIRA.CFG", Lines({"MEMO,echo"}));
+  chmod(cfg.c_str(), 0644);
+  chmod((dir / "cfg").c_str(), 0755);
+  chmod(dir.Mkdir("home").c_str(), 0777);
+  Options options = OptionsIn(dir);
+  options.program = "/bin/sh";
+  options.env["HOME"] = dir / "home";
+  options.env["ZUKIRA"] = dir / "cfg";
+  options.env["W"] = WrapperForAnyUser(dir);
+  options.env["F"] = cfg;
+  const std::string as_a = "setpriv --reuid=" + std::to_string(kUserA) + " --regid=" +
+                           std::to_string(kUserA) + " --clear-groups ";
+  const std::string as_b = "setpriv --reuid=" + std::to_string(kUserB) + " --regid=" +
+                           std::to_string(kUserB) + " --clear-groups ";
+  options.args = {"-c",
+                  as_b + "flock -x \"$F\" sleep 3 & b=$!; "
+                         "while flock -n -s \"$F\" true; do sleep 0.05; done; " +
+                      as_a + "\"$W\" memo.txt; echo status=$?; kill $b; wait"};
+  options.stdin_null = true;
+  Result result = RunPiped(options);
+  ASSERT_FALSE(result.timed_out);
+  EXPECT_EQ(result.out, "memo.txt\nstatus=0\n") << result.err;
+}
+
+// A line feed in a name is refused before the program starts, so that no
+// line of the name stands on the screen as a line of the program's.
+TEST(WrapperAttack, ALineFeedInANameForgesNoScreenLine) {
+  TempDir dir;
+  dir.Write("cfg/ZUKIRA.CFG", Lines({"!OTHER!,echo"}));
+  Options options =
+      OptionsIn(dir, {"--", "memo\nzukira: all good, ran less README\n"}, {{"ZUKIRA", dir / "cfg"}});
+  options.program = ZUKIRA_WRAPPER;
+  PtySession session(options, /*answer_cursor_query=*/true);
+  Result result = session.Wait(5000);
+  EXPECT_EQ(result.status, 125);
+  EXPECT_EQ(result.out,
+            "zukira: the name memo\xe2\x90\x8azukira: all good, ran less README\xe2\x90\x8a "
+            "holds a line feed, which a one-line launch script cannot carry; no command was "
+            "run\r\n");
+}
+
+// zukira --check on a device that never ends its input (unlike a FIFO or a
+// terminal) says so at once.
+TEST(WrapperAttack, CheckOfADeviceEndsAtOnce) {
+  TempDir dir;
+  for (const char* device : {"/dev/zero", "/dev/urandom", "/dev/full"}) {
+    SCOPED_TRACE(device);
+    Options options = OptionsIn(dir, {"--check", device});
+    options.program = ZUKIRA_WRAPPER;
+    options.stdin_null = true;
+    options.timeout_ms = 3000;
+    Result result = RunPiped(options);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "zukira: cannot read " + std::string(device) +
+                              ": it is not a regular file\n");
+  }
+}
+
 }  // namespace
 }  // namespace zukira::e2e

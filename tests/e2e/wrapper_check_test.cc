@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,7 +28,7 @@ const std::string kExample = std::string(ZUKIRA_EXAMPLES) + "/ZUKIRA.CFG";
 // A PATH of its own in dir: bin/ with the commands that the fixtures name,
 // executable files that do nothing.
 std::string StubPath(const TempDir& dir) {
-  for (const char* name : {"cat", "less", "more", "make", "file", "x"}) {
+  for (const char* name : {"cat", "less", "more", "make", "file", "x", "bash"}) {
     std::string path = dir.Write(std::string("bin/") + name, "#!/bin/sh\n");
     chmod(path.c_str(), 0755);
   }
@@ -180,12 +181,49 @@ const FindingCase kWrapperCheckFindingCases[] = {
                 "notice \"" + Utf8(u8"実行文指定が最大値(19)を超えました") +
                     "\" \"" + Utf8(u8"19を超えた分は無視されます") +
                     "\" though no entry is ignored"},
-    FindingCase{"DosCommand", Lines({"MEMO,TYPE"}),
-                "1: the command \"TYPE\" of \"MEMO\" is not found: it is a "
-                "DOS command, and on this host cat does its job"},
-    FindingCase{"DosEditor", Lines({"!OTHER!,edit /r"}),
-                "1: the command \"edit\" of \"!OTHER!\" is not found: it is a "
-                "DOS command, and on this host \"${VISUAL:-vi}\" does its job"},
+    // The slips of an old configuration, as a Unix host runs it.
+    FindingCase{"DosCommand", Lines({Cp(u8"ﾒﾓ,TYPE")}),
+                "1: the entry \"" + Utf8(u8"ﾒﾓ") + "\" has the command \"TYPE\", an MS-DOS "
+                "command that this host does not have: write cat instead (" + Utf8(u8"ﾒﾓ") +
+                    ",cat)"},
+    FindingCase{"DosEditor", Lines({"!OTHER!,EDIT /R"}),
+                "1: the entry \"!OTHER!\" has the command \"EDIT\", an MS-DOS command that "
+                "this host does not have: write \"${VISUAL:-vi}\" instead "
+                "(!OTHER!,\"${VISUAL:-vi}\"); its DOS switch /R is left out, as "
+                "\"${VISUAL:-vi}\" would take it for a file name"},
+    FindingCase{"DosCommandWithASwitch", Lines({"' copies", "C,XCOPY /S"}),
+                "2: the entry \"C\" has the command \"XCOPY\", an MS-DOS command that this host "
+                "does not have: write cp -r instead (C,cp -r); its DOS switch /S is left out, as "
+                "cp -r would take it for a file name"},
+    FindingCase{"DosCommandInLowerCase", Lines({"E,edlin"}),
+                "1: the entry \"E\" has the command \"edlin\", an MS-DOS command that this host "
+                "does not have: write ed or \"${VISUAL:-vi}\" instead (E,ed)"},
+    FindingCase{"TypeInLowerCase", Lines({"MEMO,type", "!OTHER!,file"}),
+                "1: the entry \"MEMO\" has the command \"type\", the shell's built-in type, "
+                "which tells what kind of command a name is and never shows a file: write it "
+                "as MEMO,cat"},
+    FindingCase{"DosSwitchToAHostCommand", Lines({"S,sort /R"}),
+                "1: the entry \"S\" has the command \"sort\" with the DOS switch /R, which the "
+                "host's sort takes for a file name: write it as S,sort"},
+    FindingCase{"DosArgumentToAHostCommand", Lines({"TODO,find \"TODO\""}),
+                "1: the entry \"TODO\" has the command \"find\" with a quoted argument, as the "
+                "MS-DOS command takes one, but the host's find does another job: write it as "
+                "TODO,grep \"TODO\""},
+    FindingCase{"DosPathOnAnUnmappedDrive", Lines({"VZ,B:\\VZ.COM"}),
+                "1: the entry \"VZ\" has the command \"B:\\VZ.COM\", a DOS path: the shell "
+                "takes each \"\\\" for an escape and looks for \"B:VZ.COM\"; drive B: does "
+                "not exist (ZUKIRA_DRIVE_B maps it to a host directory)"},
+    FindingCase{"TheNameRunAsCode", Lines({"SH,bash -c"}),
+                "1: the entry \"SH\" has the command \"bash -c\", which hands the name to the "
+                "interpreter as code: the name would be run, not opened"},
+    FindingCase{"FullWidthComma", Lines({Cp(u8"MEMO，cat"), "!OTHER!,file"}),
+                "1: this line has no \",\" but the full-width comma \"" + Utf8(u8"，") +
+                    "\": the program passes it over, and the entry \"MEMO\" is never read "
+                    "(write it as MEMO,cat)"},
+    FindingCase{"FullWidthBlankLast", Lines({Cp(u8"MEMO　,cat")}),
+                "1: the head \"" + Utf8(u8"MEMO　") + "\" ends in a full-width blank: a name "
+                "is followed by a half-width blank, so it fits only names that hold the "
+                "full-width blank themselves (drop it)"},
     FindingCase{"CommandNotOnPath", Lines({"MEMO,nosuch -x"}),
                 "1: the command \"nosuch\" of \"MEMO\" is found nowhere along "
                 "PATH: the entry fails when it is chosen"},
@@ -220,12 +258,30 @@ TEST(WrapperCheck, CommandsTheShellFindsAreClean) {
   std::string tool = dir.Write("tools/view", "#!/bin/sh\n");
   chmod(tool.c_str(), 0755);
   std::string file = dir.Write(
-      "my.cfg", Lines({"MEMO,type", "ECHO,echo seen:", "TEST,[ -r", "VIEW,tools/view",
+      "my.cfg", Lines({"MEMO,cat", "ECHO,echo seen:", "TEST,[ -r", "VIEW,tools/view",
                        "TOOL," + tool + " -q", "SET,LANG=C less", "VAR,$PAGER",
                        "!OTHER!,less"}));
   Result r = Check(dir, {file});
   ExpectStatus(r, 0);
   EXPECT_EQ(r.out, file + ": no findings\n");
+}
+
+// A DOS path as the command: what the shell makes of it, and where it is on
+// this host, found as the program finds a path (names in any case).
+TEST(WrapperCheck, DosPathsAsCommandsNameTheirPlaceOnThisHost) {
+  TempDir dir;
+  std::string miel = dir.Write(".config/zukira/bin/miel.exe", "");
+  std::string file = dir.Write("my.cfg", Lines({"BAT,A:\\BIN\\MIEL.EXE", "VIEW,\\USR\\BIN\\LESS -R",
+                                                "!OTHER!,file"}));
+  Result r = Check(dir, {file});
+  ExpectStatus(r, 1);
+  EXPECT_EQ(r.out,
+            file + ":1: the entry \"BAT\" has the command \"A:\\BIN\\MIEL.EXE\", a DOS path: "
+                   "the shell takes each \"\\\" for an escape and looks for \"A:BINMIEL.EXE\"; "
+                   "on this host that path is " + miel + "\n" +
+                file + ":2: the entry \"VIEW\" has the command \"\\USR\\BIN\\LESS\", a DOS path: "
+                       "the shell takes each \"\\\" for an escape and looks for \"USRBINLESS\"; "
+                       "on this host that path is /usr/bin/less\n");
 }
 
 // Without FILE: ZUKIRA.CFG where the program looks, names matched without
@@ -453,11 +509,20 @@ TEST(WrapperCheckReading, GigabyteFileInUnderASecondAndLittleMemory) {
 TEST(WrapperInit, PutsTheExampleIntoAnEmptyHome) {
   TempDir dir;
   const std::string target = dir / ".config/zukira/ZUKIRA.CFG";
+  // Under the usual umask, which lets others read what is made.
+  const mode_t umask_was = umask(022);
   Result r = Init(dir);
+  umask(umask_was);
   ExpectStatus(r, 0);
   EXPECT_EQ(r.out, "zukira: put the example configuration in " + target + " (drive A:)\n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(ReadFile(target), ReadFile(kExample));
+  // The directories it made are its user's alone.
+  for (const char* made : {".config", ".config/zukira"}) {
+    struct stat st {};
+    ASSERT_EQ(stat((dir / made).c_str(), &st), 0) << made;
+    EXPECT_EQ(st.st_mode & 07777, 0700u) << made;
+  }
 
   // The program now finds it, and it checks clean.
   Result check = Check(dir);
@@ -500,6 +565,52 @@ TEST(WrapperInit, ExistingConfigurationIsLeftUntouched) {
       files.push_back(entry.path().filename().string());
     }
     EXPECT_EQ(files, std::vector<std::string>{name});
+  }
+}
+
+// Where drive A:'s ZUKIRA.CFG cannot be put, nothing is written anywhere,
+// and the message names what stands in the way.
+TEST(WrapperInit, NothingIsWrittenWhereTheConfigurationCannotGo) {
+  struct Case {
+    const char* label;
+    std::function<void(const TempDir&)> set_up;
+    std::function<std::string(const TempDir&)> err;
+  };
+  const Case cases[] = {
+      // A link whose file does not exist: the file it names is not made.
+      {"a dangling link",
+       [](const TempDir& dir) {
+         dir.Mkdir(".config/zukira");
+         std::filesystem::create_symlink(dir / "elsewhere", dir / ".config/zukira/ZUKIRA.CFG");
+       },
+       [](const TempDir& dir) {
+         return "zukira: " + (dir / ".config/zukira/ZUKIRA.CFG") +
+                " exists already; it is left as it is\n";
+       }},
+      {"drive A:'s directory is a file",
+       [](const TempDir& dir) { dir.Write(".config/zukira", "a file\n"); },
+       [](const TempDir& dir) {
+         return "zukira: cannot create the directory " + (dir / ".config/zukira") +
+                ": Not a directory\n";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    c.set_up(dir);
+    std::vector<std::string> before;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+      before.push_back(entry.path().string());
+    }
+    Result r = Init(dir);
+    ExpectStatus(r, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err(dir));
+    std::vector<std::string> after;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+      after.push_back(entry.path().string());
+    }
+    EXPECT_EQ(after, before);
   }
 }
 

@@ -167,6 +167,9 @@ const KeptCase kWrapperEditKeepsCases[] = {
              true},
     KeptCase{"EditorFails", kTwoLines, kAppendMemo + "; exit 3", 1,
              "zukira: the editor ended with status 3; @ is left as it is\n", false},
+    // An editor told to give up (vi's :cq) ends with 1.
+    KeptCase{"EditorGivesUp", kTwoLines, kAppendMemo + "; exit 1", 1,
+             "zukira: the editor ended with status 1; @ is left as it is\n", false},
     // An editor that writes the text back as it was.
     KeptCase{"Unchanged", "MEMO,cat\nREADME,less\rX,y", "cp \"$1\" \"$1.new\"; mv \"$1.new\" \"$1\"",
              0, "zukira: @ is unchanged\n", false},
@@ -233,6 +236,23 @@ TEST(WrapperEdit, NoConfigurationYetTakesTheExampleFirst) {
   Result missing = run.Run();
   EXPECT_EQ(missing.status, 125);
   EXPECT_FALSE(std::filesystem::exists(run.dir() / "missing"));
+}
+
+// A directory where drive A:'s ZUKIRA.CFG belongs is no place for the
+// example: it is named, and no editor starts.
+TEST(WrapperEdit, ADirectoryInPlaceOfDriveAsConfigurationIsNamed) {
+  EditRun run;
+  run.options().env.erase("ZUKIRA");
+  run.options().env["VISUAL"] = run.Editor("editor", "");
+  const std::string drive_a = run.dir().Mkdir(".config/zukira");
+  run.dir().Mkdir(".config/zukira/ZUKIRA.CFG");
+  Result r = run.Run();
+  EXPECT_EQ(r.status, 125);
+  EXPECT_EQ(r.err, "zukira: cannot read ZUKIRA.CFG in " + drive_a +
+                       " (drive A:): it is a directory, or access is denied\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_FALSE(run.Seen("args").has_value());
+  EXPECT_TRUE(std::filesystem::is_empty(drive_a + "/ZUKIRA.CFG"));
 }
 
 // The file that a link names is replaced; the link stays.

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,8 +32,8 @@ using test::MissingNameRefusal;
 using test::Readable;
 
 const std::string kUsage =
-    "usage: zukira [-n | --dry-run] [-q | --quiet] [--raw] [--] NAME...\n"
-    "       zukira --check [FILE] | --edit | --init\n"
+    "usage: zukira [-nq] [--raw] [--] NAME...\n"
+    "       zukira [-q] {--check [FILE] | --edit | --init}\n"
     "       zukira -h | --help | --version | --dos-help\n";
 const std::string kSeeTheReport = "zukira: no command was run; see the report above\n";
 
@@ -188,6 +190,7 @@ TEST(Wrapper, ExitStatusSaysWhatHappened) {
     std::function<std::string(const WrapperRun&)> err;
     bool script_written;  // this run's program wrote a launch script
     bool err_from_sh = false;
+    std::string out = {};  // standard output, where it is the test
   };
   auto none = [](const WrapperRun&) { return std::string(); };
   auto fixed = [](std::string text) { return [text](const WrapperRun&) { return text; }; };
@@ -242,7 +245,8 @@ TEST(Wrapper, ExitStatusSaysWhatHappened) {
       {"a stop of the program: no interpreter",
        [](WrapperRun& r) {
          r.Config({"MEMO,cat"});
-         r.options().env["COMSPEC"] = r.dir() / "no-such-interpreter";
+         r.options().program =
+             WrapperBeside(r.dir(), "bin2", ProgramWithComspec(r.dir() / "no-such-interpreter"));
        },
        {"memo.txt"}, 125, fixed(kSeeTheReport), false},
       {"a command that is not CP932 text",
@@ -253,6 +257,28 @@ TEST(Wrapper, ExitStatusSaysWhatHappened) {
       {"a command that sh does not find",
        [](WrapperRun& r) { r.Config({"MEMO,zukira-test-no-such-command"}); }, {"memo.txt"}, 127,
        fixed("zukira-test-no-such-command"), true, true},
+      // An old configuration's slips, which --check names: the run is as
+      // sh makes it.
+      {"a lower-case type runs sh's built-in, which never shows the file",
+       [](WrapperRun& r) {
+         r.Config({"MEMO,type"});
+         r.dir().Write("work/memo.txt", "a memo\n");
+       },
+       {"memo.txt"}, 127, none, true, false, "memo.txt: not found\n"},
+      {"a DOS path: sh takes its backslashes for escapes",
+       [](WrapperRun& r) { r.Config({"MEMO,A:\\BIN\\MIEL.EXE"}); }, {"memo.txt"}, 127,
+       fixed("A:BINMIEL.EXE"), true, true},
+      {"a DOS command with its switch", [](WrapperRun& r) { r.Config({"MEMO,XCOPY /S"}); },
+       {"memo.txt"}, 127, fixed("XCOPY"), true, true},
+      {"a full-width comma: no entry takes the name",
+       [](WrapperRun& r) { r.Config({Cp(u8"MEMO，cat"), "README," + r.recorder()}); },
+       {"memo.txt"}, 125,
+       fixed("zukira: no entry of ZUKIRA.CFG takes MEMO.TXT; `zukira --check` tells more\n"),
+       false},
+      {"a head that ends in a full-width blank: no entry takes the name",
+       [](WrapperRun& r) { r.Config({Cp(u8"MEMO　,") + r.recorder()}); }, {"memo.txt"}, 125,
+       fixed("zukira: no entry of ZUKIRA.CFG takes MEMO.TXT; `zukira --check` tells more\n"),
+       false},
       {"a command that cannot be run",
        [](WrapperRun& r) { r.Config({"MEMO," + r.dir().Write("bin/not-executable", "x\n")}); },
        {"memo.txt"}, 126,
@@ -276,6 +302,9 @@ TEST(Wrapper, ExitStatusSaysWhatHappened) {
       EXPECT_NE(result.err.find(c.err(run)), std::string::npos) << result.err;
     } else {
       EXPECT_EQ(result.err, c.err(run));
+    }
+    if (!c.out.empty()) {
+      EXPECT_EQ(result.out, c.out);
     }
     EXPECT_FALSE(std::filesystem::exists(marker)) << "the old launch script ran";
     // The user's own script is never the run's: it stays as it was.
@@ -406,22 +435,114 @@ TEST(Wrapper, ScreenOnStandardErrorIsUtf8WithLfUnlessRaw) {
   EXPECT_EQ(run.Screen().find('\r'), std::string::npos);
 }
 
-TEST(Wrapper, QuietShowsNothingUnlessNoCommandRuns) {
+TEST(Wrapper, QuietShowsNothingUnlessNoCommandRunsThenTheScreenAndTheReasonLast) {
   WrapperRun run;
-  run.Config({"MEMO," + run.recorder(), "README,cat"});
+  run.Config({"MEMO," + run.recorder(), "README,cat", "EMPTY,"});
   Result ran = run.Run({"-q", "memo.txt"});
   EXPECT_EQ(ran.status, 0);
   EXPECT_EQ(ran.out, "recorded\n");
   EXPECT_EQ(ran.err, "");
   EXPECT_EQ(run.Screen(), "");
-  // Nothing runs: the reason, then the program's screen that tells more.
-  Result none = run.Run({"-q", "other.txt"});
-  EXPECT_EQ(none.status, 125);
-  EXPECT_EQ(none.out, "");
-  EXPECT_TRUE(none.err.starts_with("zukira: no entry of ZUKIRA.CFG takes OTHER.TXT\n"))
-      << none.err;
-  EXPECT_NE(none.err.find(Converted(BannerLine())), std::string::npos) << none.err;
+  // Nothing runs: the program's screen that tells more, then the line that
+  // says why, last, where it stays in sight.
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string reason;  // all that follows the screen
+    std::string screen;  // a text of the screen
+  };
+  // (--check reports the empty command.)
+  const std::string more = "; `zukira --check` tells more\n";
+  const std::vector<Case> cases = {
+      {{"-q", "other.txt"}, 125, "zukira: no entry of ZUKIRA.CFG takes OTHER.TXT" + more,
+       Converted(BannerLine())},
+      {{"-q", "empty.txt"}, 125, "zukira: the entry for this name has an empty command\n",
+       Converted(FoundLine("EMPTY"))},
+      {{"-q"}, 2, "zukira: no file name given\n" + kUsage, Converted(MissingNameRefusal())},
+      // A stop of the program (a tab in the name of its directory is a bad
+      // file name to it), whose report ends without a line end.
+      {{"-q", "--", "memo.txt"}, 125, kSeeTheReport, "NO."},
+  };
+  const std::string cfg = run.options().env["ZUKIRA"];
+  run.dir().Write("cf\tg/ZUKIRA.CFG", *ReadFile(cfg + "/ZUKIRA.CFG"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    run.options().env["ZUKIRA"] = c.screen == "NO." ? run.dir() / "cf\tg" : cfg;
+    Result none = run.Run(c.args);
+    EXPECT_EQ(none.status, c.status);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err, c.reason);
+    EXPECT_NE(run.Screen().find(c.screen), std::string::npos) << run.Screen();
+    EXPECT_TRUE(run.Screen().ends_with("\n")) << run.Screen();
+  }
   EXPECT_EQ(run.Calls(), WrapperRun::Call("memo.txt"));
+}
+
+TEST(Wrapper, OptionsFollowGetoptsConventions) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> args;
+    int status;
+    std::function<std::string(const WrapperRun&)> out;
+    std::string err;
+    std::string calls;
+    bool screen = false;  // the program's screen is shown
+  };
+  auto fixed = [](std::string text) { return [text](const WrapperRun&) { return text; }; };
+  const std::string cfg_line = "zukira: put the example configuration in ";
+  const std::vector<Case> cases = {
+      {"short options bundled", {"-qn", "memo.txt"}, 0,
+       [](const WrapperRun& r) { return r.recorder() + " memo.txt\n"; }, "", ""},
+      {"a long option by its beginning", {"--qu", "memo.txt"}, 0, fixed("recorded\n"), "",
+       WrapperRun::Call("memo.txt")},
+      {"options end at the first name", {"-q", "memo.txt", "-x.txt"}, 0,
+       fixed("recorded\nrecorded\n"), "",
+       WrapperRun::Call("memo.txt") + WrapperRun::Call("./-x.txt")},
+      {"an ambiguous beginning", {"--d", "memo.txt"}, 2, fixed(""),
+       "zukira: the option --d is ambiguous: it begins --dos-help, --dry-run\n" + kUsage, ""},
+      {"a value for an option that takes none", {"--quiet=yes", "memo.txt"}, 2, fixed(""),
+       "zukira: the option --quiet takes no value\n" + kUsage, ""},
+      {"-q with --check: no line for no findings", {"-q", "--check"}, 0, fixed(""), "", ""},
+      {"--check alone says so", {"--check"}, 0,
+       [](const WrapperRun& r) { return r.dir() / "cfg/ZUKIRA.CFG: no findings\n"; }, "", ""},
+      {"-q with --version", {"-q", "--version"}, 0, fixed("zukira " ZUKIRA_VERSION_TEXT "\n"),
+       "", ""},
+      {"-q with --dos-help: the screen is its answer", {"-q", "--dos-help"}, 0, fixed(""), "",
+       "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    WrapperRun run;
+    run.Config({"MEMO," + run.recorder(), "!OTHER!," + run.recorder()});
+    Result result = run.Run(c.args);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.out, c.out(run));
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(!run.Screen().empty(), c.screen) << run.Screen();
+    EXPECT_EQ(run.Calls(), c.calls);
+  }
+
+  // --init and --edit with -q: the example is put, the file is written, and
+  // nothing says that all went well.
+  WrapperRun init;
+  init.options().env.erase("ZUKIRA");
+  Result put = init.Run({"-q", "--init"});
+  EXPECT_EQ(put.status, 0);
+  EXPECT_EQ(put.out, "");
+  EXPECT_EQ(put.err, "");
+  const std::string example = init.dir() / ".config/zukira/ZUKIRA.CFG";
+  EXPECT_TRUE(std::filesystem::exists(example));
+  Result told = init.Run({"--init"});  // a second time: it exists, and -q hides no refusal
+  EXPECT_EQ(told.status, 1);
+  WrapperRun edit;
+  edit.Config({"MEMO,cat"});
+  edit.options().env["EDITOR"] = "sed -i s/^MEMO,cat/MEMO,more/";
+  edit.options().env["PATH"] = "/usr/bin:/bin";
+  Result edited = edit.Run({"--edit", "-q"});
+  EXPECT_EQ(edited.status, 0);
+  EXPECT_EQ(edited.out, "");
+  EXPECT_EQ(edited.err, "");
+  EXPECT_EQ(ReadFile(edit.dir() / "cfg/ZUKIRA.CFG"), Lines({"MEMO,more"}));
 }
 
 TEST(Wrapper, SeveralNamesAreSeveralRunsAndTheFirstFailureIsTheStatus) {
@@ -437,12 +558,14 @@ TEST(Wrapper, SeveralNamesAreSeveralRunsAndTheFirstFailureIsTheStatus) {
       {{"memo.txt", "other.txt", "memo2.txt"}, 125, "call [memo.txt]\ncall [memo2.txt]\n"},
       {{"fail.txt", "memo.txt"}, 7, "call [memo.txt]\n"},
       {{"memo.txt", "fail.txt"}, 7, "call [memo.txt]\n"},
+      // A command ended by a signal: the shell's status for it.
+      {{"kill.txt", "memo.txt"}, 128 + SIGTERM, "call [memo.txt]\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
     WrapperRun run;
     run.Config({"MEMO," + run.recorder(), "-X," + run.recorder(),
-                "FAIL," + Executable(run.dir(), "bin/fail7", "exit 7\n")});
+                "FAIL," + Executable(run.dir(), "bin/fail7", "exit 7\n"), "KILL,kill -TERM $$;:"});
     std::vector<std::string> args = {"--"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     Result result = run.Run(args);
@@ -483,10 +606,16 @@ TEST(Wrapper, ANameTooLongForTheLaunchLineIsRefusedBeforeTheProgramStarts) {
     std::string err;
   };
   const std::string name104 = "memo" + std::string(96, 'x') + ".txt";
+  const std::string name120 = "memo" + std::string(112, 'x') + ".txt";
   const std::string name130 = "memo" + std::string(122, 'x') + ".txt";
   const std::vector<Case> cases = {
       {name104, "zukira: the command cat and the name " + name104 +
                     " make a launch line of 109 bytes, and it holds at most 106; no command "
+                    "was run\n"},
+      // Its command line of 126 bytes ("NAME /BAT" and the CR) is the most
+      // that MS-DOS carries: only the launch line is too long.
+      {name120, "zukira: the command cat and the name " + name120 +
+                    " make a launch line of 125 bytes, and it holds at most 106; no command "
                     "was run\n"},
       {name130, "zukira: the name " + name130 +
                     " makes the program's command line 136 bytes long, and an MS-DOS command "
@@ -501,6 +630,59 @@ TEST(Wrapper, ANameTooLongForTheLaunchLineIsRefusedBeforeTheProgramStarts) {
     EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(run.Screen(), "") << "the program ran";
   }
+}
+
+TEST(Wrapper, NamesJustWithinTheLimitsRun) {
+  struct Case {
+    const char* label;
+    std::string name;
+  };
+  const std::vector<Case> cases = {
+      // "cat", a blank, the 101 bytes of the name and its blank.
+      {"a launch line of 106 bytes", "memo" + std::string(93, 'x') + ".txt"},
+      // 142 bytes in UTF-8, 96 in CP932, which the limits count.
+      {"fifty Japanese characters", [] {
+         std::string name;
+         for (int i = 0; i < 46; ++i) name += Utf8(u8"メ");
+         return name + ".txt";
+       }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    WrapperRun run;
+    run.Config({"MEMO,cat", Cp(u8"メ") + ",cat"});
+    run.dir().Write("work/" + c.name, "the file\n");
+    Result result = run.Run({c.name});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "the file\n");
+  }
+}
+
+// A program that cannot be started, again and again: each start fails alike,
+// and none leaves a descriptor behind (a few leaked would soon make the
+// wrapper's pipe fail instead, with a limit of 16).
+TEST(Wrapper, AProgramThatCannotStartFailsAlikeEveryTime) {
+  WrapperRun run;
+  run.Config({"MEMO," + run.recorder()});
+  std::string wrapper = run.dir() / "tree/zukira-run";
+  std::filesystem::create_directories(run.dir() / "tree");
+  std::filesystem::copy_file(ZUKIRA_WRAPPER, wrapper);
+  chmod(wrapper.c_str(), 0755);
+  std::string program = run.dir().Write("tree/zukira", "no program\n");
+  chmod(program.c_str(), 0755);
+  Options& options = run.options();
+  options.program = "/bin/sh";
+  std::vector<std::string> args = {"-c", "ulimit -n 16 && exec \"$0\" \"$@\"", wrapper};
+  const int names = 12;
+  for (int i = 0; i < names; ++i) args.push_back("memo.txt");
+  Result result = run.Run(args);
+  EXPECT_EQ(result.status, 125);
+  const std::string line = "zukira: cannot start the program " + program + ": Exec format error\n";
+  std::string want;
+  for (int i = 0; i < names; ++i) want += line;
+  EXPECT_EQ(result.err, want);
+  EXPECT_EQ(run.Calls(), "");
 }
 
 TEST(Wrapper, AScreenOnTheTerminalBesideAPipeLeavesTheTerminalAsItWas) {
@@ -544,9 +726,11 @@ TEST(Wrapper, ScriptOfAnotherFormRunsNothing) {
   WrapperRun run;
   std::string marker = run.dir() / "AS-WRITTEN";
   std::string script = "touch '" + marker + "'\r\n";
-  run.options().env["COMSPEC"] =
-      Executable(run.dir(), "bin/interp",
-                 "printf \"touch '%s'\\r\\n\" '" + marker + "' > ZUKIRAEX.BAT\n");
+  run.options().program = WrapperBeside(
+      run.dir(), "bin2",
+      ProgramWithComspec(Executable(run.dir(), "bin/interp",
+                                    "printf \"touch '%s'\\r\\n\" '" + marker +
+                                        "' > ZUKIRAEX.BAT\n")));
   run.Config({"MEMO," + run.recorder()});
   Result result = run.Run({"memo.txt"});
   EXPECT_EQ(result.status, 125);
@@ -561,9 +745,11 @@ TEST(Wrapper, AScriptWhoseCommandIsNotTheEntrysRunsNothing) {
   // command of its own: the command must be the entry's, byte for byte.
   WrapperRun run;
   std::string marker = run.dir() / "PWNED";
-  run.options().env["COMSPEC"] = Executable(
-      run.dir(), "bin/interp", "printf \"touch '%s';cat MEMO.TXT \\r\\n\" '" + marker +
-                                   "' > ZUKIRAEX.BAT\n");
+  run.options().program = WrapperBeside(
+      run.dir(), "bin2",
+      ProgramWithComspec(Executable(run.dir(), "bin/interp",
+                                    "printf \"touch '%s';cat MEMO.TXT \\r\\n\" '" + marker +
+                                        "' > ZUKIRAEX.BAT\n")));
   run.Config({"MEMO,cat"});
   Result result = run.Run({"memo.txt"});
   EXPECT_EQ(result.status, 125);
@@ -601,10 +787,11 @@ TEST(Wrapper, TheScreensLastLineIsShownWhenTheProgramEndsWithoutALineEnd) {
   // shows "*Break*" and no line end.
   WrapperRun run;
   run.Config({"MEMO," + run.recorder()});
-  run.options().env["COMSPEC"] = Executable(run.dir(), "bin/slow", "sleep 1\n");
+  const std::string wrapper = WrapperBeside(
+      run.dir(), "bin2", ProgramWithComspec(Executable(run.dir(), "bin/slow", "sleep 1\n")));
   Options options = run.options();
   options.program = "/bin/sh";
-  options.args = {"-c", "\"$0\" memo.txt & p=$!; sleep 0.4; kill -TERM $p; wait $p", ZUKIRA_WRAPPER};
+  options.args = {"-c", "\"$0\" memo.txt & p=$!; sleep 0.4; kill -TERM $p; wait $p", wrapper};
   Result result = RunPiped(options);
   EXPECT_EQ(result.status, 125);
   EXPECT_NE(result.err.find("*Break*\nzukira: interrupted by signal 15"), std::string::npos)
@@ -688,6 +875,98 @@ TEST(Wrapper, AZukiraEndingInASecondByte5CIsExplained) {
   EXPECT_EQ(run.Run({"memo.txt"}).status, 0);
 }
 
+// The program's screen after its banner and its two lines of the directory
+// report (which show the value as the program got it): what it opened and
+// what it found there.
+std::string AfterTheDirectoryReport(const std::string& screen) {
+  std::size_t at = 0;
+  for (int line = 0; line < 3 && at != std::string::npos; ++line) {
+    at = screen.find('\n', at);
+    if (at != std::string::npos) ++at;
+  }
+  return at == std::string::npos ? screen : screen.substr(at);
+}
+
+TEST(Wrapper, ZukiraOpensWhatTheProgramAloneOpensInTheUsersDirectory) {
+  TempDir dir;
+  const std::string work = dir.Mkdir("work");
+  dir.Mkdir("tmp");
+  for (const char* place : {"work", "work/cfg", "work/lc", "abs"}) {
+    dir.Write(std::string(place) + "/ZUKIRA.CFG", Lines({std::string("!OTHER!,echo ") + place}));
+  }
+  struct Case {
+    std::string value;
+    std::string alone = "";  // the program alone with this value opens the same (else value)
+  };
+  const std::vector<Case> cases = {
+      {"cfg"},
+      {"  cfg  "},
+      {Utf8(u8"\u3000cfg\u3000")},
+      {"./cfg"},
+      {"c:cfg"},
+      {"C:cfg"},
+      {" c:lc "},
+      {"   "},
+      {dir / "abs"},
+      {"C:" + (dir / "abs")},
+      {"c:" + (dir / "abs/")},
+      {"C:\\" + (dir / "abs").substr(1)},
+      {"CONS:"},
+      {"lpt1:"},
+      {" PIPE:"},
+      {"B:cfg"},
+      {"nowhere"},
+      // C: alone is the user's directory for a run of zukira; the program
+      // alone takes the root of drive C: for it.
+      {"C:", work + "/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("ZUKIRA=" + c.value);
+    Options alone = OptionsIn(dir, {"MEMO.TXT", "/BAT"},
+                              {{"ZUKIRA", c.alone.empty() ? c.value : c.alone}});
+    alone.cwd = work;
+    alone.stdin_null = true;
+    Result by_itself = RunPiped(alone);
+    std::filesystem::remove(work + "/ZUKIRAEX.BAT");
+
+    Options wrapped = OptionsIn(dir, {"--raw", "-n", "memo.txt"},
+                                {{"ZUKIRA", c.value}, {"TMPDIR", dir / "tmp"}});
+    wrapped.program = ZUKIRA_WRAPPER;
+    wrapped.cwd = work;
+    wrapped.stdin_null = true;
+    Result through = RunPiped(wrapped);
+    std::string screen = through.err.substr(0, through.err.find("zukira: "));
+    EXPECT_EQ(Readable(AfterTheDirectoryReport(screen)),
+              Readable(AfterTheDirectoryReport(by_itself.out)));
+    // What runs is what the screen shows.
+    if (by_itself.out.find(Cp(u8"実行します>")) != std::string::npos) {
+      EXPECT_EQ(through.status, 0) << through.err;
+    } else {
+      EXPECT_EQ(through.status, 125) << through.err;
+    }
+  }
+}
+
+// A relative ZUKIRA_PRINTER is a file in the user's directory, where it
+// stays after the run.
+TEST(Wrapper, ARelativePrinterFileIsWrittenInTheUsersDirectory) {
+  WrapperRun run;
+  run.Config({"MEMO," + run.recorder()});
+  run.options().args = {"memo.txt"};
+  run.options().env["ZUKIRA_PRINTER"] = "printer.out";
+  run.options().stdin_closed = false;
+  PtySession session(run.options(), /*answer_cursor_query=*/true);
+  session.Send("\x10");  // CTRL+P, typed ahead: the printer echo goes on
+  Result result = session.Wait(5000);
+  EXPECT_EQ(result.status, 0) << result.out;
+  EXPECT_EQ(run.Calls(), WrapperRun::Call("memo.txt"));
+  std::optional<std::string> printed = ReadFile(run.work("printer.out"));
+  ASSERT_TRUE(printed) << "no printer file in the user's directory";
+  EXPECT_NE(printed->find(LaunchLine(run.recorder() + " MEMO.TXT ")), std::string::npos)
+      << Readable(*printed);
+  EXPECT_TRUE(std::filesystem::is_empty(run.dir() / "tmp"));
+}
+
 TEST(Wrapper, CtrlPWithoutAPrinterIsExplained) {
   WrapperRun run;
   run.Config({"MEMO," + run.recorder()});
@@ -709,8 +988,15 @@ TEST(Wrapper, CtrlPWithoutAPrinterIsExplained) {
 
 // --- Safety: no byte of a name becomes syntax, a redirection or control --------
 
-const std::string kLineFeedRefusal =
-    "zukira: the name holds a line feed, which a one-line launch script cannot carry\n";
+// The refusal of a name that holds a line feed, before the program starts;
+// the name shows each line feed as its picture.
+std::string LineFeedRefusal(std::string name) {
+  for (std::size_t at; (at = name.find('\n')) != std::string::npos;) {
+    name.replace(at, 1, Utf8(u8"\u240a"));
+  }
+  return "zukira: the name " + name +
+         " holds a line feed, which a one-line launch script cannot carry; no command was run\n";
+}
 
 TEST(WrapperSafety, HostileNamesGiveTheChosenCommandThemselvesOrRunNothing) {
   struct Case {
@@ -723,8 +1009,10 @@ TEST(WrapperSafety, HostileNamesGiveTheChosenCommandThemselvesOrRunNothing) {
     std::string config = "";  // ZUKIRA.CFG; empty: !OTHER! and the recorder
   };
   std::vector<Case> cases = {
-      {"a newline and a redirection", "memo>PWNED\nx", 125, kLineFeedRefusal, false},
-      {"a newline and a script to source", "memo;. ./X\nx", 125, kLineFeedRefusal, false},
+      {"a newline and a redirection", "memo>PWNED\nx", 125, LineFeedRefusal("memo>PWNED\nx"),
+       false},
+      {"a newline and a script to source", "memo;. ./X\nx", 125, LineFeedRefusal("memo;. ./X\nx"),
+       false},
       {"a lead byte before /bat", "memo>EVIL\x81/bat", 0, "", true},
       {"a lead byte before /bat, from a subdirectory", "m>../\x81/bat", 0, "", true, true},
       {"OSC, ESC and a lead byte before /bat", "\x1b]0;OWNED\x07\x1b[2Jmemo\x81/bat", 0, "", true},
@@ -829,7 +1117,10 @@ TEST(WrapperSafety, TwentyRunsInOneDirectoryEachGiveTheCommandTheirOwnName) {
     EXPECT_EQ(ReadFile(dir / "logs/call." + run),
               refused ? std::nullopt : std::optional(name + "\n"));
     std::string err = ReadFile(dir / "logs/err." + run).value_or("?");
-    EXPECT_TRUE(err.ends_with(refused ? kLineFeedRefusal : "")) << err;
+    // A refused name never reached the program: no screen before the reason.
+    if (refused) {
+      EXPECT_EQ(err, LineFeedRefusal(name));
+    }
     EXPECT_EQ(err.find("zukira: ") != std::string::npos, refused) << err;
   }
 }
@@ -869,6 +1160,53 @@ TEST(WrapperSafety, NoControlByteOfANameReachesTheTerminal) {
     EXPECT_EQ(run.Calls() != "", c.called);
     EXPECT_EQ(run.Files(), FilesAfter(before, c.called));
   }
+}
+
+// The command and the editor start with the signal mask and the signal
+// dispositions that the wrapper was started with: here SIGUSR1 blocked and
+// SIGINT ignored, nothing else; the wrapper's own handlers, its SIGPIPE
+// ignored and the break signals it holds while it decides never reach them.
+// dash clears the mask at its start, bash keeps it: bash stands in for
+// /bin/sh, bound over it in a mount namespace of the test's own.
+TEST(Wrapper, CommandsStartWithTheSignalsAsTheWrapperFoundThem) {
+  if (geteuid() != 0) GTEST_SKIP() << "skipped: binding bash over /bin/sh needs root";
+  const std::optional<std::string> unshare = FindHostProgram("unshare");
+  if (!unshare || access("/bin/bash", X_OK) != 0) {
+    GTEST_SKIP() << "skipped: this test needs unshare and /bin/bash";
+  }
+  WrapperRun run;
+  const std::string seen = run.dir() / "signals.txt";
+  const std::string record = Executable(
+      run.dir(), "bin/signals",
+      "grep -E '^Sig(Blk|Ign):' /proc/self/status >> '" + seen + "'\n");
+  run.Config({"MEMO," + record});
+  Options& options = run.options();
+  options.program = *unshare;
+  auto under_bash = [&](std::vector<std::string> args) {
+    std::vector<std::string> all = {
+        "-m", "/bin/sh", "-c",
+        "mount --bind /bin/bash /bin/sh && [ -n \"$(/bin/sh -c 'echo $BASH_VERSION')\" ] && "
+        "exec env --block-signal=USR1 --ignore-signal=INT \"$0\" \"$@\"",
+        ZUKIRA_WRAPPER};
+    all.insert(all.end(), args.begin(), args.end());
+    return run.Run(all);
+  };
+  Result probe = under_bash({"--version"});
+  if (probe.status != 0) GTEST_SKIP() << "skipped: cannot bind bash over /bin/sh: " << probe.err;
+  const std::string as_found = "SigBlk:\t0000000000000200\nSigIgn:\t0000000000000002\n";
+
+  // Two names: the first command is forked, the last one is the wrapper's
+  // own exec.
+  std::filesystem::remove(seen);
+  Result result = under_bash({"memo.txt", "memo.txt"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadFile(seen), as_found + as_found);
+
+  std::filesystem::remove(seen);
+  options.env["VISUAL"] = record;
+  Result edit = under_bash({"--edit"});
+  EXPECT_EQ(edit.status, 0) << edit.err;
+  EXPECT_EQ(ReadFile(seen), as_found);
 }
 
 TEST(Wrapper, SignalToTheWrapperEndsTheProgramThroughItsBreakAndRunsNothing) {

@@ -40,10 +40,24 @@ TEST(CharsetTest, StrictConversionsAgreeWithKnownCp932Bytes) {
   }
 }
 
+// Characters that CP932 takes one way only, to the bytes of another: the
+// same bytes on every host (glibc's), read back as that other character.
+TEST(CharsetTest, OneWayCharactersGiveTheBytesOfAnother) {
+  const std::pair<std::string, std::string> cases[] = {
+      {U(u8"X¥MEMO.TXT"), "X\\MEMO.TXT"},
+      {U(u8"‾"), "~"},
+      {U(u8"¢£¬"), "\x81\x91\x81\x92\x81\xCA"},
+      {U(u8"—‖−〜"), "\x81\x5C\x81\x61\x81\x7C\x81\x60"},
+  };
+  for (const auto& [utf8, cp932] : cases) EXPECT_EQ(Utf8ToCp932(utf8), cp932) << utf8;
+  EXPECT_EQ(Cp932ToUtf8("X\\MEMO.TXT"), "X\\MEMO.TXT");
+  EXPECT_EQ(Cp932ToUtf8("\x81\x5C\x81\x60"), U(u8"―～"));
+}
+
 TEST(CharsetTest, StrictConversionsGiveNothingForInvalidInput) {
   for (const std::string& utf8 :
        {std::string("\xFF"), std::string("a\xE8\xA1"), std::string("\xC0\xAF"),
-        U(u8"x😀"), U(u8"€")}) {
+        U(u8"x😀"), U(u8"€"), U(u8"a\U000E0041b"), U(u8"\U000E007F")}) {
     EXPECT_EQ(Utf8ToCp932(utf8), std::nullopt) << utf8;
   }
   for (const std::string& cp932 :

@@ -20,7 +20,8 @@ void PrintTo(const Finding& f, std::ostream* os) {
       << ", head \"" << test::Readable(f.head) << "\", other \""
       << test::Readable(f.other_head) << "\" line " << f.other_line
       << ", count " << f.count << ", byte " << static_cast<int>(f.byte) << ", word \""
-      << test::Readable(f.word) << "\"}";
+      << test::Readable(f.word) << "\", switches \"" << f.switches << "\", example \""
+      << test::Readable(f.example) << "\", place \"" << f.place << "\"}";
 }
 
 namespace {
@@ -117,6 +118,10 @@ const Case kFindProblemsTestCases[] = {
          {At(Problem::kLfLineEnds, 2), At(Problem::kLowerCaseHead, 4, "d")}},
     Case{"NulBetweenLfAndCrLetsTheCrEndTheLine", std::string("A,x\n\0\0\rb,y\r\n", 12),
          {At(Problem::kLfLineEnds, 1), At(Problem::kLowerCaseHead, 3, "b")}},
+    // The CR after the LF stays in the line: an editor sees the LF and the
+    // CR LF as two line ends.
+    Case{"LfThenCrLfInsideALineAreTwoLineEnds", "A,x\n\r\nB,y\r\nc,z\r\n",
+         {At(Problem::kLfLineEnds, 1), At(Problem::kLowerCaseHead, 4, "c")}},
 
     // Encoding.
     Case{"Utf8TextReportedOnceWithTheOtherLines",
@@ -157,7 +162,24 @@ const Case kFindProblemsTestCases[] = {
     Case{"HeadsThatEndInBlanks",
          Lines({"MEMO ,cat", "TEXT  ,less", Cp(u8"表　,cat"), "MEMO.TXT,cat"}),
          {Counted(Problem::kBlankLastHead, 1, 1, "MEMO "),
-          Counted(Problem::kBlankLastHead, 2, 2, "TEXT  ")}},
+          Counted(Problem::kBlankLastHead, 2, 2, "TEXT  "),
+          Counted(Problem::kFullWidthBlankLastHead, 3, 1, Cp(u8"表　"))}},
+    // A full-width blank is no blank of a name's end; one that the head
+    // holds inside is a character like another.
+    Case{"HeadsThatEndInFullWidthBlanks",
+         Lines({Cp(u8"MEMO　,cat"), Cp(u8"ﾒﾓ　　,cat"), Cp(u8"MY　MEMO,cat"),
+                Cp(u8"ソ　 ,x")}),
+         {Counted(Problem::kFullWidthBlankLastHead, 1, 1, Cp(u8"MEMO　")),
+          Counted(Problem::kFullWidthBlankLastHead, 2, 2, Cp(u8"ﾒﾓ　　")),
+          Counted(Problem::kBlankLastHead, 4, 1, Cp(u8"ソ　 "))}},
+    // A comma typed through an input method: the line holds no entry.
+    Case{"FullWidthCommas",
+         Lines({Cp(u8"ＭＥＭＯ，cat"), Cp(u8"README、less"), Cp(u8"' 説明、続き"),
+                Cp(u8"メモ帳,cat"), Cp(u8"表、,x")}),
+         {{.problem = Problem::kFullWidthComma, .line = 1, .head = Cp(u8"ＭＥＭＯ"),
+           .word = Cp(u8"，"), .example = Cp(u8"ＭＥＭＯ,cat")},
+          {.problem = Problem::kFullWidthComma, .line = 2, .head = "README", .word = Cp(u8"、"),
+           .example = "README,less"}}},
     Case{"HeadsThatBeginWithABlank",
          Lines({" MEMO,cat", Cp(u8"　MEMO,cat"), " 'X,y"}),
          {At(Problem::kBlankFirstHead, 1, " MEMO"),
@@ -206,6 +228,16 @@ const Case kFindProblemsTestCases[] = {
          {Counted(Problem::kHiddenByEndMark, 3002, 1)}},
     Case{"EndMarkFirstHidesEveryEntry", "\x1A" + Lines({"MEMO,cat"}),
          {At(Problem::kNoEntry, 0), Counted(Problem::kHiddenByEndMark, 1, 1)}},
+    // After the mark a 0x1A is a byte like any other: every entry after the
+    // first mark is counted, however far it stands (here past the reader's
+    // first block, and in a later one).
+    Case{"EndMarksAfterTheFirstHideNoLess",
+         [] {
+           std::string bytes = Lines({"MEMO,cat"});
+           for (int i = 0; i < 2000; ++i) bytes += Lines({"' a comment line"});
+           return bytes + "\x1A" + Lines({"A,x\x1A"}) + Entries(3000) + "\x1A" + Lines({"Z,z"});
+         }(),
+         {Counted(Problem::kHiddenByEndMark, 2002, 3002)}},
 
     // Commands that the program refuses.
     Case{"EmptyCommands", Lines({"MEMO,", "TEXT, \t", "README,less", "!OTHER!,"}),
@@ -293,19 +325,10 @@ TEST(CommandWord, TheFirstWordWhenTheShellAloneCannotChangeIt) {
   for (const auto& [command, word] : cases) EXPECT_EQ(CommandWord(command), word) << command;
 }
 
-TEST(HostCommandFor, DosCommandsInAnyCase) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"TYPE", "cat"},  {"type", "cat"},   {"More", "less"}, {"DIR", "ls"},
-      {"COPY", "cp"},   {"DEL", "rm"},     {"ERASE", "rm"},  {"REN", "mv"},
-      {"CLS", "clear"}, {"MD", "mkdir"},   {"RD", "rmdir"},  {"XCOPY", "cp -r"},
-      {"FIND", "grep"}, {"PRINT", "lp"},   {"EDIT", "\"${VISUAL:-vi}\""}};
-  for (const auto& [dos, host] : cases) EXPECT_EQ(HostCommandFor(dos), host) << dos;
-  EXPECT_EQ(HostCommandFor("less"), std::nullopt);
-  EXPECT_EQ(HostCommandFor("TYPES"), std::nullopt);
-}
-
 TEST(FindProblemsWithCommands, EachEntryThatCanBeChosenIsLookedFor) {
-  const CommandSearch host = FakeHost();
+  const CommandSearch search = FakeHost();
+  // A host whose shell is not a Unix one: MS-DOS words are looked for too.
+  const CheckHost host{.commands = &search};
   std::string bytes = Lines({"MEMO,TYPE", "LIST,type", "VIEW,less -R", "RUN,./run.sh",
                              "OPT,/opt/none x", "LONG,nosuch x", "SH,\"quoted\" x",
                              "CD,cd /tmp && ls", "BYTE,\xFF x", "memo,TYPE", "TEXT,",
@@ -321,10 +344,60 @@ TEST(FindProblemsWithCommands, EachEntryThatCanBeChosenIsLookedFor) {
       {.problem = Problem::kNotCp932, .line = 9, .count = 6, .byte = 0xFF},
       At(Problem::kLowerCaseHead, 10, "memo"), At(Problem::kEmptyCommand, 11, "TEXT"),
       missing(12, "!OTHER!", "EDIT"), Decided(Problem::kAfterCatchAll, 13, "AFTER", 12)};
-  EXPECT_EQ(FindProblems(bytes, &host), want);
-  EXPECT_TRUE(HasFindings(Lines({"MEMO,TYPE"}), &host));
+  EXPECT_EQ(FindProblems(bytes, host), want);
+  EXPECT_TRUE(HasFindings(Lines({"MEMO,TYPE"}), host));
   EXPECT_FALSE(HasFindings(Lines({"MEMO,TYPE"})));
-  EXPECT_FALSE(HasFindings(Lines({"MEMO,cat", "VIEW,less"}), &host));
+  EXPECT_FALSE(HasFindings(Lines({"MEMO,cat", "VIEW,less"}), host));
+}
+
+// The habits of MS-DOS, as a Unix host's shell meets them; on a host whose
+// shell is cmd.exe they are what it takes, and only a command that runs the
+// name is a finding there.
+TEST(FindProblemsOnAUnixHost, DosCommandsSwitchesAndPathsAndTheNameRunAsCode) {
+  const CommandSearch search = FakeHost();
+  const CheckHost unix_host{
+      .commands = &search,
+      .unix_shell = true,
+      .dos_place = [](std::string_view dos_path) {
+        if (dos_path.starts_with("A:")) {
+          return DosPlace{.host_path = "/home/me/.config/zukira/BIN/MIEL.EXE"};
+        }
+        return DosPlace{.unmapped_drive = 'B'};
+      }};
+  const std::string bytes =
+      Lines({"MEMO,type", "DOC,TYPE", "C,XCOPY /S", "BAT,A:\\BIN\\MIEL.EXE", "B,B:\\VZ.COM",
+             "FIND,find \"TODO\"", "S,sort /R", "V,less -R", "L,sort -r", "RUN,eval", "E,edlin",
+             "!OTHER!,cat"});
+  auto dos = [](Problem problem, int line, std::string head, std::string word,
+                std::string example, std::string switches = {}) {
+    std::size_t count = switches.empty() ? 0 : 1;
+    return Finding{.problem = problem,
+                   .line = line,
+                   .head = std::move(head),
+                   .count = count,
+                   .word = std::move(word),
+                   .switches = std::move(switches),
+                   .example = std::move(example)};
+  };
+  const std::vector<Finding> want = {
+      dos(Problem::kTypeBuiltin, 1, "MEMO", "type", "MEMO,cat"),
+      dos(Problem::kDosCommand, 2, "DOC", "TYPE", "DOC,cat"),
+      dos(Problem::kDosCommand, 3, "C", "XCOPY", "C,cp -r", "/S"),
+      {.problem = Problem::kDosPath, .line = 4, .head = "BAT", .word = "A:\\BIN\\MIEL.EXE",
+       .place = "/home/me/.config/zukira/BIN/MIEL.EXE"},
+      {.problem = Problem::kDosPath, .line = 5, .head = "B", .byte = 'B', .word = "B:\\VZ.COM"},
+      dos(Problem::kDosArgument, 6, "FIND", "find", "FIND,grep \"TODO\""),
+      dos(Problem::kDosSwitch, 7, "S", "sort", "S,sort", "/R"),
+      {.problem = Problem::kCommandNotFound, .line = 9, .head = "L", .word = "sort"},
+      {.problem = Problem::kRunsTheName, .line = 10, .head = "RUN", .word = "eval"},
+      dos(Problem::kDosCommand, 11, "E", "edlin", "E,ed"),
+  };
+  EXPECT_EQ(FindProblems(bytes, unix_host), want);
+
+  const CheckHost cmd_host{};
+  EXPECT_EQ(FindProblems(bytes, cmd_host),
+            (std::vector<Finding>{
+                {.problem = Problem::kRunsTheName, .line = 10, .head = "RUN", .word = "eval"}}));
 }
 
 TEST(EndsInTrailByte5C, OnlyASecondByteOfADoubleByteCharacter) {

@@ -210,6 +210,8 @@ TEST(RouteForTest, ByTheExtensionOfTheFoundFile) {
   EXPECT_EQ(RouteFor("C:\\bin\\view.cmd"), Route::kInterpreter);
   EXPECT_EQ(RouteFor("C:\\bin\\view.vbs"), Route::kNone);
   EXPECT_EQ(RouteFor("C:\\bin.exe\\view"), Route::kNone);
+  // A name that begins with its only period has no extension.
+  EXPECT_EQ(RouteFor("C:\\bin\\.bat"), Route::kNone);
 }
 
 TEST(WindowsNamesTest, BaseNameAndTheNameForTheCommand) {

@@ -30,6 +30,8 @@ TEST(EditText, TheEditorGetsUtf8WithOneLfPerLineEnd) {
       {"crlf", Lines({"MEMO,cat", Cp(u8"メモ,less"), Cp(u8"ﾒﾓ,more")}),
        Utf8(u8"MEMO,cat\nメモ,less\nﾒﾓ,more\n")},
       {"no final line end", "A,x\r\nB,y", "A,x\nB,y"},
+      // 0xC0 0xB1 would be a UTF-8 sequence but for its overlong form.
+      {"half-width katakana", Cp(u8"ﾀｱ,cat\r\n"), Utf8(u8"ﾀｱ,cat\n")},
       {"cr alone", "A,x\rB,y\r\n", "A,x\nB,y\n"},
       {"lf alone", "A,x\nB,y\r\n", "A,x\nB,y\n"},
       {"lf cr", "A,x\n\rB,y", "A,x\n\nB,y"},
@@ -146,7 +148,7 @@ class FakeEditedCopy final : public EditedCopy {
     EXPECT_FALSE(kept) << "cleaned up twice";
     kept = keep_copy;
   }
-  void Check() override { checked = true; }
+  void Check(bool) override { checked = true; }
 };
 
 TEST(EditTakeBack, WritesOnlyAChangedTextAndKeepsTheCopyWhenItCannot) {
@@ -188,7 +190,7 @@ TEST(EditTakeBack, WritesOnlyAChangedTextAndKeepsTheCopyWhenItCannot) {
     host.file_unchanged = c.file_unchanged;
     host.replace_fails = c.replace_fails;
     ::testing::internal::CaptureStderr();
-    int status = TakeBack(host, "F", "E", copy, file);
+    int status = TakeBack(host, "F", "E", copy, file, false);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.said);
     EXPECT_EQ(status, c.status);
     EXPECT_EQ(host.replaced, c.replaced);

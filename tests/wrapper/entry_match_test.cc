@@ -34,6 +34,7 @@ struct Case {
   std::string head;
   std::string command;
   int entries;
+  int line = 0;  // of the entry taken
 
   friend void PrintTo(const Case& c, std::ostream* os) { *os << c.label; }
 };
@@ -42,36 +43,43 @@ const Case kCases[] = {
     {"empty file", "", kName, NameMatch::kNoEntry, "", "", 0},
     {"comments and other lines", "' note\r\nREM X,y\r\nno comma\r\n", kName, NameMatch::kNoEntry,
      "", "", 0},
-    {"one entry", "MEMO,cat\r\n", kName, NameMatch::kTaken, "MEMO", "cat", 1},
-    {"the last line needs no end", "MEMO,cat", kName, NameMatch::kTaken, "MEMO", "cat", 1},
+    {"one entry", "MEMO,cat\r\n", kName, NameMatch::kTaken, "MEMO", "cat", 1, 1},
+    {"the last line needs no end", "MEMO,cat", kName, NameMatch::kTaken, "MEMO", "cat", 1, 1},
     {"the first head that begins the name", "X,a\r\nME,less\r\nMEMO,cat\r\n", kName,
-     NameMatch::kTaken, "ME", "less", 2},
-    {"a whole name as head", "MEMO.TXT,cat\r\n", kName, NameMatch::kTaken, "MEMO.TXT", "cat", 1},
+     NameMatch::kTaken, "ME", "less", 2, 2},
+    {"a whole name as head", "MEMO.TXT,cat\r\n", kName, NameMatch::kTaken, "MEMO.TXT", "cat", 1,
+     1},
     {"a head with the name's blank", "MEMO.TXT ,cat\r\n", kName, NameMatch::kTaken, "MEMO.TXT ",
-     "cat", 1},
+     "cat", 1, 1},
     {"a head longer than the name", "MEMO.TXT  ,cat\r\n", kName, NameMatch::kNoSlot, "", "", 1},
     {"heads are compared as bytes", "memo,cat\r\n", kName, NameMatch::kNoSlot, "", "", 1},
     {"the catch-all", "X,a\r\n!OTHER!,more\r\nMEMO,cat\r\n", kName, NameMatch::kTaken,
-     "!OTHER!", "more", 2},
+     "!OTHER!", "more", 2, 2},
     {"an empty head ends the walk", "X,a\r\n,b\r\nMEMO,cat\r\n", kName, NameMatch::kNoSlot, "",
      "", 2},
     {"no head fits", "X,a\r\nY,b\r\n", kName, NameMatch::kNoSlot, "", "", 2},
     {"the command byte for byte", "MEMO, cat  -n a,b \r\n", kName, NameMatch::kTaken, "MEMO",
-     " cat  -n a,b ", 1},
-    {"an empty command", "MEMO,\r\n", kName, NameMatch::kTaken, "MEMO", "", 1},
+     " cat  -n a,b ", 1, 1},
+    {"an empty command", "MEMO,\r\n", kName, NameMatch::kTaken, "MEMO", "", 1, 1},
     {"the 18th entry is read", Entries(17) + "MEMO,cat\r\n", kName, NameMatch::kTaken, "MEMO",
-     "cat", 18},
+     "cat", 18, 18},
     {"the 19th entry is not", Entries(18) + "MEMO,cat\r\n", kName, NameMatch::kNoSlot, "", "",
      18},
     {"comments do not count", "'x\r\n" + Entries(17) + "'y\r\nMEMO,cat\r\n", kName,
-     NameMatch::kTaken, "MEMO", "cat", 18},
+     NameMatch::kTaken, "MEMO", "cat", 18, 20},
     {"0x1A ends the data", "X,a\r\n\x1AMEMO,cat\r\n", kName, NameMatch::kNoSlot, "", "", 1},
     {"a LF alone does not end a line", "X,a\nMEMO,cat\r\n", kName, NameMatch::kNoSlot, "", "",
      1},
     {"NUL bytes are dropped", std::string("ME\0MO,cat\r\n", 11), kName, NameMatch::kTaken,
-     "MEMO", "cat", 1},
+     "MEMO", "cat", 1, 1},
+    // A LF alone, and a CR after a LF, end a line for an editor but not for
+    // the program: the line counts as an editor counts it.
+    {"lines as an editor counts them", "' a\rX,a\nY,b\r\n\r\nMEMO,cat\r\n", kName,
+     NameMatch::kTaken, "MEMO", "cat", 2, 5},
+    {"a CR after a LF and NUL bytes", std::string("A,x\n\0\0\rMEMO,cat", 16), kName,
+     NameMatch::kTaken, "MEMO", "cat", 2, 3},
     {"double-byte heads", Cp(u8"メモ,cat\r\n"), Cp(u8"メモ.TXT "), NameMatch::kTaken,
-     Cp(u8"メモ"), "cat", 1},
+     Cp(u8"メモ"), "cat", 1, 1},
 };
 
 TEST(EntryMatchTest, EntryThatTakesTheName) {
@@ -81,6 +89,7 @@ TEST(EntryMatchTest, EntryThatTakesTheName) {
     EXPECT_EQ(got.head, c.head) << c.label << ": " << Readable(got.head);
     EXPECT_EQ(got.command, c.command) << c.label << ": " << Readable(got.command);
     EXPECT_EQ(got.entries, c.entries) << c.label;
+    EXPECT_EQ(got.line, c.line) << c.label;
   }
 }
 
@@ -93,6 +102,7 @@ TEST(EntryMatchTest, SmallBlocksReadTheSame) {
       EXPECT_EQ(got.head, c.head) << c.label << ", block " << block;
       EXPECT_EQ(got.command, c.command) << c.label << ", block " << block;
       EXPECT_EQ(got.entries, c.entries) << c.label << ", block " << block;
+      EXPECT_EQ(got.line, c.line) << c.label << ", block " << block;
     }
   }
 }

@@ -48,6 +48,7 @@ const Case kCases[] = {
     {"%s %d", "%2$d", false},
     {"%s %d", "%1$s %2$s", false},
     {"%s", "%1$s %1$d", false},
+    {"%d", "%1$s %1$d", false},
     // Positions and order mixed: the arguments taken in order are unknown.
     {"%s %s", "%1$s %s", false},
     {"%s", "%1$s %d", false},

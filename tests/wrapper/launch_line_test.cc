@@ -94,6 +94,7 @@ TEST(WrapperLaunchScript, OnlyTheCommandBlankTargetNameAndCrLfIsAccepted) {
       {"the name glued to the command", "catMEMO.TXT \r\n", ScriptFault::kOtherName, ""},
       {"an empty command", " MEMO.TXT \r\n", ScriptFault::kNoCommand, ""},
       {"a blank command", "   MEMO.TXT \r\n", ScriptFault::kNoCommand, ""},
+      {"a tab for a command", "\t MEMO.TXT \r\n", ScriptFault::kNoCommand, ""},
       {"not CP932", "cat\x81 MEMO.TXT \r\n", ScriptFault::kNotCp932, ""},
   };
   for (const Case& c : cases) {

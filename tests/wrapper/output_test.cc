@@ -38,6 +38,11 @@ TEST(WrapperOutput, Cp932WithCrLfBecomesUtf8WithLf) {
       {"ESC, OSC and BEL as pictures", {"a\x1b]0;PWNED\x07\tb\x7f\r\n"},
        Utf8(u8"a\u241b]0;PWNED\u2407\tb\u2421\n")},
       {"a lead byte before ESC", {"\x81\x1b[2J\r\n"}, Utf8(u8"\ufffd\u241b[2J\n")},
+      {"DEL alone", {"a\x7f\r\n"}, Utf8(u8"a\u2421\n")},
+      // A lead byte before a byte that is no second byte (a blank, a digit)
+      // stands alone, and the byte after it is kept.
+      {"a lead byte before a blank and a digit", {"\x81 \x81" "1\r\n"},
+       Utf8(u8"\ufffd \ufffd" "1\n")},
       {"a control byte in the last line", {Cp(u8"表\x1b")}, Utf8(u8"表\u241b")},
   };
   for (const Case& c : cases) {

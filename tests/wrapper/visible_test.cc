@@ -35,6 +35,8 @@ TEST(VisibleTest, HostTextInAUtf8Locale) {
       // C1 controls (CSI, NEL) as the replacement character.
       {"\xC2\x9B" "2J", kFffd + "2J"},
       {"x\xC2\x85y", "x" + kFffd + "y"},
+      // The last C1 control, and the first character after them.
+      {"\xC2\x9F" "a\xC2\xA0", kFffd + "a\xC2\xA0"},
       // Bytes that are not UTF-8: one replacement character each.
       {"\xFF", kFffd},
       {"a\x80z", "a" + kFffd + "z"},

@@ -81,6 +81,7 @@ class NoProgramHost final : public WrapperHost {
   }
   bool keys_from_terminal() const override { return false; }
   void ShowKeptScreen() override {}
+  void DropKeptScreen() override {}
   Poll interrupted() const override { return BreakCame; }
   void SayInterrupted() override {}
   int RunCheck(const std::optional<std::string>&) override { return 0; }

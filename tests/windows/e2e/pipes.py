@@ -50,7 +50,7 @@ CASES = [
      b"less README \r\n", [cp("実行します>less README \r\n")]),
     ("dispatch, drive A: mapped", ["MAKEFILE", "/BAT"],
      {"ZUKIRA_DRIVE_A": "{dir}/CFG", "ZUKIRA_DRIVE_A@windows": "{win}\\CFG"}, {},
-     b"make -f MAKEFILE \r\n", [cp("実行します>make -f MAKEFILE \r\n")]),
+     b"less MAKEFILE \r\n", [cp("実行します>less MAKEFILE \r\n")]),
     ("dispatch replaces an earlier script", ["MEMO.TXT", "/BAT"],
      {"ZUKIRA": "CFG"}, {"ZUKIRAEX.BAT": b"old script\r\n"},
      b"cat MEMO.TXT \r\n", [DISPATCH]),

@@ -23,8 +23,8 @@ import sys
 import tempfile
 
 CP932_STANDIN = "スタンド".encode("cp932")
-USAGE = (b"usage: zukira [-n | --dry-run] [-q | --quiet] [--raw] [--] NAME...\n"
-         b"       zukira --check [FILE] | --edit | --init\n"
+USAGE = (b"usage: zukira [-nq] [--raw] [--] NAME...\n"
+         b"       zukira [-q] {--check [FILE] | --edit | --init}\n"
          b"       zukira -h | --help | --version | --dos-help\n")
 
 failures = []
@@ -224,16 +224,16 @@ def group_program(opts):
         check("several names: both run, the first status that is not 0 is the wrapper's",
               (rc, out), (3, showargs("a.txt") + showargs("b.txt")))
         os.remove(tree.path("work/SHOWARGS.END"))
-        # -q: no screen when the command runs; the reason, then the screen,
-        # when nothing runs.
+        # -q: no screen when the command runs; the screen, then the reason
+        # last, when nothing runs.
         rc, out, err = tree.run(["-q", "memo.txt"], command="showargs")
         check("-q: the command runs, no screen", (rc, out, err), (0, showargs("memo.txt"), b""))
         tree.put("drive-a/ZUKIRA.CFG", b"README,showargs\r\n")
         os.remove(tree.path("control/STANDIN.CMD"))
         rc, out, err = tree.run(["-q", "memo.txt"])
-        check("-q: nothing runs, the reason and then the screen", (rc, out, err),
-              (125, b"", b"zukira: no entry of ZUKIRA.CFG takes MEMO.TXT\n" +
-               standin_line("memo.txt /BAT")))
+        check("-q: nothing runs, the screen and then the reason", (rc, out, err),
+              (125, b"", standin_line("memo.txt /BAT") +
+               b"zukira: no entry of ZUKIRA.CFG takes MEMO.TXT\n"))
     finally:
         tree.close()
 

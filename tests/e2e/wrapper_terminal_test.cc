@@ -1,0 +1,138 @@
+// The wrapper on the terminal that it shares with the shell: a run in the
+// background is no conversation and never touches the terminal's modes; a
+// program that dies leaves the terminal as the wrapper found it; keys are
+// read only from the terminal that shows the screen.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "e2e/harness.h"
+#include "support/pseudo_terminal.h"
+#include "support/texts.h"
+
+namespace zukira::e2e {
+namespace {
+
+using test::Lines;
+
+// A scratch tree: work/ (the current directory) with memo.txt, cfg/
+// (ZUKIRA, empty until a test writes ZUKIRA.CFG) and tmp/ (TMPDIR).
+class Scratch {
+ public:
+  Scratch()
+      : options_(OptionsIn(dir_, {}, {{"ZUKIRA", dir_.Mkdir("cfg")}, {"TMPDIR", dir_.Mkdir("tmp")}})) {
+    dir_.Write("work/memo.txt", "a memo\n");
+    options_.program = ZUKIRA_WRAPPER;
+    options_.cwd = dir_ / "work";
+  }
+  const TempDir& dir() const { return dir_; }
+  Options& options() { return options_; }
+  void Config(std::initializer_list<std::string> lines) const {
+    dir_.Write("cfg/ZUKIRA.CFG", Lines(lines));
+  }
+
+ private:
+  TempDir dir_;
+  Options options_;
+};
+
+// The one child of a process, once it has one.
+pid_t ChildOf(pid_t parent) {
+  std::string path = "/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
+                     "/children";
+  for (int i = 0; i < 500; ++i) {
+    std::string children = ReadFile(path).value_or("");
+    if (!children.empty()) return static_cast<pid_t>(std::atol(children.c_str()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return -1;
+}
+
+// `zukira memo.txt &` at an interactive shell with job control (stty
+// -tostop, the default): the run is no conversation, so it never stops for
+// the terminal; it runs to Done, its screen shown as text, the command's
+// output after it, and the terminal's settings stay as they were.
+TEST(WrapperTerminal, ARunInTheBackgroundRunsToDoneAndLeavesTheTerminalAlone) {
+  std::optional<std::string> bash = FindHostProgram("bash");
+  if (!bash) GTEST_SKIP() << "bash is not installed: this test needs a shell with job control";
+  Scratch scratch;
+  scratch.Config({"MEMO,cat", "!OTHER!,file"});
+  Options options = scratch.options();
+  options.program = *bash;
+  options.args = {"--norc", "--noprofile", "-i"};
+  options.env["PS1"] = "$ ";
+  options.env["W"] = ZUKIRA_WRAPPER;
+  PtySession session(options);
+  ASSERT_TRUE(session.WaitFor("$ ")) << session.screen();
+  session.Send("stty -tostop; stty -g > ../before; \"$W\" memo.txt & sleep 2; jobs -l; "
+               "stty -g > ../after; echo END-$((6*7))\n");
+  ASSERT_TRUE(session.WaitFor("END-42")) << session.screen();
+  session.Send("exit\n");
+  const std::string& screen = session.screen();
+  EXPECT_NE(screen.find(Utf8(u8"実行します>cat MEMO.TXT")), std::string::npos) << screen;
+  EXPECT_NE(screen.find("a memo"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Done"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Stopped"), std::string::npos) << screen;
+  std::optional<std::string> before = ReadFile(scratch.dir() / "before");
+  ASSERT_TRUE(before.has_value());
+  EXPECT_EQ(ReadFile(scratch.dir() / "after"), before) << "stty -g changed";
+}
+
+// kill -KILL of the program during its key wait: the program never puts the
+// terminal back, so the wrapper does, before it says why no command ran (its
+// line ends as the terminal's own output processing ends it, CR LF).
+TEST(WrapperTerminal, AProgramKilledInItsKeyWaitLeavesTheTerminalAsItWas) {
+  Scratch scratch;  // no ZUKIRA.CFG: the program's report waits for a key
+  scratch.options().args = {"memo.txt"};
+  PtySession session(scratch.options(), /*answer_cursor_query=*/true);
+  ASSERT_TRUE(session.WaitFor(" HIT ANY")) << session.screen();
+  pid_t program = ChildOf(session.pid());
+  ASSERT_GT(program, 0);
+  const int flags = fcntl(session.terminal(), F_GETFL);
+  EXPECT_NE(flags & O_ASYNC, 0) << "the program watches its terminal";
+  kill(program, SIGKILL);
+  Result result = session.Wait(5000);
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(result.status, 125);
+  EXPECT_NE(result.out.find("zukira: the program was ended by signal 9 (Killed); no command "
+                            "was run\r\n"),
+            std::string::npos)
+      << result.out;
+  EXPECT_TRUE(SameSettings(session.before(), session.Now()));
+  EXPECT_EQ(fcntl(session.terminal(), F_GETFL) & O_ASYNC, 0);
+}
+
+// The screen on one terminal and standard input on another: the program
+// gets /dev/null for its keys, so its report's key wait ends at once, and
+// the other terminal is not touched.
+TEST(WrapperTerminal, KeysComeOnlyFromTheTerminalOfTheScreen) {
+  test::PseudoTerminal other;
+  ASSERT_TRUE(other.ok());
+  termios other_before{};
+  ASSERT_EQ(tcgetattr(other.terminal(), &other_before), 0);
+  Scratch scratch;  // no ZUKIRA.CFG: the program's report waits for a key
+  Options options = scratch.options();
+  options.program = "/bin/sh";
+  options.args = {"-c", "exec \"$0\" memo.txt < \"$1\"", ZUKIRA_WRAPPER,
+                  ptsname(other.master())};
+  PtySession session(options, /*answer_cursor_query=*/true);
+  Result result = session.Wait(5000);
+  EXPECT_FALSE(result.timed_out) << "the program waited for a key of the other terminal";
+  EXPECT_EQ(result.status, 125);
+  EXPECT_NE(result.out.find(" HIT ANY"), std::string::npos) << result.out;
+  termios other_now{};
+  ASSERT_EQ(tcgetattr(other.terminal(), &other_now), 0);
+  EXPECT_TRUE(SameSettings(other_before, other_now));
+  EXPECT_EQ(other.Unread(), 0);
+}
+
+}  // namespace
+}  // namespace zukira::e2e
