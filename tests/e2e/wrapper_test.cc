@@ -964,7 +964,7 @@ TEST(Wrapper, ARelativePrinterFileIsWrittenInTheUsersDirectory) {
   ASSERT_TRUE(printed) << "no printer file in the user's directory";
   EXPECT_NE(printed->find(LaunchLine(run.recorder() + " MEMO.TXT ")), std::string::npos)
       << Readable(*printed);
-  EXPECT_TRUE(std::filesystem::is_empty(run.dir() / "tmp"));
+  EXPECT_EQ(LeftIn(run.dir() / "tmp"), std::vector<std::string>{});
 }
 
 TEST(Wrapper, CtrlPWithoutAPrinterIsExplained) {
