@@ -77,6 +77,9 @@ namespace {
 constexpr const char* kProgramName = "zukira";
 
 using zukira::platform::HostCharset;
+using zukira::platform::kEndReportVariable;
+using zukira::platform::NamesEndReport;
+using zukira::platform::ParseEndReport;
 using namespace zukira::wrapper;
 
 // Where the program's screen goes.
@@ -100,6 +103,7 @@ struct WrapperRun {
   bool keys_from_terminal = false;      // the program's standard input is fd 0
   std::vector<std::string> environment; // the program's, settings made absolute
   std::string kept_screen;              // -q: the last program's screen
+  std::optional<zukira::platform::EndReport> program_end;  // the last program's
   signals::Found signals_found{};       // restored in every child
 };
 
@@ -148,14 +152,25 @@ struct ProgramEnd {
 // could not.
 ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const RunDirectory& dir) {
   ProgramEnd end;
+  run.program_end.reset();
   const bool piped = run.screen != Screen::kTerminal;
   int out[2] = {-1, -1};
-  if (piped && pipe2(out, O_CLOEXEC) != 0) {
+  // The program's end report comes on a pipe of its own, whose write end the
+  // program alone holds while it runs.
+  int report[2] = {-1, -1};
+  if ((piped && pipe2(out, O_CLOEXEC) != 0) || pipe2(report, O_CLOEXEC | O_NONBLOCK) != 0) {
     end.exec_error = errno;
+    for (int fd : {out[0], out[1]}) {
+      if (fd >= 0) close(fd);
+    }
     return end;
   }
+  std::string report_entry = std::string(kEndReportVariable) + "=" + std::to_string(report[1]);
   std::vector<char*> envp;
-  for (std::string& entry : run.environment) envp.push_back(entry.data());
+  for (std::string& entry : run.environment) {
+    if (!NamesEndReport(entry)) envp.push_back(entry.data());
+  }
+  envp.push_back(report_entry.data());
   envp.push_back(nullptr);
   std::string program = *run.program;
   char* args[] = {program.data(), const_cast<char*>(argument.c_str()), nullptr};
@@ -169,7 +184,7 @@ ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const Run
   // A start that fails leaves no pipe behind.
   auto failed = [&](int why) {
     end.exec_error = why;
-    for (int fd : {out[0], out[1]}) {
+    for (int fd : {out[0], out[1], report[0], report[1]}) {
       if (fd >= 0) close(fd);
     }
     return end;
@@ -197,10 +212,13 @@ ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const Run
     found = TerminalSettings::Take(run.keys_from_terminal ? 0 : run.screen_fd);
   }
   pid_t child = -1;
+  // The one descriptor that the program keeps besides its standard streams.
+  if (error == 0 && fcntl(report[1], F_SETFD, 0) != 0) error = errno;
   if (error == 0) error = posix_spawn(&child, args[0], &actions, &attributes, args, envp.data());
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) return failed(error);
+  close(report[1]);
   signals::ForwardTo(child);
   if (piped) {
     close(out[1]);
@@ -235,6 +253,11 @@ ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const Run
   }
   signals::ForwardTo(0);
   if (found) found->PutBack();
+  // The program has written its line before it ended, or never will.
+  char line[128];
+  ssize_t n = read(report[0], line, sizeof line);
+  if (n > 0) run.program_end = ParseEndReport(std::string_view(line, static_cast<std::size_t>(n)));
+  close(report[0]);
   end.started = true;
   return end;
 }
@@ -242,6 +265,7 @@ ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const Run
 // False, with the reason said, when the program could not run or did not
 // end by itself.
 bool ProgramRan(WrapperRun& run, const ProgramEnd& end, const RunDirectory& dir) {
+  if (!end.started || WIFSIGNALED(end.status)) run.program_end.reset();
   if (!end.started) {
     // The directory it was to stand in may be what failed.
     if (SaidRunDirectoryFault(dir, run.charset)) return false;
@@ -324,7 +348,9 @@ class PosixHost final : public WrapperHost {
     run_.kept_screen.clear();
     return ProgramRan(run_, RunTheProgram(run_, argument, dir), dir);
   }
-  bool keys_from_terminal() const override { return run_.keys_from_terminal; }
+  std::optional<zukira::platform::EndReport> program_end() const override {
+    return run_.program_end;
+  }
   void ShowKeptScreen() override {
     if (run_.screen != Screen::kKept || run_.kept_screen.empty()) return;
     std::fflush(stderr);

@@ -115,9 +115,28 @@ std::string CheckHint(WrapperHost& host, const CfgLocation& where) {
   return _("; `zukira --check` tells more");
 }
 
-// Why this run's program wrote no launch script, as far as the files tell.
+// The reason for a run that the printer echo stopped: a CTRL+P (bash's key
+// for the previous command, typed ahead as often as not) turned it on, and
+// with no printer set the next text shown failed with NO.24. False when the
+// program told no such end.
+bool SayPrinterStop(const WrapperHost& host) {
+  std::optional<platform::EndReport> end = host.program_end();
+  if (!end || end->error != err::kDeviceTimeout || !end->ctrl_copy ||
+      HostSetting("ZUKIRA_PRINTER")) {
+    return false;
+  }
+  Say(_("CTRL+P turned on the printer echo (which sends what the screen shows to the "
+        "printer too), but there is no printer, so the run stopped with NO.24. If it was "
+        "pressed by mistake, run it again. To keep the echo, set ZUKIRA_PRINTER to the file "
+        "that receives it."));
+  return true;
+}
+
+// Why this run's program wrote no launch script, as far as its end and the
+// files tell.
 void SayWhyNoScript(WrapperHost& host, const CfgLocation& where, const EntryLookup& lookup,
                     const std::string& target_name) {
+  if (SayPrinterStop(host)) return;
   const platform::HostCharset& charset = host.charset();
   // The drive of the directory, as the program reads CfgDir.
   const std::string& dir = where.cfg_dir;
@@ -169,13 +188,6 @@ void SayWhyNoScript(WrapperHost& host, const CfgLocation& where, const EntryLook
       Say(_("ZUKIRA.CFG holds no entry; `zukira --check` tells why"));
       return;
     }
-    if (host.keys_from_terminal() && !HostSetting("ZUKIRA_PRINTER")) {
-      Say(_("no command was run; see the report above. If it shows NO.24, CTRL+P turned on "
-            "the printer echo and no printer is set: set ZUKIRA_PRINTER to a file that "
-            "receives the echo") +
-          CheckHint(host, where));
-      return;
-    }
   }
   Say(_("no command was run; see the report above") + CheckHint(host, where));
 }
@@ -192,6 +204,11 @@ std::optional<RunDirectory> MakeRunDirectory(const platform::HostCharset& charse
   return dir;
 }
 
+int Interrupted(WrapperHost& host) {
+  host.SayInterrupted();
+  return kNothingRun;
+}
+
 // The program with its help switch: its help screen.
 int ShowDosHelp(WrapperHost& host) {
   if (!host.has_program()) {
@@ -202,6 +219,20 @@ int ShowDosHelp(WrapperHost& host) {
   if (!dir) return kNothingRun;
   if (SaidRunDirectoryFault(*dir, host.charset())) return kNothingRun;
   if (!host.RunProgram(ProgramArgument("/H"), *dir)) return kNothingRun;
+  if (host.interrupted()()) return Interrupted(host);
+  // Only a key ends the help screen as it should: a break ends it with 125,
+  // as it ends every run.
+  std::optional<platform::EndReport> end = host.program_end();
+  if (end && end->end == platform::EndReport::End::kBreak) {
+    Say(_("the program's help screen was ended by a break"));
+    return kNothingRun;
+  }
+  if (end && end->end != platform::EndReport::End::kOrdinary) {
+    if (!SayPrinterStop(host)) {
+      Say(_("the program's help screen ended with an error; see the report above"));
+    }
+    return kNothingRun;
+  }
   return 0;
 }
 
@@ -219,11 +250,6 @@ int NoName(WrapperHost& host, const std::optional<std::string>& name) {
   }
   ShowUsage();
   return kWrongUse;
-}
-
-int Interrupted(WrapperHost& host) {
-  host.SayInterrupted();
-  return kNothingRun;
 }
 
 // One name: the program in a directory of its own, then the command of the
@@ -303,10 +329,7 @@ int RunOnName(WrapperHost& host, const Invocation& invocation, const std::string
   }
   const std::size_t limit = MaxLaunchLine() + 2;
   std::optional<ScriptBytes> script = dir->Read(kLaunchScript, limit);
-  if (!script && SaidRunDirectoryFault(*dir, charset)) {
-    host.ShowKeptScreen();
-    return kNothingRun;
-  }
+  if (!script && SaidRunDirectoryFault(*dir, charset)) return kNothingRun;
   dir.reset();
   if (!script) {
     SayWhyNoScript(host, where, lookup, *target);

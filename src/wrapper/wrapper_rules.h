@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/charset.h"
+#include "platform/end_report.h"
 #include "wrapper/cfg_location.h"
 #include "wrapper/entry_match.h"
 #include "wrapper/options.h"
@@ -89,9 +90,9 @@ class WrapperHost {
   // directory, and waits for it. False, with the reason said, when it could
   // not run or did not end by itself.
   virtual bool RunProgram(const std::string& argument, const RunDirectory& dir) = 0;
-  // Whether the program's standard input was the terminal, so that keys
-  // (CTRL+P among them) could reach it.
-  virtual bool keys_from_terminal() const = 0;
+  // What the program of the last run told of its end: nothing when it told
+  // nothing (it could not start, or did not end by itself).
+  virtual std::optional<platform::EndReport> program_end() const = 0;
   // With -q the program's screen of a name's run is kept: shown (then
   // gone) when no command runs, before the first reason that Say gives, and
   // dropped at the end of the name's run.

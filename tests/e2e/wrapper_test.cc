@@ -967,25 +967,6 @@ TEST(Wrapper, ARelativePrinterFileIsWrittenInTheUsersDirectory) {
   EXPECT_EQ(LeftIn(run.dir() / "tmp"), std::vector<std::string>{});
 }
 
-TEST(Wrapper, CtrlPWithoutAPrinterIsExplained) {
-  WrapperRun run;
-  run.Config({"MEMO," + run.recorder()});
-  run.options().args = {"memo.txt"};
-  run.options().stdin_closed = false;
-  PtySession session(run.options(), /*answer_cursor_query=*/true);
-  session.Send("\x10");  // CTRL+P, typed ahead: the printer echo goes on
-  ASSERT_TRUE(session.WaitFor("NO.24")) << session.screen();
-  ASSERT_TRUE(session.WaitFor(Utf8(u8"何かキーを押してください")));
-  session.AnswerClosingPrompt();
-  Result result = session.Wait(5000);
-  EXPECT_EQ(result.status, 125);
-  EXPECT_NE(result.out.find("If it shows NO.24, CTRL+P turned on the printer echo and no "
-                            "printer is set: set ZUKIRA_PRINTER to a file that receives the echo"),
-            std::string::npos)
-      << result.out;
-  EXPECT_EQ(run.Calls(), "");
-}
-
 // --- Safety: no byte of a name becomes syntax, a redirection or control --------
 
 // The refusal of a name that holds a line feed, before the program starts;

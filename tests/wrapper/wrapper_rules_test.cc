@@ -79,7 +79,7 @@ class NoProgramHost final : public WrapperHost {
     ADD_FAILURE() << "the program was started";
     return false;
   }
-  bool keys_from_terminal() const override { return false; }
+  std::optional<platform::EndReport> program_end() const override { return std::nullopt; }
   void ShowKeptScreen() override {}
   void DropKeptScreen() override {}
   Poll interrupted() const override { return BreakCame; }
