@@ -363,6 +363,9 @@ class PosixHost final : public WrapperHost {
     Say(Format(_("interrupted by signal %d (%s); no command was run"), signals::Received(),
         SignalText(signals::Received())));
   }
+  std::optional<CommandSearch> command_search() const override {
+    return ShellCommandSearch(run_.charset);
+  }
   int RunCheck(const std::optional<std::string>& file) override {
     return zukira::wrapper::RunCheck(file, run_.invocation.quiet);
   }

@@ -293,6 +293,8 @@ class WindowsHost final : public WrapperHost {
   void SayInterrupted() override {
     Say(Format(_("interrupted by %s; no command was run"), signals::ReceivedName()));
   }
+  // cmd.exe is not asked to find the command: RunCommand finds it first.
+  std::optional<CommandSearch> command_search() const override { return std::nullopt; }
   int RunCheck(const std::optional<std::string>& file) override {
     return RunCheckOnWindows(file, run_.charset, run_.invocation.quiet);
   }

@@ -7,6 +7,7 @@
 #include "wrapper/cfg_check.h"
 #include "wrapper/cfg_location.h"
 #include "wrapper/cfg_read.h"
+#include "wrapper/dos_commands.h"
 #include "wrapper/format.h"
 #include "wrapper/i18n.h"
 #include "wrapper/launch_line.h"
@@ -252,6 +253,24 @@ int NoName(WrapperHost& host, const std::optional<std::string>& name) {
   return kWrongUse;
 }
 
+// Whether the shell would find the first word of the entry's command, as
+// --check looks for it: a word that names a path, or that the shell alone
+// can read, is left to the shell. When the word is not there nothing starts:
+// the entry and its line are named, and for an MS-DOS command the host
+// command that does its job.
+bool CommandThere(WrapperHost& host, const EntryMatch& entry) {
+  const std::optional<CommandSearch> search = host.command_search();
+  if (!search) return true;
+  const std::optional<std::string> word = CommandWord(entry.command);
+  if (!word || word->find('/') != std::string::npos || CommandFound(*word, *search)) return true;
+  const platform::HostCharset& charset = host.charset();
+  Say(Format(_("the command \"%s\" of the entry \"%s\" (ZUKIRA.CFG line %d) is not on PATH"),
+             VisibleCp932(*word, charset).c_str(), VisibleCp932(entry.head, charset).c_str(),
+             entry.line));
+  if (const DosCommand* dos = FindDosCommand(*word)) Say(DosCommandNote(*dos));
+  return false;
+}
+
 // One name: the program in a directory of its own, then the command of the
 // script it left there, or nothing and why.
 int RunOnName(WrapperHost& host, const Invocation& invocation, const std::string& name,
@@ -343,6 +362,7 @@ int RunOnName(WrapperHost& host, const Invocation& invocation, const std::string
     SayScriptFault(check.fault);
     return kNothingRun;
   }
+  if (!invocation.dry_run && !CommandThere(host, lookup.match)) return kNotFound;
   return host.RunCommand(charset.FromCp932(check.command), name, invocation.dry_run, last);
 }
 

@@ -13,6 +13,7 @@
 
 #include "platform/charset.h"
 #include "platform/end_report.h"
+#include "wrapper/cfg_check.h"
 #include "wrapper/cfg_location.h"
 #include "wrapper/entry_match.h"
 #include "wrapper/options.h"
@@ -102,6 +103,9 @@ class WrapperHost {
   using Poll = bool (*)();
   virtual Poll interrupted() const = 0;
   virtual void SayInterrupted() = 0;
+  // How the shell that runs a command finds its first word; nothing where
+  // commands run otherwise (and the host says itself that one is not there).
+  virtual std::optional<CommandSearch> command_search() const = 0;
   // zukira --check, --init and --edit on this host's files.
   virtual int RunCheck(const std::optional<std::string>& file) = 0;
   virtual int RunInit() = 0;

@@ -84,6 +84,7 @@ class NoProgramHost final : public WrapperHost {
   void DropKeptScreen() override {}
   Poll interrupted() const override { return BreakCame; }
   void SayInterrupted() override {}
+  std::optional<CommandSearch> command_search() const override { return std::nullopt; }
   int RunCheck(const std::optional<std::string>&) override { return 0; }
   int RunInit() override { return 0; }
   int RunEdit() override { return 0; }
