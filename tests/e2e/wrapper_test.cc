@@ -100,7 +100,7 @@ class WrapperRun {
     }
     screen_ = result.err.substr(0, std::min(said, result.err.size()));
     result.err.erase(0, screen_.size());
-    EXPECT_TRUE(std::filesystem::is_empty(dir_ / "tmp")) << "a run directory was left behind";
+    EXPECT_EQ(LeftIn(dir_ / "tmp"), std::vector<std::string>{}) << "a run directory was left behind";
     return result;
   }
   // The program's screen of the last run, as it reached standard error.
@@ -110,10 +110,12 @@ class WrapperRun {
   // The record of one call with these arguments.
   static std::string Call(const std::string& argument) { return "call [" + argument + "]\n"; }
 
-  // Every file in the scratch tree, to see that nothing unexpected appeared.
+  // Every file in the scratch tree, to see that nothing unexpected appeared
+  // (but the runs' stamp in tmp/).
   std::vector<std::string> Files() const {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.path())) {
+      if (entry.path().filename() == SweepStamp()) continue;
       names.push_back(entry.path().lexically_relative(dir_.path()).string());
     }
     std::sort(names.begin(), names.end());
@@ -1021,7 +1023,7 @@ TEST(Wrapper, ARelativePrinterFileIsWrittenInTheUsersDirectory) {
   ASSERT_TRUE(printed) << "no printer file in the user's directory";
   EXPECT_NE(printed->find(LaunchLine(run.recorder() + " MEMO.TXT ")), std::string::npos)
       << Readable(*printed);
-  EXPECT_TRUE(std::filesystem::is_empty(run.dir() / "tmp"));
+  EXPECT_EQ(LeftIn(run.dir() / "tmp"), std::vector<std::string>{});
 }
 
 // --- Safety: no byte of a name becomes syntax, a redirection or control --------
