@@ -22,7 +22,9 @@
    - the run directory made with mkdtemp under a umask of 077, opened by
      descriptor, checked, set to 0700 and locked for the run's life;
    - the program started with posix_spawn in that directory (by its
-     descriptor), standard input /dev/null, the signals it gets as found;
+     descriptor), standard input /dev/null, the signals it gets as found,
+     a pipe for its end report (how it ended, for the hints a refusal
+     gives) named in its environment, and the report read;
    - the script read through the directory's descriptor, checked to be a
      regular file of the user's holding exactly the entry's command, one
      blank, the target name and CR LF;
@@ -159,7 +161,7 @@ int main(int argc, char **argv) {
   /* The program's environment. */
   static char *environment[1024];
   size_t entries = 0;
-  for (char **e = environ; *e && entries + 1 < sizeof environment / sizeof *environment; ++e) {
+  for (char **e = environ; *e && entries + 2 < sizeof environment / sizeof *environment; ++e) {
     if (strncmp(*e, "COMSPEC=", 8) != 0) environment[entries++] = *e;
   }
   environment[entries] = NULL;
@@ -228,9 +230,17 @@ int main(int argc, char **argv) {
     return 125;
   }
 
-  /* The program, in the run directory. */
-  int out[2] = {-1, -1};
-  if (piped && pipe2(out, O_CLOEXEC) != 0) return 125;
+  /* The program, in the run directory, with a pipe of its own for its end
+     report, named in its environment. */
+  int out[2] = {-1, -1}, report[2] = {-1, -1};
+  if ((piped && pipe2(out, O_CLOEXEC) != 0) || pipe2(report, O_CLOEXEC | O_NONBLOCK) != 0 ||
+      fcntl(report[1], F_SETFD, 0) != 0) {
+    return 125;
+  }
+  char report_entry[64];
+  snprintf(report_entry, sizeof report_entry, "ZUKIRA_END_REPORT=%d", report[1]);
+  environment[entries] = report_entry;
+  environment[entries + 1] = NULL;
   char argument[300];
   snprintf(argument, sizeof argument, "%s /BAT", base);
   char *args[] = {(char *)program, argument, NULL};
@@ -254,6 +264,7 @@ int main(int argc, char **argv) {
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) return 125;
+  close(report[1]);
   if (piped) {
     close(out[1]);
     static unsigned char bytes[65536];
@@ -267,6 +278,9 @@ int main(int argc, char **argv) {
   }
   int status;
   if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 125;
+  char end_report[128];
+  if (read(report[0], end_report, sizeof end_report) <= 0) return 125;
+  close(report[0]);
 
   /* The script, through the directory's descriptor. */
   char script[512], want[512];
