@@ -51,7 +51,7 @@ bool BeginsWithDeviceName(std::string_view dos_path) {
       "LPT1:", "LPT2:", "LPT3:", "PIPE:"};
   for (std::string_view device : kDeviceNames) {
     if (dos_path.size() >= device.size() &&
-        UpperCaseHalfWidthLetters(dos_path.substr(0, device.size())) == device) {
+        UpperCasesTo(dos_path.substr(0, device.size()), device)) {
       return true;
     }
   }

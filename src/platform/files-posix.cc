@@ -31,8 +31,8 @@ HostTree::Kind PosixTree::KindOf(const std::string& host_path) {
 void PosixTree::ForEachName(const std::string& host_dir,
                             const std::function<void(std::string_view)>& each) {
   auto wanted = [&](const char* name) {
-    std::string_view n(name);
-    if (n != "." && n != "..") each(n);
+    bool dots = name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+    if (!dots) each(std::string_view(name));
   };
 #if defined(__linux__)
   // The entries as the system hands them out, without the directory stream's
