@@ -12,9 +12,10 @@
    - the program's environment without COMSPEC;
    - ZUKIRA.CFG found as the program finds it (fair.h), checked on its
      descriptor (a regular file of the user's or root's, not writable by
-     others, no access ACL, at most 1 MiB) and so is its directory (the
-     user's or root's, not writable by others unless sticky, no access
-     ACL), read, and its entry found;
+     others, no access ACL, at most 1 MiB) and so is the directory that
+     holds it (found by the kernel's name for the descriptor and seen to
+     hold that very file: the user's or root's, not writable by others
+     unless sticky, no access ACL), read, and its entry found;
    - the place of the run directory: XDG_RUNTIME_DIR when it is the user's
      with mode 0700, else TMPDIR, else /tmp (the user's or root's, sticky
      when others may write it), held by a descriptor; the stale-directory
@@ -175,10 +176,21 @@ int main(int argc, char **argv) {
       (st.st_mode & 0022) || st.st_size > (1 << 20) || acl_entries(fd)) {
     return 125;
   }
-  int dir_fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  struct stat dir_st;
+  /* The directory that holds the file itself (a link's target, by the
+     kernel's name for the descriptor), seen to hold that very file. */
+  char held_at[64], real[kFairPath];
+  snprintf(held_at, sizeof held_at, "/proc/self/fd/%d", fd);
+  ssize_t real_size = readlink(held_at, real, sizeof real - 1);
+  if (real_size <= 0) return 125;
+  real[real_size] = '\0';
+  char *real_name = strrchr(real, '/');
+  *real_name++ = '\0';
+  int dir_fd = open(real[0] ? real : "/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  struct stat dir_st, entry;
   if (dir_fd < 0 || fstat(dir_fd, &dir_st) != 0 || !owned(&dir_st) ||
-      ((dir_st.st_mode & 0022) && !(dir_st.st_mode & S_ISVTX)) || acl_entries(dir_fd)) {
+      ((dir_st.st_mode & 0022) && !(dir_st.st_mode & S_ISVTX)) || acl_entries(dir_fd) ||
+      fstatat(dir_fd, real_name, &entry, AT_SYMLINK_NOFOLLOW) != 0 ||
+      entry.st_ino != st.st_ino || entry.st_dev != st.st_dev) {
     return 125;
   }
   close(dir_fd);
