@@ -144,7 +144,11 @@ void SayWhyNoScript(WrapperHost& host, const CfgLocation& where, const EntryLook
       case zukira::platform::DosError::kNotReady:
       case zukira::platform::DosError::kInvalidDrive:
       case zukira::platform::DosError::kUnknownMedium:
-        if (where.from_variable) {
+        if (where.unmapped_drive != 0) {
+          Say(Format(_("ZUKIRA=%s is on drive %c:, which does not exist (ZUKIRA_DRIVE_%c maps "
+                       "it to a host directory)"),
+                     variable.c_str(), where.unmapped_drive, where.unmapped_drive));
+        } else if (where.from_variable) {
           Say(Format(_("the directory for ZUKIRA.CFG does not exist (ZUKIRA=%s)"),
                      variable.c_str()));
         } else {

@@ -225,6 +225,11 @@ TEST(Wrapper, ExitStatusSaysWhatHappened) {
                 (r.dir() / "no-such-dir") + ")\n";
        },
        false},
+      {"ZUKIRA=B:\\ with drive B: unmapped", [](WrapperRun& r) { r.options().env["ZUKIRA"] = "B:\\"; },
+       {"memo.txt"}, 125,
+       fixed("zukira: ZUKIRA=B:\\ is on drive B:, which does not exist (ZUKIRA_DRIVE_B maps it "
+             "to a host directory)\n"),
+       false},
       {"no entry takes the name", [](WrapperRun& r) { r.Config({"README," + r.recorder()}); },
        {"memo.txt"}, 125, fixed("zukira: no entry of ZUKIRA.CFG takes MEMO.TXT\n"), false},
       {"the walk ends at an empty head",
