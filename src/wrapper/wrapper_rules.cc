@@ -315,6 +315,14 @@ int RunOnName(WrapperHost& host, const Invocation& invocation, const std::string
     SayScriptFault(check.fault);
     return kNothingRun;
   }
+  if (invocation.dry_run && !invocation.quiet) {
+    // Which entry of which file took the name (-q keeps to the answer):
+    // standard output keeps the command line alone, for the scripts that
+    // read it.
+    Say(Format(_("%s line %d: %s"), VisibleHostText(*where.file.value, charset).c_str(),
+               lookup.match.line,
+               VisibleCp932(lookup.match.head + "," + lookup.match.command, charset).c_str()));
+  }
   return host.RunCommand(charset.FromCp932(check.command), name, invocation.dry_run, last);
 }
 

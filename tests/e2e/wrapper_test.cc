@@ -397,7 +397,9 @@ TEST(Wrapper, DryRunShowsTheCommandQuotedAndRunsNothing) {
     auto before = run.Files();
     Result result = run.Run(c.args);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "");
+    // The entry that took the name, on standard error.
+    EXPECT_EQ(result.err, "zukira: " + (run.dir() / "cfg/ZUKIRA.CFG") + " line 1: !OTHER!," +
+                              run.recorder() + "\n");
     // The program's screen as usual, and the command line alone on
     // standard output.
     EXPECT_NE(run.Screen().find(Converted(test::CatchAllLine())), std::string::npos)
@@ -412,6 +414,18 @@ TEST(Wrapper, DryRunShowsTheCommandQuotedAndRunsNothing) {
   Result shown = example.Run({"-n", "memo book.txt"});
   EXPECT_EQ(shown.status, 0);
   EXPECT_EQ(shown.out, "cat 'memo book.txt'\n");
+  // The line as an editor counts it, and its text as pictures: a LF that
+  // does not end the program's line counts, a control byte is shown.
+  WrapperRun lines;
+  lines.ConfigBytes("' memo files\r\nREADME,less\nMORE,more\r\nMEMO," + lines.recorder() +
+                    " -\x1b[1m\r\n!OTHER!,file\r\n");
+  Result taken = lines.Run({"-n", "memo.txt"});
+  EXPECT_EQ(taken.status, 0);
+  EXPECT_EQ(taken.err, "zukira: " + (lines.dir() / "cfg/ZUKIRA.CFG") + " line 4: MEMO," +
+                           lines.recorder() + " -\u241B[1m\n");
+  Result other = lines.Run({"-n", "notes.txt"});
+  EXPECT_EQ(other.err, "zukira: " + (lines.dir() / "cfg/ZUKIRA.CFG") + " line 5: !OTHER!,file\n");
+  EXPECT_EQ(other.out, "file notes.txt\n");
   // Nothing would run: nothing is shown, and the status says so.
   WrapperRun run;
   run.Config({"README," + run.recorder()});
