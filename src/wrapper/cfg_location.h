@@ -30,8 +30,8 @@ struct CfgLocation {
 std::optional<std::string> HostSetting(const std::string& name);
 
 // The drives that this process's settings map on this host, as the program
-// started here maps them.
-platform::DriveMap HostDrives();
+// started here maps them; worked out once, as the settings never change.
+const platform::DriveMap& HostDrives();
 
 // From this process's environment and working directory, with this host's
 // drives (cfg_location-posix.cc, cfg_location-win32.cc).

@@ -60,6 +60,12 @@ DosPlace PlaceOf(HostPaths& paths, std::string_view dos_path) {
 
 }  // namespace
 
+CommandSearch ShellCommandSearch(const HostCharset& charset) {
+  return {.path = SearchPath(),
+          .executable = IsExecutableFile,
+          .to_host = [charset](std::string_view word) { return charset.FromCp932(word); }};
+}
+
 int RunCheck(const std::optional<std::string>& file, bool quiet) {
   HostCharset charset = HostCharset::FromLocale();
   std::optional<std::string> checked = FileToCheck(file, LocateCfg, charset);
@@ -67,11 +73,7 @@ int RunCheck(const std::optional<std::string>& file, bool quiet) {
   const std::string& host_path = *checked;
   std::string shown = VisibleHostText(host_path, charset);
 
-  CommandSearch commands{.path = SearchPath(),
-                         .executable = IsExecutableFile,
-                         .to_host = [&charset](std::string_view word) {
-                           return charset.FromCp932(word);
-                         }};
+  CommandSearch commands = ShellCommandSearch(charset);
   HostPaths paths(charset);
   const CheckHost host{.commands = &commands,
                        .unix_shell = true,

@@ -2,10 +2,12 @@
 
 #include <cstdio>
 
+#include "dispatch/launch.h"
 #include "errors/basic_error.h"
 #include "wrapper/cfg_check.h"
 #include "wrapper/cfg_location.h"
 #include "wrapper/cfg_read.h"
+#include "wrapper/dos_commands.h"
 #include "wrapper/format.h"
 #include "wrapper/i18n.h"
 #include "wrapper/launch_line.h"
@@ -114,9 +116,28 @@ std::string CheckHint(WrapperHost& host, const CfgLocation& where) {
   return _("; `zukira --check` tells more");
 }
 
-// Why this run's program wrote no launch script, as far as the files tell.
+// The reason for a run that the printer echo stopped: a CTRL+P (bash's key
+// for the previous command, typed ahead as often as not) turned it on, and
+// with no printer set the next text shown failed with NO.24. False when the
+// program told no such end.
+bool SayPrinterStop(const WrapperHost& host) {
+  std::optional<platform::EndReport> end = host.program_end();
+  if (!end || end->error != err::kDeviceTimeout || !end->ctrl_copy ||
+      HostSetting("ZUKIRA_PRINTER")) {
+    return false;
+  }
+  Say(_("CTRL+P turned on the printer echo (which sends what the screen shows to the "
+        "printer too), but there is no printer, so the run stopped with NO.24. If it was "
+        "pressed by mistake, run it again. To keep the echo, set ZUKIRA_PRINTER to the file "
+        "that receives it."));
+  return true;
+}
+
+// Why this run's program wrote no launch script, as far as its end and the
+// files tell.
 void SayWhyNoScript(WrapperHost& host, const CfgLocation& where, const EntryLookup& lookup,
                     const std::string& target_name) {
+  if (SayPrinterStop(host)) return;
   const platform::HostCharset& charset = host.charset();
   // The drive of the directory, as the program reads CfgDir.
   const std::string& dir = where.cfg_dir;
@@ -172,15 +193,25 @@ void SayWhyNoScript(WrapperHost& host, const CfgLocation& where, const EntryLook
       Say(_("ZUKIRA.CFG holds no entry; `zukira --check` tells why"));
       return;
     }
-    if (host.keys_from_terminal() && !HostSetting("ZUKIRA_PRINTER")) {
-      Say(_("no command was run; see the report above. If it shows NO.24, CTRL+P turned on "
-            "the printer echo and no printer is set: set ZUKIRA_PRINTER to a file that "
-            "receives the echo") +
-          CheckHint(host, where));
-      return;
-    }
   }
   Say(_("no command was run; see the report above") + CheckHint(host, where));
+}
+
+// A directory for a run of the program; nothing, with the reason said, when
+// none can be made.
+std::optional<RunDirectory> MakeRunDirectory(const platform::HostCharset& charset) {
+  std::string why;
+  std::optional<RunDirectory> dir = RunDirectory::Make(RunDirectory::Purpose::kRun, &why);
+  if (!dir) {
+    Say(Format(_("cannot make a directory for the run: %s"),
+               VisibleHostText(why, charset).c_str()));
+  }
+  return dir;
+}
+
+int Interrupted(WrapperHost& host) {
+  host.SayInterrupted();
+  return kNothingRun;
 }
 
 // The program with its help switch: its help screen.
@@ -189,14 +220,24 @@ int ShowDosHelp(WrapperHost& host) {
     host.SayProgramNotFound();
     return kNothingRun;
   }
-  std::string why;
-  std::optional<RunDirectory> dir = RunDirectory::Make(&why);
-  if (!dir) {
-    Say(Format(_("cannot make a directory for the run: %s"),
-               VisibleHostText(why, host.charset()).c_str()));
+  std::optional<RunDirectory> dir = MakeRunDirectory(host.charset());
+  if (!dir) return kNothingRun;
+  if (SaidRunDirectoryFault(*dir, host.charset())) return kNothingRun;
+  if (!host.RunProgram(ProgramArgument("/H"), *dir)) return kNothingRun;
+  if (host.interrupted()()) return Interrupted(host);
+  // Only a key ends the help screen as it should: a break ends it with 125,
+  // as it ends every run.
+  std::optional<platform::EndReport> end = host.program_end();
+  if (end && end->end == platform::EndReport::End::kBreak) {
+    Say(_("the program's help screen was ended by a break"));
     return kNothingRun;
   }
-  if (!host.RunProgram(ProgramArgument("/H"), dir->path())) return kNothingRun;
+  if (end && end->end != platform::EndReport::End::kOrdinary) {
+    if (!SayPrinterStop(host)) {
+      Say(_("the program's help screen ended with an error; see the report above"));
+    }
+    return kNothingRun;
+  }
   return 0;
 }
 
@@ -204,8 +245,8 @@ int ShowDosHelp(WrapperHost& host) {
 // usage.
 int NoName(WrapperHost& host, const std::optional<std::string>& name) {
   if (host.has_program()) {
-    std::optional<RunDirectory> dir = RunDirectory::Make(nullptr);
-    if (dir) host.RunProgram(ProgramArgument(""), dir->path());
+    std::optional<RunDirectory> dir = RunDirectory::Make(RunDirectory::Purpose::kRun, nullptr);
+    if (dir) host.RunProgram(ProgramArgument(""), *dir);
   }
   if (name) {
     Say(Format(_("%s holds no file name"), VisibleHostText(*name, host.charset()).c_str()));
@@ -216,9 +257,22 @@ int NoName(WrapperHost& host, const std::optional<std::string>& name) {
   return kWrongUse;
 }
 
-int Interrupted(WrapperHost& host) {
-  host.SayInterrupted();
-  return kNothingRun;
+// Whether the shell would find the first word of the entry's command, as
+// --check looks for it: a word that names a path, or that the shell alone
+// can read, is left to the shell. When the word is not there nothing starts:
+// the entry and its line are named, and for an MS-DOS command the host
+// command that does its job.
+bool CommandThere(WrapperHost& host, const EntryMatch& entry) {
+  const std::optional<CommandSearch> search = host.command_search();
+  if (!search) return true;
+  const std::optional<std::string> word = CommandWord(entry.command);
+  if (!word || word->find('/') != std::string::npos || CommandFound(*word, *search)) return true;
+  const platform::HostCharset& charset = host.charset();
+  Say(Format(_("the command \"%s\" of the entry \"%s\" (ZUKIRA.CFG line %d) is not on PATH"),
+             VisibleCp932(*word, charset).c_str(), VisibleCp932(entry.head, charset).c_str(),
+             entry.line));
+  if (const DosCommand* dos = FindDosCommand(*word)) Say(DosCommandNote(*dos));
+  return false;
 }
 
 // One name: the program in a directory of its own, then the command of the
@@ -286,22 +340,19 @@ int RunOnName(WrapperHost& host, const Invocation& invocation, const std::string
     }
   }
 
-  std::string why;
-  std::optional<RunDirectory> dir = RunDirectory::Make(&why);
-  if (!dir) {
-    Say(Format(_("cannot make a directory for the run: %s"),
-               VisibleHostText(why, charset).c_str()));
-    return kNothingRun;
-  }
+  std::optional<RunDirectory> dir = MakeRunDirectory(charset);
+  if (!dir) return kNothingRun;
   if (host.interrupted()()) return Interrupted(host);
-  const bool ran = host.RunProgram(argument, dir->path());
+  if (SaidRunDirectoryFault(*dir, charset)) return kNothingRun;
+  const bool ran = host.RunProgram(argument, *dir);
   if (!ran) return kNothingRun;
   if (host.interrupted()()) {
     host.SayInterrupted();
     return kNothingRun;
   }
   const std::size_t limit = MaxLaunchLine() + 2;
-  std::optional<ScriptBytes> script = ReadScript(host.ScriptPathIn(dir->path()), limit);
+  std::optional<ScriptBytes> script = dir->Read(kLaunchScript, limit);
+  if (!script && SaidRunDirectoryFault(*dir, charset)) return kNothingRun;
   dir.reset();
   if (!script) {
     SayWhyNoScript(host, where, lookup, *target);
@@ -323,6 +374,7 @@ int RunOnName(WrapperHost& host, const Invocation& invocation, const std::string
                lookup.match.line,
                VisibleCp932(lookup.match.head + "," + lookup.match.command, charset).c_str()));
   }
+  if (!invocation.dry_run && !CommandThere(host, lookup.match)) return kNotFound;
   return host.RunCommand(charset.FromCp932(check.command), name, invocation.dry_run, last);
 }
 
@@ -364,6 +416,23 @@ void Say(const std::string& message) {
   if (reasons_host != nullptr) reasons_host->ShowKeptScreen();
   std::fflush(stdout);
   Complain(message);
+}
+
+bool SaidRunDirectoryFault(const RunDirectory& dir, const platform::HostCharset& charset) {
+  const std::string shown = VisibleHostText(dir.path(), charset);
+  switch (dir.Look()) {
+    case RunDirectory::State::kThere:
+      return false;
+    case RunDirectory::State::kVanished:
+      Say(Format(_("the run directory %s has vanished; no command was run"), shown.c_str()));
+      return true;
+    case RunDirectory::State::kCannotEnter:
+      Say(Format(_("the run directory %s can no longer be entered (its permissions were "
+                   "changed); no command was run"),
+                 shown.c_str()));
+      return true;
+  }
+  return false;
 }
 
 void ShowUsage() {

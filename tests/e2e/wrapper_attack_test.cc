@@ -25,56 +25,10 @@ namespace {
 
 using test::Lines;
 
-constexpr uid_t kUserA = 61001;
-constexpr uid_t kUserB = 61002;
-
 std::string Executable(const TempDir& dir, std::string_view name, const std::string& body) {
   std::string path = dir.Write(name, "#!/bin/sh\n" + body);
   chmod(path.c_str(), 0755);
   return path;
-}
-
-// Runs can change user only as root, with setpriv.
-bool CanChangeUser() { return geteuid() == 0 && access("/usr/bin/setpriv", X_OK) == 0; }
-
-// A run of argv as uid (its own group), through setpriv.
-Options AsUser(uid_t uid, const Options& given) {
-  Options options = given;
-  std::vector<std::string> args = {"--reuid=" + std::to_string(uid),
-                                   "--regid=" + std::to_string(uid), "--clear-groups",
-                                   options.program};
-  args.insert(args.end(), options.args.begin(), options.args.end());
-  options.program = "/usr/bin/setpriv";
-  options.args = args;
-  return options;
-}
-
-// The wrapper and its program copied into dir/bin, where another user may
-// run them: the build tree may lie in a directory that only its owner can
-// enter. dir itself must be open to others.
-std::string WrapperForAnyUser(const TempDir& dir) {
-  std::string bin = dir.Mkdir("bin");
-  chmod(bin.c_str(), 0755);
-  std::filesystem::copy_file(ZUKIRA_WRAPPER, bin + "/zukira-run");
-  std::filesystem::copy_file(ZUKIRA_PROGRAM, bin + "/zukira");
-  chmod((bin + "/zukira-run").c_str(), 0755);
-  chmod((bin + "/zukira").c_str(), 0755);
-  return bin + "/zukira-run";
-}
-
-// Every entry of a directory: its name, inode, mode, size and bytes.
-std::vector<std::string> Listing(const std::string& dir) {
-  std::vector<std::string> entries;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    struct stat st {};
-    lstat(entry.path().c_str(), &st);
-    std::string line = entry.path().filename().string() + " " + std::to_string(st.st_ino) + " " +
-                       std::to_string(st.st_mode) + " " + std::to_string(st.st_size);
-    if (S_ISREG(st.st_mode)) line += " " + ReadFile(entry.path().string()).value_or("?");
-    entries.push_back(line);
-  }
-  std::sort(entries.begin(), entries.end());
-  return entries;
 }
 
 // The run directories left under a TMPDIR.
@@ -114,7 +68,7 @@ TEST(WrapperAttack, AnotherUsersScriptInASharedDirectoryNeverRuns) {
     }
     chmod(shared.c_str(), c.mode);
     chmod(dir.Mkdir("home").c_str(), 0777);
-    const auto before = Listing(shared);
+    const auto before = Snapshot(shared);
 
     Options options = OptionsIn(dir, {"memo.txt"}, {{"ZUKIRA", dir / "cfg"}});
     options.program = WrapperForAnyUser(dir);
@@ -127,7 +81,7 @@ TEST(WrapperAttack, AnotherUsersScriptInASharedDirectoryNeverRuns) {
       EXPECT_EQ(result.out, "the memo\n");
     }
     EXPECT_FALSE(std::filesystem::exists(pwned));
-    EXPECT_EQ(Listing(shared), before);
+    EXPECT_EQ(Snapshot(shared), before);
   }
 }
 
@@ -252,7 +206,8 @@ TEST(WrapperAttack, ASignalJustBeforeTheCommandStartsMeansNoCommand) {
   // The leak check of a sanitizer build cannot run under a tracer.
   options.env["ASAN_OPTIONS"] = "detect_leaks=0";
   options.args = {"-c",
-                  "strace -f -o /dev/null -e trace=rmdir -e inject=rmdir:delay_exit=1000000 "
+                  "strace -f -o /dev/null -e trace=rmdir,unlinkat "
+                  "-e inject=rmdir,unlinkat:delay_exit=1000000 "
                   "./" + name + " memo.txt & sleep 0.5; pkill -TERM -x " + name +
                       "; wait $!; echo status=$?",
                   "sh"};
@@ -416,7 +371,7 @@ TEST(WrapperAttack, TheUsersDirectoryIsLeftAsItWasFound) {
   dir.Write("work/ZUKIRAEX.BAT", "the user's own\r\n");
   dir.Write("work/zukiraex.bat", "another\r\n");
   dir.Mkdir("none");  // no ZUKIRA.CFG there: the report waits for a key
-  const auto before = Listing(work);
+  const auto before = Snapshot(work);
   struct Case {
     const char* label;
     std::vector<std::string> args;
@@ -439,7 +394,7 @@ TEST(WrapperAttack, TheUsersDirectoryIsLeftAsItWasFound) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     RunPiped(in_work(c.args, "cfg"));
-    EXPECT_EQ(Listing(work), before);
+    EXPECT_EQ(Snapshot(work), before);
     EXPECT_EQ(RunDirectoriesIn(tmp), 0);
   }
   // A break in a key wait on a terminal.
@@ -451,7 +406,7 @@ TEST(WrapperAttack, TheUsersDirectoryIsLeftAsItWasFound) {
     session.AnswerClosingPrompt();
     Result result = session.Wait(5000);
     EXPECT_EQ(result.status, 125);
-    EXPECT_EQ(Listing(work), before);
+    EXPECT_EQ(Snapshot(work), before);
     EXPECT_EQ(RunDirectoriesIn(tmp), 0);
   }
   // A kill -9 of the wrapper while its program waits: its own run
@@ -461,12 +416,12 @@ TEST(WrapperAttack, TheUsersDirectoryIsLeftAsItWasFound) {
     ASSERT_TRUE(session.WaitFor(" HIT ANY"));
     session.Signal(SIGKILL);
     session.Wait(5000);
-    EXPECT_EQ(Listing(work), before);
+    EXPECT_EQ(Snapshot(work), before);
     EXPECT_EQ(RunDirectoriesIn(tmp), 1);
     Result result = RunPiped(in_work({"memo.txt"}, "cfg"));
     EXPECT_EQ(result.out, "a memo\n");
     EXPECT_EQ(RunDirectoriesIn(tmp), 1);
-    EXPECT_EQ(Listing(work), before);
+    EXPECT_EQ(Snapshot(work), before);
   }
 }
 

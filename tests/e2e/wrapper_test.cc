@@ -100,7 +100,7 @@ class WrapperRun {
     }
     screen_ = result.err.substr(0, std::min(said, result.err.size()));
     result.err.erase(0, screen_.size());
-    EXPECT_TRUE(std::filesystem::is_empty(dir_ / "tmp")) << "a run directory was left behind";
+    EXPECT_EQ(LeftIn(dir_ / "tmp"), std::vector<std::string>{}) << "a run directory was left behind";
     return result;
   }
   // The program's screen of the last run, as it reached standard error.
@@ -110,10 +110,12 @@ class WrapperRun {
   // The record of one call with these arguments.
   static std::string Call(const std::string& argument) { return "call [" + argument + "]\n"; }
 
-  // Every file in the scratch tree, to see that nothing unexpected appeared.
+  // Every file in the scratch tree, to see that nothing unexpected appeared
+  // (but the runs' stamp in tmp/).
   std::vector<std::string> Files() const {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.path())) {
+      if (entry.path().filename() == SweepStamp()) continue;
       names.push_back(entry.path().lexically_relative(dir_.path()).string());
     }
     std::sort(names.begin(), names.end());
@@ -257,9 +259,15 @@ TEST(Wrapper, ExitStatusSaysWhatHappened) {
        fixed("zukira: the command in the launch script is not valid CP932 text\n"), true},
       {"an entry with an empty command", [](WrapperRun& r) { r.Config({"MEMO,"}); },
        {"memo.txt"}, 125, fixed("zukira: the entry for this name has an empty command\n"), true},
-      {"a command that sh does not find",
+      {"a command that is not on PATH",
        [](WrapperRun& r) { r.Config({"MEMO,zukira-test-no-such-command"}); }, {"memo.txt"}, 127,
-       fixed("zukira-test-no-such-command"), true, true},
+       fixed("zukira: the command \"zukira-test-no-such-command\" of the entry \"MEMO\" "
+             "(ZUKIRA.CFG line 1) is not on PATH\n"),
+       true},
+      {"a command path that sh does not find",
+       [](WrapperRun& r) { r.Config({"MEMO," + (r.dir() / "bin/no-such-command")}); },
+       {"memo.txt"}, 127, [](const WrapperRun& r) { return r.dir() / "bin/no-such-command"; },
+       true, true},
       // An old configuration's slips, which --check names: the run is as
       // sh makes it.
       {"a lower-case type runs sh's built-in, which never shows the file",
@@ -272,7 +280,10 @@ TEST(Wrapper, ExitStatusSaysWhatHappened) {
        [](WrapperRun& r) { r.Config({"MEMO,A:\\BIN\\MIEL.EXE"}); }, {"memo.txt"}, 127,
        fixed("A:BINMIEL.EXE"), true, true},
       {"a DOS command with its switch", [](WrapperRun& r) { r.Config({"MEMO,XCOPY /S"}); },
-       {"memo.txt"}, 127, fixed("XCOPY"), true, true},
+       {"memo.txt"}, 127,
+       fixed("zukira: the command \"XCOPY\" of the entry \"MEMO\" (ZUKIRA.CFG line 1) is not "
+             "on PATH\nzukira: XCOPY is an MS-DOS command; on this host cp -r does its job\n"),
+       true},
       {"a full-width comma: no entry takes the name",
        [](WrapperRun& r) { r.Config({Cp(u8"MEMO，cat"), "README," + r.recorder()}); },
        {"memo.txt"}, 125,
@@ -560,6 +571,62 @@ TEST(Wrapper, OptionsFollowGetoptsConventions) {
   EXPECT_EQ(edited.out, "");
   EXPECT_EQ(edited.err, "");
   EXPECT_EQ(ReadFile(edit.dir() / "cfg/ZUKIRA.CFG"), Lines({"MEMO,more"}));
+}
+
+TEST(Wrapper, ACommandNotOnPathStartsNothingAndNamesTheEntryAndItsLine) {
+  const std::string missing = "zukira-test-nosuchcmd";
+  auto not_on_path = [](const std::string& word, const std::string& head, int line) {
+    return "zukira: the command \"" + word + "\" of the entry \"" + head + "\" (ZUKIRA.CFG line " +
+           std::to_string(line) + ") is not on PATH\n";
+  };
+  struct Case {
+    const char* label;
+    std::string config;  // the lines of ZUKIRA.CFG
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"the entry on line 2", Lines({"README,less", "MEMO," + missing}), {"memo.txt"}, 127, "",
+       not_on_path(missing, "MEMO", 2)},
+      {"lines that are no entries count",
+       Lines({"' a comment", "REM x", "", "MEMO," + missing + " -x"}),
+       {"memo.txt"}, 127, "", not_on_path(missing, "MEMO", 4)},
+      {"an MS-DOS command", Lines({"MEMO,TYPE"}), {"memo.txt"}, 127, "",
+       not_on_path("TYPE", "MEMO", 1) +
+           "zukira: TYPE is an MS-DOS command; on this host cat does its job\n"},
+      {"a shell built-in is there", Lines({"MEMO,: x"}), {"memo.txt"}, 0, "", ""},
+      {"a command on PATH runs", Lines({"MEMO,echo"}), {"memo.txt"}, 0, "memo.txt\n", ""},
+      {"the first status of several names", Lines({"MEMO," + missing, "!OTHER!,echo"}),
+       {"-q", "memo.txt", "other.txt"}, 127, "other.txt\n", not_on_path(missing, "MEMO", 1)},
+      // A dry run shows the line that would run, as before, and the entry
+      // that took the name ("@" stands for ZUKIRA.CFG's path).
+      {"a dry run", Lines({"MEMO," + missing}), {"-n", "memo.txt"}, 0, missing + " memo.txt\n",
+       "zukira: @ line 1: MEMO," + missing + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    WrapperRun run;
+    run.ConfigBytes(c.config);
+    Result result = run.Run(c.args);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.out, c.out);
+    std::string err = c.err;
+    if (std::size_t at = err.find('@'); at != std::string::npos) {
+      err.replace(at, 1, run.dir() / "cfg/ZUKIRA.CFG");
+    }
+    EXPECT_EQ(result.err, err);
+  }
+  // With -q: the program's screen, then the lines that say why, last.
+  WrapperRun run;
+  run.Config({"MEMO,type", "!OTHER!,TYPE"});
+  Result quiet = run.Run({"-q", "other.txt"});
+  EXPECT_EQ(quiet.status, 127);
+  EXPECT_NE(run.Screen().find(Converted(test::CatchAllLine())), std::string::npos)
+      << run.Screen();
+  EXPECT_EQ(quiet.err, not_on_path("TYPE", "!OTHER!", 2) +
+                           "zukira: TYPE is an MS-DOS command; on this host cat does its job\n");
 }
 
 TEST(Wrapper, SeveralNamesAreSeveralRunsAndTheFirstFailureIsTheStatus) {
@@ -981,26 +1048,7 @@ TEST(Wrapper, ARelativePrinterFileIsWrittenInTheUsersDirectory) {
   ASSERT_TRUE(printed) << "no printer file in the user's directory";
   EXPECT_NE(printed->find(LaunchLine(run.recorder() + " MEMO.TXT ")), std::string::npos)
       << Readable(*printed);
-  EXPECT_TRUE(std::filesystem::is_empty(run.dir() / "tmp"));
-}
-
-TEST(Wrapper, CtrlPWithoutAPrinterIsExplained) {
-  WrapperRun run;
-  run.Config({"MEMO," + run.recorder()});
-  run.options().args = {"memo.txt"};
-  run.options().stdin_closed = false;
-  PtySession session(run.options(), /*answer_cursor_query=*/true);
-  session.Send("\x10");  // CTRL+P, typed ahead: the printer echo goes on
-  ASSERT_TRUE(session.WaitFor("NO.24")) << session.screen();
-  ASSERT_TRUE(session.WaitFor(Utf8(u8"何かキーを押してください")));
-  session.AnswerClosingPrompt();
-  Result result = session.Wait(5000);
-  EXPECT_EQ(result.status, 125);
-  EXPECT_NE(result.out.find("If it shows NO.24, CTRL+P turned on the printer echo and no "
-                            "printer is set: set ZUKIRA_PRINTER to a file that receives the echo"),
-            std::string::npos)
-      << result.out;
-  EXPECT_EQ(run.Calls(), "");
+  EXPECT_EQ(LeftIn(run.dir() / "tmp"), std::vector<std::string>{});
 }
 
 // --- Safety: no byte of a name becomes syntax, a redirection or control --------

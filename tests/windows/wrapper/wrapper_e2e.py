@@ -571,6 +571,25 @@ def group_options(opts):
         rc, out, err = tree.run(["--dos-help"])
         check("--dos-help: the program's help screen", (rc, tree.program_got(), out, err),
               (0, "/H /BAT", b"", standin_line("/H /BAT")))
+        # What the program tells of its end, on the pipe that the wrapper
+        # names: a break at the help screen gives 125; a run that CTRL+P
+        # stopped with NO.24 gets the printer hint, unless a printer is set.
+        tree.put("control/STANDIN.REP", b"end=break error=0 ctrl-copy=0\n")
+        rc, out, err = tree.run(["--dos-help"])
+        check("--dos-help ended by a break: 125", (rc, said(err)),
+              (125, b"zukira: the program's help screen was ended by a break\n"))
+        tree.put("control/STANDIN.REP", b"end=untrapped error=24 ctrl-copy=1\n")
+        rc, out, err = tree.run(["memo.txt"])
+        check("a run that CTRL+P stopped with NO.24: the printer hint", (rc, said(err)),
+              (125, b"zukira: CTRL+P turned on the printer echo (which sends what the screen "
+                    b"shows to the printer too), but there is no printer, so the run stopped "
+                    b"with NO.24. If it was pressed by mistake, run it again. To keep the echo, "
+                    b"set ZUKIRA_PRINTER to the file that receives it.\n"))
+        rc, out, err = tree.run(["memo.txt"], env={"ZUKIRA_PRINTER": "C:\\printer.txt"})
+        check("... and with a printer set, no hint", (rc, said(err)),
+              (125, b"zukira: no ZUKIRA.CFG in " + windows_path(tree.path("drive-a")).encode() +
+                    b" (drive A:); `zukira --init` copies the example configuration there\n"))
+        os.remove(tree.path("control/STANDIN.REP"))
         rc, out, err = tree.run([])
         check("no name: the program's refusal, then usage, 2",
               (rc, tree.program_got(), out, err),
