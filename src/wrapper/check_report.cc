@@ -375,7 +375,10 @@ std::optional<std::string> FileToCheck(const std::optional<std::string>& file,
 }
 
 int ReportFindings(const std::string& shown, const std::vector<Finding>& findings,
-                   const HostCharset& charset, bool quiet) {
+                   const HostCharset& charset, bool quiet,
+                   const std::vector<std::string>& about_file) {
+  for (const std::string& line : about_file) std::printf("%s: %s\n", shown.c_str(), line.c_str());
+  if (findings.empty() && !about_file.empty()) return 1;
   if (findings.empty()) {
     if (!quiet) std::printf("%s: %s\n", shown.c_str(), _("no findings"));
     return 0;

@@ -405,14 +405,17 @@ class PosixHost final : public WrapperHost {
     }
     if (last) {
       signals::RestoreAsFound(run_.signals_found);
+      GiveLanguageBack();
       execv(args[0], args);
       int error = errno;
+      LimitLanguageToNames();
       Say(Format(_("cannot run %s: %s"), shell.c_str(), ErrorText(error)));
       return error == ENOENT ? kNotFound : kCannotRun;
     }
     pid_t child = fork();
     if (child == 0) {
       signals::RestoreAsFound(run_.signals_found);
+      GiveLanguageBack();
       execv(args[0], args);
       _exit(errno == ENOENT ? kNotFound : kCannotRun);
     }
@@ -443,6 +446,8 @@ int main(int argc, char** argv) {
   // Descriptors 0 to 2 closed at start are opened on /dev/null before any
   // pipe or file is opened, so that none of them is ever one of our own.
   zukira::platform::OpenClosedStandardStreams();
+  // No catalog is read from a directory that LANGUAGE names.
+  LimitLanguageToNames();
   WrapperRun run;
   run.signals_found = signals::Install();
   // The locale is set up by the first message or the first text that is not

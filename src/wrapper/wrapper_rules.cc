@@ -88,6 +88,10 @@ EntryLookup LookUpEntry(WrapperHost& host, const std::string& host_path,
     case CfgRead::kInterrupted:
       lookup.outcome = EntryLookup::Outcome::kInterrupted;
       break;
+    case CfgRead::kRefused:
+      lookup.outcome = EntryLookup::Outcome::kRefused;
+      lookup.why = DescribeRefusal(*end.refusal, host.charset());
+      break;
     case CfgRead::kWouldBlock:
       lookup.outcome = EntryLookup::Outcome::kUnreadable;
       lookup.why = Format(_("%s has no data to give (a device or a kernel file?)"),
@@ -322,6 +326,10 @@ int RunOnName(WrapperHost& host, const Invocation& invocation, const std::string
   EntryLookup lookup;
   if (where.file.ok()) lookup = LookUpEntry(host, *where.file.value, *target);
   if (lookup.outcome == EntryLookup::Outcome::kInterrupted) return Interrupted(host);
+  if (lookup.outcome == EntryLookup::Outcome::kRefused) {
+    Say(lookup.why);
+    return kNothingRun;
+  }
   if (lookup.outcome == EntryLookup::Outcome::kUnreadable) {
     Say(Format(_("ZUKIRA.CFG cannot be read: %s; no command was run"),
                VisibleHostText(lookup.why, charset).c_str()));

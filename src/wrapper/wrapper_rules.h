@@ -63,9 +63,10 @@ struct EntryLookup {
     kNoFile,      // the program will report the missing file or directory
     kUnreadable,  // the file is there, but is no file to read (why says so)
     kInterrupted, // a break came while reading
+    kRefused,     // nothing may be run from the file (why says so)
   } outcome = Outcome::kNoFile;
   EntryMatch match;
-  std::string why;  // kUnreadable: host text
+  std::string why;  // kUnreadable, kRefused: host text
 };
 
 // The host's side of one run.
