@@ -146,10 +146,12 @@ struct ProgramEnd {
   int status = 0;      // as waitpid gives it
 };
 
-// Starts the program with its one argument in dir and waits for it. A piped
-// screen is read until the program closes it. posix_spawn starts it without
-// copying the wrapper, and says itself why it could not.
-ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const std::string& dir) {
+// Starts the program with its one argument in dir and waits for it: it
+// stands in the directory that the wrapper holds, entered by its
+// descriptor. A piped screen is read until the program closes it.
+// posix_spawn starts it without copying the wrapper, and says itself why it
+// could not.
+ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const RunDirectory& dir) {
   ProgramEnd end;
   run.program_end.reset();
   const bool piped = run.screen != Screen::kTerminal;
@@ -189,7 +191,7 @@ ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const std
     return end;
   };
   if (error != 0) return failed(error);
-  error = posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  error = posix_spawn_file_actions_addfchdir_np(&actions, static_cast<int>(dir.held()));
   if (error == 0 && !run.keys_from_terminal) {
     error = posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   }
@@ -263,9 +265,11 @@ ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const std
 
 // False, with the reason said, when the program could not run or did not
 // end by itself.
-bool ProgramRan(WrapperRun& run, const ProgramEnd& end) {
+bool ProgramRan(WrapperRun& run, const ProgramEnd& end, const RunDirectory& dir) {
   if (!end.started || WIFSIGNALED(end.status)) run.program_end.reset();
   if (!end.started) {
+    // The directory it was to stand in may be what failed.
+    if (SaidRunDirectoryFault(dir, run.charset)) return false;
     Say(Format(_("cannot start the program %s: %s"),
                VisibleHostText(*run.program, run.charset).c_str(), ErrorText(end.exec_error)));
     return false;
@@ -345,9 +349,9 @@ class PosixHost final : public WrapperHost {
     zukira::wrapper::SayProgramNotFound(run_.places, run_.charset);
   }
   void SaySettingNotes() override { SayUnmappedDrives(HostDrives(), run_.charset); }
-  bool RunProgram(const std::string& argument, const std::string& dir) override {
+  bool RunProgram(const std::string& argument, const RunDirectory& dir) override {
     run_.kept_screen.clear();
-    return ProgramRan(run_, RunTheProgram(run_, argument, dir));
+    return ProgramRan(run_, RunTheProgram(run_, argument, dir), dir);
   }
   std::optional<zukira::platform::EndReport> program_end() const override {
     return run_.program_end;
@@ -368,9 +372,6 @@ class PosixHost final : public WrapperHost {
   }
   std::optional<CommandSearch> command_search() const override {
     return ShellCommandSearch(run_.charset);
-  }
-  std::string ScriptPathIn(const std::string& dir) const override {
-    return dir + "/" + std::string(zukira::kLaunchScript);
   }
   int RunCheck(const std::optional<std::string>& file) override {
     return zukira::wrapper::RunCheck(file, run_.invocation.quiet);
@@ -411,14 +412,17 @@ class PosixHost final : public WrapperHost {
     }
     if (last) {
       signals::RestoreAsFound(run_.signals_found);
+      GiveLanguageBack();
       execv(args[0], args);
       int error = errno;
+      LimitLanguageToNames();
       Say(Format(_("cannot run %s: %s"), shell.c_str(), ErrorText(error)));
       return error == ENOENT ? kNotFound : kCannotRun;
     }
     pid_t child = fork();
     if (child == 0) {
       signals::RestoreAsFound(run_.signals_found);
+      GiveLanguageBack();
       execv(args[0], args);
       _exit(errno == ENOENT ? kNotFound : kCannotRun);
     }
@@ -449,6 +453,8 @@ int main(int argc, char** argv) {
   // Descriptors 0 to 2 closed at start are opened on /dev/null before any
   // pipe or file is opened, so that none of them is ever one of our own.
   zukira::platform::OpenClosedStandardStreams();
+  // No catalog is read from a directory that LANGUAGE names.
+  LimitLanguageToNames();
   WrapperRun run;
   run.signals_found = signals::Install();
   // The locale is set up by the first message or the first text that is not

@@ -212,7 +212,7 @@ class WindowsHost final : public WrapperHost {
   }
   void SaySettingNotes() override { SayUnmappedDrives(HostDrives(), run_.charset); }
 
-  bool RunProgram(const std::string& argument, const std::string& dir) override {
+  bool RunProgram(const std::string& argument, const RunDirectory& dir) override {
     run_.kept_screen.clear();
     run_.program_end.reset();
     const std::string line = QuoteArgument(*run_.program) + " " + QuoteArgument(argument);
@@ -227,7 +227,7 @@ class WindowsHost final : public WrapperHost {
       report_read = report_write = nullptr;
     }
     ChildStart start;
-    start.directory = dir;
+    start.directory = dir.path();
     start.environment =
         report_write != nullptr ? WithEndReport(run_.environment, report_write) : run_.environment;
     start.input_from_nul = !run_.keys_from_console;
@@ -296,13 +296,8 @@ class WindowsHost final : public WrapperHost {
   void SayInterrupted() override {
     Say(Format(_("interrupted by %s; no command was run"), signals::ReceivedName()));
   }
-  // The program's current directory is drive C:'s, and Windows names match
-  // without regard to case, as the program's.
   // cmd.exe is not asked to find the command: RunCommand finds it first.
   std::optional<CommandSearch> command_search() const override { return std::nullopt; }
-  std::string ScriptPathIn(const std::string& dir) const override {
-    return dir + "\\" + std::string(zukira::kLaunchScript);
-  }
   int RunCheck(const std::optional<std::string>& file) override {
     return RunCheckOnWindows(file, run_.charset, run_.invocation.quiet);
   }

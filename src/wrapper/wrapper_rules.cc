@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "dispatch/launch.h"
 #include "errors/basic_error.h"
 #include "wrapper/cfg_check.h"
 #include "wrapper/cfg_location.h"
@@ -88,6 +89,10 @@ EntryLookup LookUpEntry(WrapperHost& host, const std::string& host_path,
     case CfgRead::kInterrupted:
       lookup.outcome = EntryLookup::Outcome::kInterrupted;
       break;
+    case CfgRead::kRefused:
+      lookup.outcome = EntryLookup::Outcome::kRefused;
+      lookup.why = DescribeRefusal(*end.refusal, host.charset());
+      break;
     case CfgRead::kWouldBlock:
       lookup.outcome = EntryLookup::Outcome::kUnreadable;
       lookup.why = Format(_("%s has no data to give (a device or a kernel file?)"),
@@ -165,7 +170,11 @@ void SayWhyNoScript(WrapperHost& host, const CfgLocation& where, const EntryLook
       case zukira::platform::DosError::kNotReady:
       case zukira::platform::DosError::kInvalidDrive:
       case zukira::platform::DosError::kUnknownMedium:
-        if (where.from_variable) {
+        if (where.unmapped_drive != 0) {
+          Say(Format(_("ZUKIRA=%s is on drive %c:, which does not exist (ZUKIRA_DRIVE_%c maps "
+                       "it to a host directory)"),
+                     variable.c_str(), where.unmapped_drive, where.unmapped_drive));
+        } else if (where.from_variable) {
           Say(Format(_("the directory for ZUKIRA.CFG does not exist (ZUKIRA=%s)"),
                      variable.c_str()));
         } else {
@@ -193,6 +202,18 @@ void SayWhyNoScript(WrapperHost& host, const CfgLocation& where, const EntryLook
   Say(_("no command was run; see the report above") + CheckHint(host, where));
 }
 
+// A directory for a run of the program; nothing, with the reason said, when
+// none can be made.
+std::optional<RunDirectory> MakeRunDirectory(const platform::HostCharset& charset) {
+  std::string why;
+  std::optional<RunDirectory> dir = RunDirectory::Make(RunDirectory::Purpose::kRun, &why);
+  if (!dir) {
+    Say(Format(_("cannot make a directory for the run: %s"),
+               VisibleHostText(why, charset).c_str()));
+  }
+  return dir;
+}
+
 int Interrupted(WrapperHost& host) {
   host.SayInterrupted();
   return kNothingRun;
@@ -204,14 +225,10 @@ int ShowDosHelp(WrapperHost& host) {
     host.SayProgramNotFound();
     return kNothingRun;
   }
-  std::string why;
-  std::optional<RunDirectory> dir = RunDirectory::Make(&why);
-  if (!dir) {
-    Say(Format(_("cannot make a directory for the run: %s"),
-               VisibleHostText(why, host.charset()).c_str()));
-    return kNothingRun;
-  }
-  if (!host.RunProgram(ProgramArgument("/H"), dir->path())) return kNothingRun;
+  std::optional<RunDirectory> dir = MakeRunDirectory(host.charset());
+  if (!dir) return kNothingRun;
+  if (SaidRunDirectoryFault(*dir, host.charset())) return kNothingRun;
+  if (!host.RunProgram(ProgramArgument("/H"), *dir)) return kNothingRun;
   if (host.interrupted()()) return Interrupted(host);
   // Only a key ends the help screen as it should: a break ends it with 125,
   // as it ends every run.
@@ -233,8 +250,8 @@ int ShowDosHelp(WrapperHost& host) {
 // usage.
 int NoName(WrapperHost& host, const std::optional<std::string>& name) {
   if (host.has_program()) {
-    std::optional<RunDirectory> dir = RunDirectory::Make(nullptr);
-    if (dir) host.RunProgram(ProgramArgument(""), dir->path());
+    std::optional<RunDirectory> dir = RunDirectory::Make(RunDirectory::Purpose::kRun, nullptr);
+    if (dir) host.RunProgram(ProgramArgument(""), *dir);
   }
   if (name) {
     Say(Format(_("%s holds no file name"), VisibleHostText(*name, host.charset()).c_str()));
@@ -310,6 +327,10 @@ int RunOnName(WrapperHost& host, const Invocation& invocation, const std::string
   EntryLookup lookup;
   if (where.file.ok()) lookup = LookUpEntry(host, *where.file.value, *target);
   if (lookup.outcome == EntryLookup::Outcome::kInterrupted) return Interrupted(host);
+  if (lookup.outcome == EntryLookup::Outcome::kRefused) {
+    Say(lookup.why);
+    return kNothingRun;
+  }
   if (lookup.outcome == EntryLookup::Outcome::kUnreadable) {
     Say(Format(_("ZUKIRA.CFG cannot be read: %s; no command was run"),
                VisibleHostText(lookup.why, charset).c_str()));
@@ -328,22 +349,19 @@ int RunOnName(WrapperHost& host, const Invocation& invocation, const std::string
     }
   }
 
-  std::string why;
-  std::optional<RunDirectory> dir = RunDirectory::Make(&why);
-  if (!dir) {
-    Say(Format(_("cannot make a directory for the run: %s"),
-               VisibleHostText(why, charset).c_str()));
-    return kNothingRun;
-  }
+  std::optional<RunDirectory> dir = MakeRunDirectory(charset);
+  if (!dir) return kNothingRun;
   if (host.interrupted()()) return Interrupted(host);
-  const bool ran = host.RunProgram(argument, dir->path());
+  if (SaidRunDirectoryFault(*dir, charset)) return kNothingRun;
+  const bool ran = host.RunProgram(argument, *dir);
   if (!ran) return kNothingRun;
   if (host.interrupted()()) {
     host.SayInterrupted();
     return kNothingRun;
   }
   const std::size_t limit = MaxLaunchLine() + 2;
-  std::optional<ScriptBytes> script = ReadScript(host.ScriptPathIn(dir->path()), limit);
+  std::optional<ScriptBytes> script = dir->Read(kLaunchScript, limit);
+  if (!script && SaidRunDirectoryFault(*dir, charset)) return kNothingRun;
   dir.reset();
   if (!script) {
     SayWhyNoScript(host, where, lookup, *target);
@@ -356,6 +374,14 @@ int RunOnName(WrapperHost& host, const Invocation& invocation, const std::string
   if (check.fault != ScriptFault::kNone) {
     SayScriptFault(check.fault);
     return kNothingRun;
+  }
+  if (invocation.dry_run && !invocation.quiet) {
+    // Which entry of which file took the name (-q keeps to the answer):
+    // standard output keeps the command line alone, for the scripts that
+    // read it.
+    Say(Format(_("%s line %d: %s"), VisibleHostText(*where.file.value, charset).c_str(),
+               lookup.match.line,
+               VisibleCp932(lookup.match.head + "," + lookup.match.command, charset).c_str()));
   }
   if (!invocation.dry_run && !CommandThere(host, lookup.match)) return kNotFound;
   return host.RunCommand(charset.FromCp932(check.command), name, invocation.dry_run, last);
@@ -422,6 +448,23 @@ void Say(const std::string& message) {
   if (Reasons::under_way != nullptr) Reasons::under_way->BeforeOne();
   std::fflush(stdout);
   Complain(message);
+}
+
+bool SaidRunDirectoryFault(const RunDirectory& dir, const platform::HostCharset& charset) {
+  const std::string shown = VisibleHostText(dir.path(), charset);
+  switch (dir.Look()) {
+    case RunDirectory::State::kThere:
+      return false;
+    case RunDirectory::State::kVanished:
+      Say(Format(_("the run directory %s has vanished; no command was run"), shown.c_str()));
+      return true;
+    case RunDirectory::State::kCannotEnter:
+      Say(Format(_("the run directory %s can no longer be entered (its permissions were "
+                   "changed); no command was run"),
+                 shown.c_str()));
+      return true;
+  }
+  return false;
 }
 
 void ShowUsage() {
