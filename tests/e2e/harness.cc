@@ -142,18 +142,18 @@ std::optional<std::string> FindHostProgram(std::string_view name) {
 }
 
 std::string WrapperBeside(const TempDir& dir, std::string_view name,
-                          const std::string& program_body) {
+                          const std::string& program_body, bool catalogs) {
   std::string bin = dir.Mkdir(name);
   std::filesystem::copy_file(ZUKIRA_WRAPPER, bin + "/zukira-run");
   chmod((bin + "/zukira-run").c_str(), 0755);
   std::string program = dir.Write(std::string(name) + "/zukira", "#!/bin/sh\n" + program_body);
   chmod(program.c_str(), 0755);
   // The catalogs: the locale directory of the build tree, above ja/.
-  std::filesystem::path catalogs = std::filesystem::path(ZUKIRA_JA_CATALOG)
+  std::filesystem::path build_catalogs = std::filesystem::path(ZUKIRA_JA_CATALOG)
                                        .parent_path()
                                        .parent_path()
                                        .parent_path();
-  std::filesystem::create_directory_symlink(catalogs, bin + "/locale");
+  if (catalogs) std::filesystem::create_directory_symlink(build_catalogs, bin + "/locale");
   return bin + "/zukira-run";
 }
 

@@ -76,9 +76,10 @@ void DefaultSignals();
 std::optional<std::string> FindHostProgram(std::string_view name);
 
 // A copy of the wrapper in dir/name/, beside a stand-in for its program (a
-// shell script with this body) and the wrapper's catalogs; the copy's path.
+// shell script with this body) and, unless catalogs is false, the wrapper's
+// catalogs; the copy's path.
 std::string WrapperBeside(const TempDir& dir, std::string_view name,
-                          const std::string& program_body);
+                          const std::string& program_body, bool catalogs = true);
 // The body of a stand-in that starts the program with COMSPEC naming this
 // interpreter, which the wrapper itself never gives the program.
 std::string ProgramWithComspec(const std::string& interpreter);
