@@ -23,7 +23,7 @@ import sys
 import tempfile
 
 CP932_STANDIN = "スタンド".encode("cp932")
-USAGE = (b"usage: zukira [-nq] [--raw] [--] NAME...\n"
+USAGE = (b"usage: zukira [-nq] [--raw] [--pause[=WHEN]] [--] NAME...\n"
          b"       zukira [-q] {--check [FILE] | --edit | --init}\n"
          b"       zukira -h | --help | --version | --dos-help\n")
 
@@ -186,6 +186,11 @@ def said(err):
     return split_err(err)[1]
 
 
+def entry_taken(config, line, entry):
+    """A dry run's line on standard error: the entry that took the name."""
+    return f"zukira: {config} line {line}: {entry}\n".encode("utf-8")
+
+
 # ---------------------------------------------------------------------------
 
 def group_program(opts):
@@ -269,7 +274,8 @@ def group_command(opts):
         check("a dry run shows the command line alone on standard output and runs nothing",
               (rc, out, err),
               (0, ('"' + tools + '\\showargs.exe" "a&b.txt"\n').encode("utf-8"),
-               standin_line("a&b.txt /BAT")))
+               standin_line("a&b.txt /BAT") +
+               entry_taken(windows_path(tree.path("drive-a/ZUKIRA.CFG")), 1, "!OTHER!,showargs")))
         rc, out, err = tree.run(["memo.txt"], command="nosuchcommand")
         check("a command that is not found: 127", (rc, said(err)),
               (127, b"zukira: cannot find the command nosuchcommand\n"))
@@ -304,8 +310,9 @@ def group_cmd(opts):
                   (0, b'["' + name.encode() + b'"]\r\n', standin_line(name + " /BAT")))
         rc, out, err = tree.run(["-n", "a&b.txt"], command="type")
         system = b"C:\\windows\\system32\\cmd.exe"
+        drive_a_cfg = windows_path(tree.path("drive-a/ZUKIRA.CFG"))
         check("a dry run shows cmd.exe's command line", (rc, err),
-              (0, standin_line("a&b.txt /BAT")))
+              (0, standin_line("a&b.txt /BAT") + entry_taken(drive_a_cfg, 1, "!OTHER!,type")))
         check("  ... which is", out.lower(),
               (b'"' + system + b'" /d /v:off /s /c "type "a&b.txt""\n').lower())
         # START takes a first quoted word as the window's title: it gets an
@@ -314,8 +321,8 @@ def group_cmd(opts):
                               ("START /min", 'START "" /min "my memo.txt"')]:
             rc, out, err = tree.run(["-n", "my memo.txt"], command=command)
             check(f"{command!r} gets an empty title", (rc, said(err), out.lower()),
-                  (0, b"", (b'"' + system + b'" /d /v:off /s /c "' + line.encode() +
-                            b'"\n').lower()))
+                  (0, entry_taken(drive_a_cfg, 1, "!OTHER!," + command),
+                   (b'"' + system + b'" /d /v:off /s /c "' + line.encode() + b'"\n').lower()))
     finally:
         tree.close()
 
@@ -693,9 +700,12 @@ def group_real(opts):
             rc, out, err = tree.run(args, env=env, comspec="C:\\WINDOWS\\SYSTEM32\\CMD.EXE")
             shown = (b"the file x\r\n" if args[0] != "-n" else
                      b'"c:\\windows\\system32\\cmd.exe" /d /v:off /s /c "type "x&mkdir pwned""\n')
+            taken = (b"" if args[0] != "-n" else
+                     entry_taken(windows_path(tree.path("cfg/ZUKIRA.CFG")), 2, "!OTHER!,type"))
             check(f"COMSPEC names cmd.exe, {args!r}: !OTHER! runs type on the whole name",
-                  (rc, said(err), out.lower(), tree.exists("work/PWNED"),
-                   tree.exists("work/ZUKIRAEX.BAT")), (0, b"", shown.lower(), False, False))
+                  (rc, said(err).lower(), out.lower(), tree.exists("work/PWNED"),
+                   tree.exists("work/ZUKIRAEX.BAT")),
+                  (0, taken.lower(), shown.lower(), False, False))
         tree.put("cfg/ZUKIRA.CFG", "README,type\r\n".encode("cp932"))
         rc, out, err = tree.run(["memo.txt"], env=env)
         check("no entry takes the name", (rc, said(err)),
@@ -775,29 +785,31 @@ def group_edit(opts):
             rc, out, err = tree.run(["-n", "メモ.txt"])
             check("... and zukira.exe -n メモ.txt takes the entry",
                   (rc, said(err), out),
-                  (0, b"", f'"{windows_path(tree.path("tools"))}\\cat.exe" "メモ.txt"\n'
-                   .encode()))
+                  (0, entry_taken(target, config.count(b"\r\n") + 1, "メモ,cat"),
+                   f'"{windows_path(tree.path("tools"))}\\cat.exe" "メモ.txt"\n'.encode()))
         else:
             print("skip: the program is not built, -n メモ.txt")
 
         # A character that CP932 lacks: the file byte for byte, the place
-        # named, the copy kept.
+        # named, the edited text kept beside the file, the private folder
+        # gone.
         lines = len(config.split(b"\r\n"))
         for mode, column in (("acute", 4), ("emoji", 1)):
             tree.put("drive-a/ZUKIRA.CFG", config)
             rc, out, err = edit(mode)
             got, copy = editor_file()
-            kept = got[-1][1:-1]
             check(f"--edit, {mode}: the line and column named, the copy kept", (rc, out, err),
                   (1, b"", f"zukira: line {lines}, column {column} of the edited text holds a "
                            f"character that CP932 does not have; {target} is left as it is\n"
-                           f"zukira: the edited copy is kept in {kept}\n".encode()))
+                           f"zukira: the edited copy is kept in {target}.edited\n".encode()))
             check(f"... {mode}: the file byte for byte", tree.read("drive-a/ZUKIRA.CFG"), config)
-            with open(copy, "rb") as f:
-                check(f"... {mode}: the kept copy holds the edited text", f.read(),
-                      tree.read("control/EDITOR.SAW") +
-                      ("CAFé" if mode == "acute" else "😀").encode("utf-8") + b",type\n")
-            shutil.rmtree(os.path.dirname(copy), ignore_errors=True)
+            check(f"... {mode}: the kept copy holds the edited text",
+                  tree.read("drive-a/ZUKIRA.CFG.edited"),
+                  tree.read("control/EDITOR.SAW") +
+                  ("CAFé" if mode == "acute" else "😀").encode("utf-8") + b",type\n")
+            check(f"... {mode}: the private folder gone", os.path.exists(os.path.dirname(copy)),
+                  False)
+            os.remove(tree.path("drive-a/ZUKIRA.CFG.edited"))
 
         # The editor fails: nothing written, nothing kept.
         tree.put("drive-a/ZUKIRA.CFG", config)
