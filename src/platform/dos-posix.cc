@@ -34,6 +34,7 @@ bool DrawnInColumns(std::string_view text, int columns) {
   bool plain = std::all_of(text.begin(), text.end(),
                            [](char c) { return c >= 0x20 && c < 0x7F; });
   if (plain) return static_cast<int>(text.size()) == columns;
+  TakeEnvironmentLocale();
   std::mbstate_t state{};
   int drawn = 0;
   const char* at = text.data();

@@ -24,13 +24,9 @@
 namespace zukira::wrapper {
 namespace {
 
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+using platform::IsAscii;
 
-bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) {
-    return static_cast<unsigned char>(c) < 0x80;
-  });
-}
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 // The 0-based offset of the first character that is not CP932, walking the
 // text as Shift-JIS; nothing when the whole text is CP932.

@@ -20,8 +20,10 @@ std::optional<std::string> HostSetting(const std::string& name) {
   return platform::win::Utf8FromWide(value);
 }
 
-platform::DriveMap HostDrives() {
-  return platform::WindowsDrives(platform::WindowsDrives::HostLetters()).Map(HostSetting);
+const platform::DriveMap& HostDrives() {
+  static const platform::DriveMap drives =
+      platform::WindowsDrives(platform::WindowsDrives::HostLetters()).Map(HostSetting);
+  return drives;
 }
 
 CfgLocation LocateCfg(const platform::HostCharset& charset) {
@@ -33,10 +35,9 @@ CfgLocation LocateCfg(const platform::HostCharset& charset) {
     FreeEnvironmentStringsW(block);
   }
   platform::WindowsDrives model(platform::WindowsDrives::HostLetters());
-  platform::DriveMap drives = model.Map(HostSetting);
   platform::WindowsTree tree;
-  platform::PathResolver resolver(model, drives, tree, charset);
-  return LocateCfgWith(environment, HostSetting(std::string(kConfigVariable)), resolver, drives,
+  platform::PathResolver resolver(model, HostDrives(), tree, charset);
+  return LocateCfgWith(environment, HostSetting(std::string(kConfigVariable)), resolver, HostDrives(),
                        "\\/");
 }
 

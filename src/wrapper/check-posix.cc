@@ -60,6 +60,12 @@ DosPlace PlaceOf(HostPaths& paths, std::string_view dos_path) {
 
 }  // namespace
 
+CommandSearch ShellCommandSearch(const HostCharset& charset) {
+  return {.path = SearchPath(),
+          .executable = IsExecutableFile,
+          .to_host = [charset](std::string_view word) { return charset.FromCp932(word); }};
+}
+
 int RunCheck(const std::optional<std::string>& file, bool quiet) {
   HostCharset charset = HostCharset::FromLocale();
   std::optional<std::string> checked = FileToCheck(file, LocateCfg, charset);
@@ -67,11 +73,7 @@ int RunCheck(const std::optional<std::string>& file, bool quiet) {
   const std::string& host_path = *checked;
   std::string shown = VisibleHostText(host_path, charset);
 
-  CommandSearch commands{.path = SearchPath(),
-                         .executable = IsExecutableFile,
-                         .to_host = [&charset](std::string_view word) {
-                           return charset.FromCp932(word);
-                         }};
+  CommandSearch commands = ShellCommandSearch(charset);
   HostPaths paths(charset);
   const CheckHost host{.commands = &commands,
                        .unix_shell = true,
@@ -80,12 +82,17 @@ int RunCheck(const std::optional<std::string>& file, bool quiet) {
                        }};
   std::vector<Finding> findings;
   // A FIFO or a terminal is read only when named, and a break ends the wait.
+  // A file that nothing is run from is checked all the same, unless it is
+  // too large to read.
   CfgReadEnd end = ReadConfiguration(
       host_path, signals::Interrupted,
       [&](LineReader::Source source) { findings = FindProblems(std::move(source), host); },
-      file.has_value());
+      file.has_value(), Refused::kReadAnyway);
+  std::vector<std::string> about_file;
+  if (end.refusal) about_file.push_back(DescribeRefusal(*end.refusal, charset));
   switch (end.how) {
     case CfgRead::kRead:
+    case CfgRead::kRefused:
       break;
     case CfgRead::kInterrupted: {
       int number = signals::Received();
@@ -109,7 +116,7 @@ int RunCheck(const std::optional<std::string>& file, bool quiet) {
                       std::strerror(end.error != 0 ? end.error : EIO)));
       return 2;
   }
-  return ReportFindings(shown, findings, charset, quiet);
+  return ReportFindings(shown, findings, charset, quiet, about_file);
 }
 
 }  // namespace zukira::wrapper

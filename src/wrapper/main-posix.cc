@@ -101,6 +101,7 @@ struct WrapperRun {
   int screen_fd = 2;                    // kTerminal: the terminal's descriptor
   bool convert = true;                  // the piped screen converted
   bool keys_from_terminal = false;      // the program's standard input is fd 0
+  bool pauses = false;                  // --pause waits for a key on fd 0
   std::vector<std::string> environment; // the program's, settings made absolute
   std::string kept_screen;              // -q: the last program's screen
   std::optional<zukira::platform::EndReport> program_end;  // the last program's
@@ -145,10 +146,12 @@ struct ProgramEnd {
   int status = 0;      // as waitpid gives it
 };
 
-// Starts the program with its one argument in dir and waits for it. A piped
-// screen is read until the program closes it. posix_spawn starts it without
-// copying the wrapper, and says itself why it could not.
-ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const std::string& dir) {
+// Starts the program with its one argument in dir and waits for it: it
+// stands in the directory that the wrapper holds, entered by its
+// descriptor. A piped screen is read until the program closes it.
+// posix_spawn starts it without copying the wrapper, and says itself why it
+// could not.
+ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const RunDirectory& dir) {
   ProgramEnd end;
   run.program_end.reset();
   const bool piped = run.screen != Screen::kTerminal;
@@ -188,7 +191,7 @@ ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const std
     return end;
   };
   if (error != 0) return failed(error);
-  error = posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  error = posix_spawn_file_actions_addfchdir_np(&actions, static_cast<int>(dir.held()));
   if (error == 0 && !run.keys_from_terminal) {
     error = posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   }
@@ -262,9 +265,11 @@ ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const std
 
 // False, with the reason said, when the program could not run or did not
 // end by itself.
-bool ProgramRan(WrapperRun& run, const ProgramEnd& end) {
+bool ProgramRan(WrapperRun& run, const ProgramEnd& end, const RunDirectory& dir) {
   if (!end.started || WIFSIGNALED(end.status)) run.program_end.reset();
   if (!end.started) {
+    // The directory it was to stand in may be what failed.
+    if (SaidRunDirectoryFault(dir, run.charset)) return false;
     Say(Format(_("cannot start the program %s: %s"),
                VisibleHostText(*run.program, run.charset).c_str(), ErrorText(end.exec_error)));
     return false;
@@ -305,7 +310,11 @@ class PosixHost final : public WrapperHost {
     run_.invocation = invocation;
     // --check, --init and --edit read the locale's charset themselves.
     if (invocation.mode != Mode::kRun) PrepareMessages();
-    if (KeepsScreen(invocation)) {
+    // A pause waits on the terminal of standard input, and only in the
+    // foreground: elsewhere --pause changes nothing.
+    run_.pauses = invocation.mode == Mode::kRun && invocation.pause != PauseWhen::kNever &&
+                  isatty(0) && InForeground(0);
+    if (KeepsScreen(invocation, run_.pauses)) {
       run_.screen = Screen::kKept;
     } else if (isatty(1)) {
       run_.screen = Screen::kTerminal;
@@ -340,9 +349,9 @@ class PosixHost final : public WrapperHost {
     zukira::wrapper::SayProgramNotFound(run_.places, run_.charset);
   }
   void SaySettingNotes() override { SayUnmappedDrives(HostDrives(), run_.charset); }
-  bool RunProgram(const std::string& argument, const std::string& dir) override {
+  bool RunProgram(const std::string& argument, const RunDirectory& dir) override {
     run_.kept_screen.clear();
-    return ProgramRan(run_, RunTheProgram(run_, argument, dir));
+    return ProgramRan(run_, RunTheProgram(run_, argument, dir), dir);
   }
   std::optional<zukira::platform::EndReport> program_end() const override {
     return run_.program_end;
@@ -354,13 +363,15 @@ class PosixHost final : public WrapperHost {
     run_.kept_screen.clear();
   }
   void DropKeptScreen() override { run_.kept_screen.clear(); }
+  bool pauses() const override { return run_.pauses; }
+  void WaitForKey() override { WaitForOneKey(0); }
   Poll interrupted() const override { return signals::Interrupted; }
   void SayInterrupted() override {
     Say(Format(_("interrupted by signal %d (%s); no command was run"), signals::Received(),
         SignalText(signals::Received())));
   }
-  std::string ScriptPathIn(const std::string& dir) const override {
-    return dir + "/" + std::string(zukira::kLaunchScript);
+  std::optional<CommandSearch> command_search() const override {
+    return ShellCommandSearch(run_.charset);
   }
   int RunCheck(const std::optional<std::string>& file) override {
     return zukira::wrapper::RunCheck(file, run_.invocation.quiet);
@@ -401,14 +412,17 @@ class PosixHost final : public WrapperHost {
     }
     if (last) {
       signals::RestoreAsFound(run_.signals_found);
+      GiveLanguageBack();
       execv(args[0], args);
       int error = errno;
+      LimitLanguageToNames();
       Say(Format(_("cannot run %s: %s"), shell.c_str(), ErrorText(error)));
       return error == ENOENT ? kNotFound : kCannotRun;
     }
     pid_t child = fork();
     if (child == 0) {
       signals::RestoreAsFound(run_.signals_found);
+      GiveLanguageBack();
       execv(args[0], args);
       _exit(errno == ENOENT ? kNotFound : kCannotRun);
     }
@@ -439,6 +453,8 @@ int main(int argc, char** argv) {
   // Descriptors 0 to 2 closed at start are opened on /dev/null before any
   // pipe or file is opened, so that none of them is ever one of our own.
   zukira::platform::OpenClosedStandardStreams();
+  // No catalog is read from a directory that LANGUAGE names.
+  LimitLanguageToNames();
   WrapperRun run;
   run.signals_found = signals::Install();
   // The locale is set up by the first message or the first text that is not

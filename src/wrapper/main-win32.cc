@@ -184,7 +184,7 @@ class WindowsHost final : public WrapperHost {
     run_.invocation = invocation;
     HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-    if (KeepsScreen(invocation)) {
+    if (KeepsScreen(invocation, false)) {
       run_.screen = Screen::kKept;
     } else if (IsConsole(out)) {
       run_.screen = Screen::kConsole;
@@ -212,7 +212,7 @@ class WindowsHost final : public WrapperHost {
   }
   void SaySettingNotes() override { SayUnmappedDrives(HostDrives(), run_.charset); }
 
-  bool RunProgram(const std::string& argument, const std::string& dir) override {
+  bool RunProgram(const std::string& argument, const RunDirectory& dir) override {
     run_.kept_screen.clear();
     run_.program_end.reset();
     const std::string line = QuoteArgument(*run_.program) + " " + QuoteArgument(argument);
@@ -227,7 +227,7 @@ class WindowsHost final : public WrapperHost {
       report_read = report_write = nullptr;
     }
     ChildStart start;
-    start.directory = dir;
+    start.directory = dir.path();
     start.environment =
         report_write != nullptr ? WithEndReport(run_.environment, report_write) : run_.environment;
     start.input_from_nul = !run_.keys_from_console;
@@ -288,16 +288,16 @@ class WindowsHost final : public WrapperHost {
     run_.kept_screen.clear();
   }
   void DropKeptScreen() override { run_.kept_screen.clear(); }
+  // --pause waits for no key on Windows.
+  bool pauses() const override { return false; }
+  void WaitForKey() override {}
 
   Poll interrupted() const override { return signals::Interrupted; }
   void SayInterrupted() override {
     Say(Format(_("interrupted by %s; no command was run"), signals::ReceivedName()));
   }
-  // The program's current directory is drive C:'s, and Windows names match
-  // without regard to case, as the program's.
-  std::string ScriptPathIn(const std::string& dir) const override {
-    return dir + "\\" + std::string(zukira::kLaunchScript);
-  }
+  // cmd.exe is not asked to find the command: RunCommand finds it first.
+  std::optional<CommandSearch> command_search() const override { return std::nullopt; }
   int RunCheck(const std::optional<std::string>& file) override {
     return RunCheckOnWindows(file, run_.charset, run_.invocation.quiet);
   }

@@ -27,7 +27,8 @@ std::size_t ScanOptions(const std::vector<std::string>& args, std::string_view l
   table.push_back({nullptr, 0, nullptr, 0});
   // "+": the options end at the first name, as POSIX has it, so that a name
   // after it that begins with "-" is a name.
-  const std::string shorts = "+" + std::string(letters);
+  std::string shorts = "+";
+  shorts += letters;
   const int argc = static_cast<int>(words.size());
 
   opterr = 0;

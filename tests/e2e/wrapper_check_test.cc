@@ -332,6 +332,9 @@ TEST(WrapperCheck, UnreadableConfigurationSaysWhyWithStatus2) {
       {{}, {{"ZUKIRA_DRIVE_A", dir / "floppy"}},
        "zukira: cannot read ZUKIRA.CFG in " + (dir / "floppy") +
            " (drive A:): the directory of the drive does not exist\n"},
+      {{}, {{"ZUKIRA", "B:\\"}},
+       "zukira: cannot read ZUKIRA.CFG in B:\\ (the directory that ZUKIRA names): drive B: does "
+       "not exist (ZUKIRA_DRIVE_B maps it to a host directory)\n"},
       {{dir / "missing.cfg"}, {},
        "zukira: cannot read " + (dir / "missing.cfg") + ": No such file or directory\n"},
       {{dir / "a directory"}, {},
@@ -442,66 +445,38 @@ TEST(WrapperCheckReading, BreakEndsTheWaitForAFifoOrTheTerminal) {
   }
 }
 
-// A file of 1 GiB: a hole (NUL bytes, which the program drops) and comment
-// lines (the hard case, which it reads to the end) are checked in well under
-// a second and in little memory.
-TEST(WrapperCheckReading, GigabyteFileInUnderASecondAndLittleMemory) {
+// A file larger than 1 MiB, the size that zukira runs a command from, is
+// one finding, told at once and in little memory: the program would read
+// every byte of it (a hole too) before a break could stop it.
+TEST(WrapperCheckReading, AFileLargerThanOneMebibyteIsOneFindingAtOnce) {
   TempDir dir;
-  constexpr off_t kGiB = off_t{1} << 30;
-  const std::string sparse = dir / "sparse.cfg";
-  {
-    int fd = open(sparse.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0);
-    std::string entry = Lines({"MEMO,cat"});
-    ASSERT_EQ(ftruncate(fd, kGiB), 0);
-    ASSERT_EQ(pwrite(fd, entry.data(), entry.size(), kGiB - 64), static_cast<ssize_t>(entry.size()));
-    close(fd);
-  }
-  struct Case {
-    std::string file;
-    std::string out;
-  };
-  std::vector<Case> cases = {{sparse, sparse + ": no findings\n"}};
-#if !defined(__SANITIZE_ADDRESS__) && defined(NDEBUG)
-  // Every byte of a gigabyte read: a build for speed only.
-  const std::string comments = dir / "comments.cfg";
-  {
-    int fd = open(comments.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0);
-    std::string block;
-    while (block.size() < (1u << 20)) block += Lines({"' a comment, and nothing else"});
-    block.resize(1u << 20);
-    block.resize(block.rfind('\n') + 1);
-    off_t written = 0;
-    while (written < kGiB) {
-      ASSERT_EQ(write(fd, block.data(), block.size()), static_cast<ssize_t>(block.size()));
-      written += static_cast<off_t>(block.size());
-    }
-    close(fd);
-  }
-  cases.push_back({comments, comments + ": no line is an entry (HEAD,COMMAND): the program "
-                                        "reports that the file gives no file head\n"});
-#endif
-  for (const Case& c : cases) {
-    Options options = CheckOptions(dir, {c.file});
+  std::string entry = Lines({"MEMO,cat", "memo,cat"});
+  for (off_t size : {(off_t{1} << 20) + 1, off_t{1} << 30, off_t{1} << 40}) {
+    SCOPED_TRACE(size);
+    const std::string sparse = dir.Write("sparse.cfg", entry);
+    ASSERT_EQ(truncate(sparse.c_str(), size), 0);
+    Options options = CheckOptions(dir, {sparse});
     options.measure_peak = true;
     auto start = std::chrono::steady_clock::now();
     Result r = RunPiped(options);
-    [[maybe_unused]] double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_GT(r.max_rss_kb, 0);
+    auto took = std::chrono::steady_clock::now() - start;
+    ExpectStatus(r, 1);
+    EXPECT_EQ(r.out, sparse + ": " + sparse + " holds " + std::to_string(size) +
+                         " bytes, more than the 1048576 (1 MiB) that zukira runs a command "
+                         "from: the program would read every byte of it, a hole too, before a "
+                         "break could stop it; nothing is run\n");
+    EXPECT_LT(took, std::chrono::seconds(2));
 #if !defined(__SANITIZE_ADDRESS__)
-    EXPECT_LT(r.max_rss_kb, 16 * 1024) << c.file;
-#endif
-#if !defined(__SANITIZE_ADDRESS__) && defined(NDEBUG)
-    // The time the check itself takes, in an optimized build; the time it
-    // waits for the processor is the machine's (other tests run beside this
-    // one).
-    EXPECT_LT(r.cpu_seconds, 1.0) << c.file;
-    EXPECT_LT(seconds, 2.0) << c.file;
+    EXPECT_LT(r.max_rss_kb, 16 * 1024);
 #endif
   }
+  // At 1 MiB, holes and all, the file is read as the program reads it.
+  const std::string mib = dir.Write("mib.cfg", entry);
+  ASSERT_EQ(truncate(mib.c_str(), off_t{1} << 20), 0);
+  Result r = Check(dir, {mib});
+  ExpectStatus(r, 1);
+  EXPECT_EQ(r.out, mib + ":2: the head \"memo\" has lower-case letters: it never matches, as "
+                         "names are compared in upper case\n");
 }
 
 // --- --init --------------------------------------------------------------------

@@ -32,7 +32,7 @@ using test::MissingNameRefusal;
 using test::Readable;
 
 const std::string kUsage =
-    "usage: zukira [-nq] [--raw] [--] NAME...\n"
+    "usage: zukira [-nq] [--raw] [--pause[=WHEN]] [--] NAME...\n"
     "       zukira [-q] {--check [FILE] | --edit | --init}\n"
     "       zukira -h | --help | --version | --dos-help\n";
 const std::string kSeeTheReport = "zukira: no command was run; see the report above\n";
@@ -100,7 +100,7 @@ class WrapperRun {
     }
     screen_ = result.err.substr(0, std::min(said, result.err.size()));
     result.err.erase(0, screen_.size());
-    EXPECT_TRUE(std::filesystem::is_empty(dir_ / "tmp")) << "a run directory was left behind";
+    EXPECT_EQ(LeftIn(dir_ / "tmp"), std::vector<std::string>{}) << "a run directory was left behind";
     return result;
   }
   // The program's screen of the last run, as it reached standard error.
@@ -110,10 +110,12 @@ class WrapperRun {
   // The record of one call with these arguments.
   static std::string Call(const std::string& argument) { return "call [" + argument + "]\n"; }
 
-  // Every file in the scratch tree, to see that nothing unexpected appeared.
+  // Every file in the scratch tree, to see that nothing unexpected appeared
+  // (but the runs' stamp in tmp/).
   std::vector<std::string> Files() const {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.path())) {
+      if (entry.path().filename() == SweepStamp()) continue;
       names.push_back(entry.path().lexically_relative(dir_.path()).string());
     }
     std::sort(names.begin(), names.end());
@@ -225,6 +227,11 @@ TEST(Wrapper, ExitStatusSaysWhatHappened) {
                 (r.dir() / "no-such-dir") + ")\n";
        },
        false},
+      {"ZUKIRA=B:\\ with drive B: unmapped", [](WrapperRun& r) { r.options().env["ZUKIRA"] = "B:\\"; },
+       {"memo.txt"}, 125,
+       fixed("zukira: ZUKIRA=B:\\ is on drive B:, which does not exist (ZUKIRA_DRIVE_B maps it "
+             "to a host directory)\n"),
+       false},
       {"no entry takes the name", [](WrapperRun& r) { r.Config({"README," + r.recorder()}); },
        {"memo.txt"}, 125, fixed("zukira: no entry of ZUKIRA.CFG takes MEMO.TXT\n"), false},
       {"the walk ends at an empty head",
@@ -252,9 +259,15 @@ TEST(Wrapper, ExitStatusSaysWhatHappened) {
        fixed("zukira: the command in the launch script is not valid CP932 text\n"), true},
       {"an entry with an empty command", [](WrapperRun& r) { r.Config({"MEMO,"}); },
        {"memo.txt"}, 125, fixed("zukira: the entry for this name has an empty command\n"), true},
-      {"a command that sh does not find",
+      {"a command that is not on PATH",
        [](WrapperRun& r) { r.Config({"MEMO,zukira-test-no-such-command"}); }, {"memo.txt"}, 127,
-       fixed("zukira-test-no-such-command"), true, true},
+       fixed("zukira: the command \"zukira-test-no-such-command\" of the entry \"MEMO\" "
+             "(ZUKIRA.CFG line 1) is not on PATH\n"),
+       true},
+      {"a command path that sh does not find",
+       [](WrapperRun& r) { r.Config({"MEMO," + (r.dir() / "bin/no-such-command")}); },
+       {"memo.txt"}, 127, [](const WrapperRun& r) { return r.dir() / "bin/no-such-command"; },
+       true, true},
       // An old configuration's slips, which --check names: the run is as
       // sh makes it.
       {"a lower-case type runs sh's built-in, which never shows the file",
@@ -267,7 +280,10 @@ TEST(Wrapper, ExitStatusSaysWhatHappened) {
        [](WrapperRun& r) { r.Config({"MEMO,A:\\BIN\\MIEL.EXE"}); }, {"memo.txt"}, 127,
        fixed("A:BINMIEL.EXE"), true, true},
       {"a DOS command with its switch", [](WrapperRun& r) { r.Config({"MEMO,XCOPY /S"}); },
-       {"memo.txt"}, 127, fixed("XCOPY"), true, true},
+       {"memo.txt"}, 127,
+       fixed("zukira: the command \"XCOPY\" of the entry \"MEMO\" (ZUKIRA.CFG line 1) is not "
+             "on PATH\nzukira: XCOPY is an MS-DOS command; on this host cp -r does its job\n"),
+       true},
       {"a full-width comma: no entry takes the name",
        [](WrapperRun& r) { r.Config({Cp(u8"MEMO，cat"), "README," + r.recorder()}); },
        {"memo.txt"}, 125,
@@ -392,7 +408,9 @@ TEST(Wrapper, DryRunShowsTheCommandQuotedAndRunsNothing) {
     auto before = run.Files();
     Result result = run.Run(c.args);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "");
+    // The entry that took the name, on standard error.
+    EXPECT_EQ(result.err, "zukira: " + (run.dir() / "cfg/ZUKIRA.CFG") + " line 1: !OTHER!," +
+                              run.recorder() + "\n");
     // The program's screen as usual, and the command line alone on
     // standard output.
     EXPECT_NE(run.Screen().find(Converted(test::CatchAllLine())), std::string::npos)
@@ -407,6 +425,18 @@ TEST(Wrapper, DryRunShowsTheCommandQuotedAndRunsNothing) {
   Result shown = example.Run({"-n", "memo book.txt"});
   EXPECT_EQ(shown.status, 0);
   EXPECT_EQ(shown.out, "cat 'memo book.txt'\n");
+  // The line as an editor counts it, and its text as pictures: a LF that
+  // does not end the program's line counts, a control byte is shown.
+  WrapperRun lines;
+  lines.ConfigBytes("' memo files\r\nREADME,less\nMORE,more\r\nMEMO," + lines.recorder() +
+                    " -\x1b[1m\r\n!OTHER!,file\r\n");
+  Result taken = lines.Run({"-n", "memo.txt"});
+  EXPECT_EQ(taken.status, 0);
+  EXPECT_EQ(taken.err, "zukira: " + (lines.dir() / "cfg/ZUKIRA.CFG") + " line 4: MEMO," +
+                           lines.recorder() + " -\u241B[1m\n");
+  Result other = lines.Run({"-n", "notes.txt"});
+  EXPECT_EQ(other.err, "zukira: " + (lines.dir() / "cfg/ZUKIRA.CFG") + " line 5: !OTHER!,file\n");
+  EXPECT_EQ(other.out, "file notes.txt\n");
   // Nothing would run: nothing is shown, and the status says so.
   WrapperRun run;
   run.Config({"README," + run.recorder()});
@@ -541,6 +571,62 @@ TEST(Wrapper, OptionsFollowGetoptsConventions) {
   EXPECT_EQ(edited.out, "");
   EXPECT_EQ(edited.err, "");
   EXPECT_EQ(ReadFile(edit.dir() / "cfg/ZUKIRA.CFG"), Lines({"MEMO,more"}));
+}
+
+TEST(Wrapper, ACommandNotOnPathStartsNothingAndNamesTheEntryAndItsLine) {
+  const std::string missing = "zukira-test-nosuchcmd";
+  auto not_on_path = [](const std::string& word, const std::string& head, int line) {
+    return "zukira: the command \"" + word + "\" of the entry \"" + head + "\" (ZUKIRA.CFG line " +
+           std::to_string(line) + ") is not on PATH\n";
+  };
+  struct Case {
+    const char* label;
+    std::string config;  // the lines of ZUKIRA.CFG
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"the entry on line 2", Lines({"README,less", "MEMO," + missing}), {"memo.txt"}, 127, "",
+       not_on_path(missing, "MEMO", 2)},
+      {"lines that are no entries count",
+       Lines({"' a comment", "REM x", "", "MEMO," + missing + " -x"}),
+       {"memo.txt"}, 127, "", not_on_path(missing, "MEMO", 4)},
+      {"an MS-DOS command", Lines({"MEMO,TYPE"}), {"memo.txt"}, 127, "",
+       not_on_path("TYPE", "MEMO", 1) +
+           "zukira: TYPE is an MS-DOS command; on this host cat does its job\n"},
+      {"a shell built-in is there", Lines({"MEMO,: x"}), {"memo.txt"}, 0, "", ""},
+      {"a command on PATH runs", Lines({"MEMO,echo"}), {"memo.txt"}, 0, "memo.txt\n", ""},
+      {"the first status of several names", Lines({"MEMO," + missing, "!OTHER!,echo"}),
+       {"-q", "memo.txt", "other.txt"}, 127, "other.txt\n", not_on_path(missing, "MEMO", 1)},
+      // A dry run shows the line that would run, as before, and the entry
+      // that took the name ("@" stands for ZUKIRA.CFG's path).
+      {"a dry run", Lines({"MEMO," + missing}), {"-n", "memo.txt"}, 0, missing + " memo.txt\n",
+       "zukira: @ line 1: MEMO," + missing + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    WrapperRun run;
+    run.ConfigBytes(c.config);
+    Result result = run.Run(c.args);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.out, c.out);
+    std::string err = c.err;
+    if (std::size_t at = err.find('@'); at != std::string::npos) {
+      err.replace(at, 1, run.dir() / "cfg/ZUKIRA.CFG");
+    }
+    EXPECT_EQ(result.err, err);
+  }
+  // With -q: the program's screen, then the lines that say why, last.
+  WrapperRun run;
+  run.Config({"MEMO,type", "!OTHER!,TYPE"});
+  Result quiet = run.Run({"-q", "other.txt"});
+  EXPECT_EQ(quiet.status, 127);
+  EXPECT_NE(run.Screen().find(Converted(test::CatchAllLine())), std::string::npos)
+      << run.Screen();
+  EXPECT_EQ(quiet.err, not_on_path("TYPE", "!OTHER!", 2) +
+                           "zukira: TYPE is an MS-DOS command; on this host cat does its job\n");
 }
 
 TEST(Wrapper, SeveralNamesAreSeveralRunsAndTheFirstFailureIsTheStatus) {
@@ -962,7 +1048,7 @@ TEST(Wrapper, ARelativePrinterFileIsWrittenInTheUsersDirectory) {
   ASSERT_TRUE(printed) << "no printer file in the user's directory";
   EXPECT_NE(printed->find(LaunchLine(run.recorder() + " MEMO.TXT ")), std::string::npos)
       << Readable(*printed);
-  EXPECT_TRUE(std::filesystem::is_empty(run.dir() / "tmp"));
+  EXPECT_EQ(LeftIn(run.dir() / "tmp"), std::vector<std::string>{});
 }
 
 // --- Safety: no byte of a name becomes syntax, a redirection or control --------

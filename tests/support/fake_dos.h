@@ -44,7 +44,8 @@ class FakeTree final : public HostTree {
   void Remove(const std::string& path);
 
   Kind KindOf(const std::string& host_path) override;
-  std::vector<std::string> List(const std::string& host_dir) override;
+  void ForEachName(const std::string& host_dir,
+                   const std::function<void(std::string_view)>& each) override;
   std::string CurrentDirectory() override { return cwd; }
 
   std::string cwd = "/work";
