@@ -22,6 +22,8 @@ struct CfgLocation {
   platform::DosResult<std::string> file;
   // The host directory where the file is looked for, when it can be told.
   std::optional<std::string> host_dir;
+  // The drive of CfgDir when it is a letter that maps no host directory.
+  char unmapped_drive = 0;
 };
 
 // A setting of the host environment, as the host layer reads it.

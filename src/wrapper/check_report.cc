@@ -328,6 +328,11 @@ std::string WhyNotOpened(const CfgLocation& where, const HostCharset& charset) {
                       "there"),
                     place.c_str());
     case DosError::kPathNotFound:
+    case DosError::kInvalidDrive:
+      if (where.unmapped_drive != 0) {
+        return Format(_("cannot read ZUKIRA.CFG in %s: %s"), place.c_str(),
+                      DriveNotMapped(where.unmapped_drive).c_str());
+      }
       reason = _("a directory of the path does not exist");
       break;
     case DosError::kNotReady:
@@ -335,9 +340,6 @@ std::string WhyNotOpened(const CfgLocation& where, const HostCharset& charset) {
       break;
     case DosError::kUnknownMedium:
       reason = _("the directory of the drive is not a directory");
-      break;
-    case DosError::kInvalidDrive:
-      reason = _("the drive does not exist (ZUKIRA_DRIVE_<letter> maps one)");
       break;
     case DosError::kAccessDenied:
       reason = _("it is a directory, or access is denied");

@@ -169,7 +169,11 @@ void SayWhyNoScript(WrapperHost& host, const CfgLocation& where, const EntryLook
       case zukira::platform::DosError::kNotReady:
       case zukira::platform::DosError::kInvalidDrive:
       case zukira::platform::DosError::kUnknownMedium:
-        if (where.from_variable) {
+        if (where.unmapped_drive != 0) {
+          Say(Format(_("ZUKIRA=%s is on drive %c:, which does not exist (ZUKIRA_DRIVE_%c maps "
+                       "it to a host directory)"),
+                     variable.c_str(), where.unmapped_drive, where.unmapped_drive));
+        } else if (where.from_variable) {
           Say(Format(_("the directory for ZUKIRA.CFG does not exist (ZUKIRA=%s)"),
                      variable.c_str()));
         } else {
@@ -369,6 +373,14 @@ int RunOnName(WrapperHost& host, const Invocation& invocation, const std::string
   if (check.fault != ScriptFault::kNone) {
     SayScriptFault(check.fault);
     return kNothingRun;
+  }
+  if (invocation.dry_run && !invocation.quiet) {
+    // Which entry of which file took the name (-q keeps to the answer):
+    // standard output keeps the command line alone, for the scripts that
+    // read it.
+    Say(Format(_("%s line %d: %s"), VisibleHostText(*where.file.value, charset).c_str(),
+               lookup.match.line,
+               VisibleCp932(lookup.match.head + "," + lookup.match.command, charset).c_str()));
   }
   if (!invocation.dry_run && !CommandThere(host, lookup.match)) return kNotFound;
   return host.RunCommand(charset.FromCp932(check.command), name, invocation.dry_run, last);

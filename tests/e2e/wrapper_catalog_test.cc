@@ -40,7 +40,7 @@ std::string Placed(const std::string& text, const std::string& dir) {
   return out;
 }
 
-// The message with its conversions (%s, %d, %zu) replaced by the values in
+// The message with its conversions (%s, %d, %c, %zu) replaced by the values in
 // order, and %% by %.
 std::string Filled(const std::string& message, const std::vector<std::string>& values,
                    const std::string& dir) {
@@ -56,7 +56,7 @@ std::string Filled(const std::string& message, const std::vector<std::string>& v
       ++i;
       continue;
     }
-    std::size_t end = message.find_first_of("sdu", i);
+    std::size_t end = message.find_first_of("sdcu", i);
     if (next < values.size()) out += Placed(values[next], dir);
     ++next;
     i = end;
@@ -99,6 +99,12 @@ std::vector<Case> Cases() {
          {drive_a}}}},
       {"no directory that ZUKIRA names", {"memo.txt"}, {{"ZUKIRA", "@/none"}}, "", false, 125, {},
        {{"zukira: ", "the directory for ZUKIRA.CFG does not exist (ZUKIRA=%s)", {"@/none"}}}},
+      {"ZUKIRA on a drive that maps nothing", {"memo.txt"}, {{"ZUKIRA", "B:\\"}}, "", false, 125,
+       {},
+       {{"zukira: ",
+         "ZUKIRA=%s is on drive %c:, which does not exist (ZUKIRA_DRIVE_%c maps it to a host "
+         "directory)",
+         {"B:\\", "B", "B"}}}},
       {"no entry takes the name", {"other.txt"}, {{"ZUKIRA", "@/cfg"}}, "MEMO,cat\r\n", false,
        125, {}, {{"zukira: ", "no entry of ZUKIRA.CFG takes %s", {"OTHER.TXT"}}}},
       {"no entry at all", {"memo.txt"}, {{"ZUKIRA", "@/cfg"}}, "' a comment\r\n", false, 125, {},

@@ -332,6 +332,9 @@ TEST(WrapperCheck, UnreadableConfigurationSaysWhyWithStatus2) {
       {{}, {{"ZUKIRA_DRIVE_A", dir / "floppy"}},
        "zukira: cannot read ZUKIRA.CFG in " + (dir / "floppy") +
            " (drive A:): the directory of the drive does not exist\n"},
+      {{}, {{"ZUKIRA", "B:\\"}},
+       "zukira: cannot read ZUKIRA.CFG in B:\\ (the directory that ZUKIRA names): drive B: does "
+       "not exist (ZUKIRA_DRIVE_B maps it to a host directory)\n"},
       {{dir / "missing.cfg"}, {},
        "zukira: cannot read " + (dir / "missing.cfg") + ": No such file or directory\n"},
       {{dir / "a directory"}, {},

@@ -227,6 +227,11 @@ TEST(Wrapper, ExitStatusSaysWhatHappened) {
                 (r.dir() / "no-such-dir") + ")\n";
        },
        false},
+      {"ZUKIRA=B:\\ with drive B: unmapped", [](WrapperRun& r) { r.options().env["ZUKIRA"] = "B:\\"; },
+       {"memo.txt"}, 125,
+       fixed("zukira: ZUKIRA=B:\\ is on drive B:, which does not exist (ZUKIRA_DRIVE_B maps it "
+             "to a host directory)\n"),
+       false},
       {"no entry takes the name", [](WrapperRun& r) { r.Config({"README," + r.recorder()}); },
        {"memo.txt"}, 125, fixed("zukira: no entry of ZUKIRA.CFG takes MEMO.TXT\n"), false},
       {"the walk ends at an empty head",
@@ -403,7 +408,9 @@ TEST(Wrapper, DryRunShowsTheCommandQuotedAndRunsNothing) {
     auto before = run.Files();
     Result result = run.Run(c.args);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "");
+    // The entry that took the name, on standard error.
+    EXPECT_EQ(result.err, "zukira: " + (run.dir() / "cfg/ZUKIRA.CFG") + " line 1: !OTHER!," +
+                              run.recorder() + "\n");
     // The program's screen as usual, and the command line alone on
     // standard output.
     EXPECT_NE(run.Screen().find(Converted(test::CatchAllLine())), std::string::npos)
@@ -418,6 +425,18 @@ TEST(Wrapper, DryRunShowsTheCommandQuotedAndRunsNothing) {
   Result shown = example.Run({"-n", "memo book.txt"});
   EXPECT_EQ(shown.status, 0);
   EXPECT_EQ(shown.out, "cat 'memo book.txt'\n");
+  // The line as an editor counts it, and its text as pictures: a LF that
+  // does not end the program's line counts, a control byte is shown.
+  WrapperRun lines;
+  lines.ConfigBytes("' memo files\r\nREADME,less\nMORE,more\r\nMEMO," + lines.recorder() +
+                    " -\x1b[1m\r\n!OTHER!,file\r\n");
+  Result taken = lines.Run({"-n", "memo.txt"});
+  EXPECT_EQ(taken.status, 0);
+  EXPECT_EQ(taken.err, "zukira: " + (lines.dir() / "cfg/ZUKIRA.CFG") + " line 4: MEMO," +
+                           lines.recorder() + " -\u241B[1m\n");
+  Result other = lines.Run({"-n", "notes.txt"});
+  EXPECT_EQ(other.err, "zukira: " + (lines.dir() / "cfg/ZUKIRA.CFG") + " line 5: !OTHER!,file\n");
+  EXPECT_EQ(other.out, "file notes.txt\n");
   // Nothing would run: nothing is shown, and the status says so.
   WrapperRun run;
   run.Config({"README," + run.recorder()});
@@ -581,8 +600,10 @@ TEST(Wrapper, ACommandNotOnPathStartsNothingAndNamesTheEntryAndItsLine) {
       {"a command on PATH runs", Lines({"MEMO,echo"}), {"memo.txt"}, 0, "memo.txt\n", ""},
       {"the first status of several names", Lines({"MEMO," + missing, "!OTHER!,echo"}),
        {"-q", "memo.txt", "other.txt"}, 127, "other.txt\n", not_on_path(missing, "MEMO", 1)},
-      // A dry run shows the line that would run, as before.
-      {"a dry run", Lines({"MEMO," + missing}), {"-n", "memo.txt"}, 0, missing + " memo.txt\n", ""},
+      // A dry run shows the line that would run, as before, and the entry
+      // that took the name ("@" stands for ZUKIRA.CFG's path).
+      {"a dry run", Lines({"MEMO," + missing}), {"-n", "memo.txt"}, 0, missing + " memo.txt\n",
+       "zukira: @ line 1: MEMO," + missing + "\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -591,7 +612,11 @@ TEST(Wrapper, ACommandNotOnPathStartsNothingAndNamesTheEntryAndItsLine) {
     Result result = run.Run(c.args);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.err, c.err);
+    std::string err = c.err;
+    if (std::size_t at = err.find('@'); at != std::string::npos) {
+      err.replace(at, 1, run.dir() / "cfg/ZUKIRA.CFG");
+    }
+    EXPECT_EQ(result.err, err);
   }
   // With -q: the program's screen, then the lines that say why, last.
   WrapperRun run;

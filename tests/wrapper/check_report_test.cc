@@ -220,6 +220,11 @@ CfgLocation NotOpened(DosError error, std::optional<std::string> variable,
   return where;
 }
 
+CfgLocation Unmapped(CfgLocation where, char letter) {
+  where.unmapped_drive = letter;
+  return where;
+}
+
 struct WhyCase {
   CfgLocation where;
   std::string want;
@@ -238,9 +243,16 @@ TEST(CheckReportTest, WhyTheConfigurationIsNotOpened) {
       // A: unmapped.
       {NotOpened(DosError::kPathNotFound, "/srv/cfg", std::nullopt),
        "cannot read ZUKIRA.CFG in " + named + ": a directory of the path does not exist"},
-      {NotOpened(DosError::kInvalidDrive, std::nullopt, std::nullopt),
-       "cannot read ZUKIRA.CFG in A:\\ (drive A:): the drive does not exist "
-       "(ZUKIRA_DRIVE_<letter> maps one)"},
+      {Unmapped(NotOpened(DosError::kInvalidDrive, std::nullopt, std::nullopt), 'A'),
+       "cannot read ZUKIRA.CFG in A:\\ (drive A:): drive A: does not exist (ZUKIRA_DRIVE_A maps "
+       "it to a host directory)"},
+      // B:\\, where a PC-98 booted from its hard disk had its floppy.
+      {Unmapped(NotOpened(DosError::kPathNotFound, "B:\\", std::nullopt), 'B'),
+       "cannot read ZUKIRA.CFG in B:\\ (the directory that ZUKIRA names): drive B: does not "
+       "exist (ZUKIRA_DRIVE_B maps it to a host directory)"},
+      {Unmapped(NotOpened(DosError::kInvalidDrive, "B:CFG", std::nullopt), 'B'),
+       "cannot read ZUKIRA.CFG in B:CFG (the directory that ZUKIRA names): drive B: does not "
+       "exist (ZUKIRA_DRIVE_B maps it to a host directory)"},
       {NotOpened(DosError::kNotReady, std::nullopt, drive_a),
        "cannot read ZUKIRA.CFG in " + at_a + ": the directory of the drive does not exist"},
       {NotOpened(DosError::kUnknownMedium, std::nullopt, drive_a),

@@ -186,6 +186,11 @@ def said(err):
     return split_err(err)[1]
 
 
+def entry_taken(config, line, entry):
+    """A dry run's line on standard error: the entry that took the name."""
+    return f"zukira: {config} line {line}: {entry}\n".encode("utf-8")
+
+
 # ---------------------------------------------------------------------------
 
 def group_program(opts):
@@ -269,7 +274,8 @@ def group_command(opts):
         check("a dry run shows the command line alone on standard output and runs nothing",
               (rc, out, err),
               (0, ('"' + tools + '\\showargs.exe" "a&b.txt"\n').encode("utf-8"),
-               standin_line("a&b.txt /BAT")))
+               standin_line("a&b.txt /BAT") +
+               entry_taken(windows_path(tree.path("drive-a/ZUKIRA.CFG")), 1, "!OTHER!,showargs")))
         rc, out, err = tree.run(["memo.txt"], command="nosuchcommand")
         check("a command that is not found: 127", (rc, said(err)),
               (127, b"zukira: cannot find the command nosuchcommand\n"))
@@ -304,8 +310,9 @@ def group_cmd(opts):
                   (0, b'["' + name.encode() + b'"]\r\n', standin_line(name + " /BAT")))
         rc, out, err = tree.run(["-n", "a&b.txt"], command="type")
         system = b"C:\\windows\\system32\\cmd.exe"
+        drive_a_cfg = windows_path(tree.path("drive-a/ZUKIRA.CFG"))
         check("a dry run shows cmd.exe's command line", (rc, err),
-              (0, standin_line("a&b.txt /BAT")))
+              (0, standin_line("a&b.txt /BAT") + entry_taken(drive_a_cfg, 1, "!OTHER!,type")))
         check("  ... which is", out.lower(),
               (b'"' + system + b'" /d /v:off /s /c "type "a&b.txt""\n').lower())
         # START takes a first quoted word as the window's title: it gets an
@@ -314,8 +321,8 @@ def group_cmd(opts):
                               ("START /min", 'START "" /min "my memo.txt"')]:
             rc, out, err = tree.run(["-n", "my memo.txt"], command=command)
             check(f"{command!r} gets an empty title", (rc, said(err), out.lower()),
-                  (0, b"", (b'"' + system + b'" /d /v:off /s /c "' + line.encode() +
-                            b'"\n').lower()))
+                  (0, entry_taken(drive_a_cfg, 1, "!OTHER!," + command),
+                   (b'"' + system + b'" /d /v:off /s /c "' + line.encode() + b'"\n').lower()))
     finally:
         tree.close()
 
@@ -702,9 +709,12 @@ def group_real(opts):
             rc, out, err = tree.run(args, env=env, comspec="C:\\WINDOWS\\SYSTEM32\\CMD.EXE")
             shown = (b"the file x\r\n" if args[0] != "-n" else
                      b'"c:\\windows\\system32\\cmd.exe" /d /v:off /s /c "type "x&mkdir pwned""\n')
+            taken = (b"" if args[0] != "-n" else
+                     entry_taken(windows_path(tree.path("cfg/ZUKIRA.CFG")), 2, "!OTHER!,type"))
             check(f"COMSPEC names cmd.exe, {args!r}: !OTHER! runs type on the whole name",
-                  (rc, said(err), out.lower(), tree.exists("work/PWNED"),
-                   tree.exists("work/ZUKIRAEX.BAT")), (0, b"", shown.lower(), False, False))
+                  (rc, said(err).lower(), out.lower(), tree.exists("work/PWNED"),
+                   tree.exists("work/ZUKIRAEX.BAT")),
+                  (0, taken.lower(), shown.lower(), False, False))
         tree.put("cfg/ZUKIRA.CFG", "README,type\r\n".encode("cp932"))
         rc, out, err = tree.run(["memo.txt"], env=env)
         check("no entry takes the name", (rc, said(err)),
@@ -784,8 +794,8 @@ def group_edit(opts):
             rc, out, err = tree.run(["-n", "メモ.txt"])
             check("... and zukira.exe -n メモ.txt takes the entry",
                   (rc, said(err), out),
-                  (0, b"", f'"{windows_path(tree.path("tools"))}\\cat.exe" "メモ.txt"\n'
-                   .encode()))
+                  (0, entry_taken(target, config.count(b"\r\n") + 1, "メモ,cat"),
+                   f'"{windows_path(tree.path("tools"))}\\cat.exe" "メモ.txt"\n'.encode()))
         else:
             print("skip: the program is not built, -n メモ.txt")
 
