@@ -435,6 +435,15 @@ def group_script(opts):
         check("no script, no entry at all", (rc, said(err)),
               (125, b"zukira: ZUKIRA.CFG holds no entry; `zukira --check` tells why\n"))
         tree.put("drive-a/ZUKIRA.CFG", b"README,type\r\n")
+        os.truncate(tree.path("drive-a/ZUKIRA.CFG"), (1 << 20) + 1)
+        rc, out, err = tree.run(["readme"])
+        check("a ZUKIRA.CFG of more than 1 MiB: nothing runs, not even the program",
+              (rc, out, err, tree.program_got()),
+              (125, b"", f"zukira: {drive_a}\\ZUKIRA.CFG holds 1048577 bytes, more than the "
+                         f"1048576 (1 MiB) that zukira runs a command from: the program would "
+                         f"read every byte of it, a hole too, before a break could stop it; "
+                         f"nothing is run\n".encode(), None))
+        tree.put("drive-a/ZUKIRA.CFG", b"README,type\r\n")
         tree.put("work/ZUKIRAEX.BAT", b"showargs MEMO.TXT \r\n")
         rc, out, err = tree.run(["memo.txt"])
         check("a script this run did not write: nothing runs, left alone",
@@ -613,6 +622,20 @@ def group_options(opts):
         rc, out, err = tree.run(["--check"])
         check("--check reads drive A:'s file", (rc, out),
               (0, f"{target}: no findings\n".encode()))
+        # ZUKIRA, when set, is where --init puts the example, as --check and
+        # --edit look there; a directory that is not there gets nothing.
+        os.makedirs(tree.path("mine"), exist_ok=True)
+        mine = windows_path(tree.path("mine"))
+        rc, out, err = tree.run(["--init"], env={"ZUKIRA": mine})
+        check("--init follows ZUKIRA into the directory it names",
+              (rc, out.lower(), err, tree.exists("mine/ZUKIRA.CFG")),
+              (0, f"zukira: put the example configuration in {mine}\\ZUKIRA.CFG (the directory "
+                  f"that ZUKIRA names)\n".lower().encode(), b"", True))
+        rc, out, err = tree.run(["--init"], env={"ZUKIRA": mine + "\\none"})
+        check("... and writes nothing where ZUKIRA names no directory",
+              (rc, out, err.splitlines()[-1], tree.exists("mine/none")),
+              (1, b"", b"zukira: nothing was written: --init puts the example in the directory "
+                       b"that ZUKIRA names only when that directory exists", False))
         # Without ZUKIRA_DRIVE_A, drive A: is %APPDATA%\zukira (wine sets
         # APPDATA in its prefix).
         appdata = subprocess.run([opts.wine, "cmd.exe", "/c", "echo %APPDATA%"],
