@@ -38,6 +38,7 @@
 #include "dispatch/launch.h"
 #include "platform/charset.h"
 #include "platform/drives-win32.h"
+#include "platform/host_rules-win32.h"
 #include "wrapper/cfg_check.h"
 #include "wrapper/cfg_location.h"
 #include "wrapper/wrapper_rules.h"
@@ -88,6 +89,14 @@ class ConsoleCodePage {
  private:
   UINT found_ = 0;
 };
+
+// Whether the first word of a command names cmd.exe itself: %COMSPEC%, or
+// cmd or cmd.exe in any folder and case, as the program tells a COMSPEC
+// that names it.
+bool NamesCmdItself(const std::string& word) {
+  return IsComspecVariable(word) || zukira::platform::win::ClassifyInterpreter(word) ==
+                                        zukira::platform::win::InterpreterName::kCmd;
+}
 
 // Where the program's screen goes.
 enum class Screen {
@@ -260,42 +269,73 @@ class WindowsHost final : public WrapperHost {
                             });
   }
 
+  // Names with "*" or "?" are patterns, expanded as the C runtime of a
+  // Windows program expands its own arguments.
+  std::vector<std::string> NamesOf(const std::vector<std::string>& typed) const override {
+    std::vector<std::string> names;
+    for (const std::string& name : typed) {
+      if (!HasWildcard(name)) {
+        names.push_back(name);
+        continue;
+      }
+      for (std::string& match : ExpandPattern(name, MatchingNames)) names.push_back(std::move(match));
+    }
+    return names;
+  }
+
   // Windows has no exec: the command is started and waited for, whether a
   // name follows or not.
   int RunCommand(const std::string& command, const std::string& name, bool dry_run,
                  bool /*last*/) override {
-    const std::string argument = WindowsNameForCommand(name);
+    const std::string argument = WindowsNameForCommand(name, CurrentRoot());
     CommandWords words = SplitCommand(command);
     std::string application;
     std::string line;
-    Route route = Route::kInterpreter;
-    std::string interpreter_command = CommandForCmd(command);
-    if (!IsCmdBuiltIn(words.first)) {
-      std::optional<std::string> found = FindCommand(words.first);
-      if (!found) {
-        Say(Format(_("cannot find the command %s"), Shown(words.first).c_str()));
-        return kNotFound;
+    if (NamesCmdItself(words.first)) {
+      // cmd.exe's own command line, as configured, reads the name.
+      std::optional<std::string> found = FindCmdItself(words.first);
+      if (!found) return kNotFound;
+      if (!NameFitsCmd(name, true)) return kNothingRun;
+      application = *found;
+      line = QuoteArgument(*found) + CmdItselfArguments(words.rest, argument);
+    } else {
+      Route route = Route::kInterpreter;
+      std::string interpreter_command = CommandForCmd(command);
+      if (!IsCmdBuiltIn(words.first)) {
+        std::optional<std::string> found = FindCommand(words.first);
+        if (!found) {
+          Say(Format(_("cannot find the command %s"), Shown(words.first).c_str()));
+          return kNotFound;
+        }
+        route = RouteFor(*found);
+        if (route == Route::kNone) {
+          Say(Format(_("cannot run %s: it is not a program (.exe, .com, .bat or .cmd)"),
+                     Shown(*found).c_str()));
+          return kCannotRun;
+        }
+        if (route == Route::kProgram) {
+          application = *found;
+          line = QuoteArgument(*found) + words.rest + " " + QuoteArgument(argument);
+        } else {
+          interpreter_command = "\"" + *found + "\"" + words.rest;
+        }
       }
-      route = RouteFor(*found);
-      if (route == Route::kNone) {
-        Say(Format(_("cannot run %s: it is not a program (.exe, .com, .bat or .cmd)"),
-                   Shown(*found).c_str()));
-        return kCannotRun;
+      if (route == Route::kInterpreter) {
+        if (!NameFitsCmd(name, false)) return kNothingRun;
+        application = SystemDirectory() + "\\cmd.exe";
+        line = QuoteArgument(application) + " " +
+               InterpreterArguments(interpreter_command, argument);
       }
-      if (route == Route::kProgram) {
-        application = *found;
-        line = QuoteArgument(*found) + words.rest + " " + QuoteArgument(argument);
-      } else {
-        interpreter_command = "\"" + *found + "\"" + words.rest;
-      }
-    }
-    if (route == Route::kInterpreter) {
-      if (!NameFitsCmd(name)) return kNothingRun;
-      application = SystemDirectory() + "\\cmd.exe";
-      line = QuoteArgument(application) + " " + InterpreterArguments(interpreter_command, argument);
     }
     if (dry_run) {
-      std::string shown = IsPrintable(line, run_.charset) ? line : Shown(line);
+      // The line as typed at cmd.exe's prompt, which expands "%" even
+      // inside quotes: a name with one has no such line.
+      if (name.find('%') != std::string::npos) {
+        SayNameFault(CmdNameFault::kPercent, name);
+        return kNothingRun;
+      }
+      const std::string typed = LineForCmdPrompt(line);
+      std::string shown = IsPrintable(typed, run_.charset) ? typed : Shown(typed);
       std::fputs((shown + "\n").c_str(), stdout);
       std::fflush(stdout);
       return 0;
@@ -323,34 +363,60 @@ class WindowsHost final : public WrapperHost {
  private:
   std::string Shown(const std::string& text) const { return VisibleHostText(text, run_.charset); }
 
-  // A name that cmd.exe would read as more than a word in quotes.
-  bool NameFitsCmd(const std::string& name) {
+  // cmd.exe by its name in the command: the program that %COMSPEC% names,
+  // or the word found as a command is, without the trailing periods and
+  // blanks that Windows drops from a name.
+  std::optional<std::string> FindCmdItself(const std::string& word) {
+    std::optional<std::string> path = IsComspecVariable(word) ? Setting("COMSPEC")
+                                                              : std::optional<std::string>(word);
+    if (path) {
+      std::size_t end = path->find_last_not_of(". ");
+      path->erase(end == std::string::npos ? 0 : end + 1);
+    }
+    std::optional<std::string> found = path ? FindCommand(*path) : std::nullopt;
+    if (!found) Say(Format(_("cannot find the command %s"), Shown(word).c_str()));
+    return found;
+  }
+
+  // Why a name cannot be given to cmd.exe.
+  void SayNameFault(CmdNameFault fault, const std::string& name) {
     std::string shown = Shown(name);
-    switch (CheckNameForCmd(name)) {
+    switch (fault) {
       case CmdNameFault::kNone:
-        return true;
+        return;
       case CmdNameFault::kQuote:
         Say(Format(_("the name %s holds a double quote, which ends the quoted name for cmd.exe; "
                      "no command was run"),
                    shown.c_str()));
-        break;
+        return;
       case CmdNameFault::kPercent:
         Say(Format(_("the name %s holds %%, which cmd.exe expands even inside quotes; "
                      "no command was run"),
                    shown.c_str()));
-        break;
+        return;
       case CmdNameFault::kLineEnd:
         Say(Format(_("the name %s holds a line end, which ends cmd.exe's command line; "
                      "no command was run"),
                    shown.c_str()));
-        break;
+        return;
       case CmdNameFault::kControl:
         Say(Format(_("the name %s holds a control character, which cmd.exe cannot be given; "
                      "no command was run"),
                    shown.c_str()));
-        break;
+        return;
+      case CmdNameFault::kExclamation:
+        Say(Format(_("the name %s holds !, which the command's cmd.exe expands where delayed "
+                     "expansion is on (the registry decides); no command was run"),
+                   shown.c_str()));
+        return;
     }
-    return false;
+  }
+
+  // A name that cmd.exe would read as more than a word in quotes.
+  bool NameFitsCmd(const std::string& name, bool delayed_expansion) {
+    CmdNameFault fault = CheckNameForCmd(name, delayed_expansion);
+    SayNameFault(fault, name);
+    return fault == CmdNameFault::kNone;
   }
 
   WrapperRun& run_;
@@ -380,7 +446,7 @@ int main() {
                  VisibleHostText(*bad, run.charset).c_str()));
     } else {
       WindowsHost host(run, console);
-      status = RunWrapper(host, CommandLineArguments());
+      status = RunWrapper(host, WithHelpSwitch(CommandLineArguments()));
     }
     console.Theirs();
   }

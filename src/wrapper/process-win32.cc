@@ -224,6 +224,24 @@ std::string ErrorText(unsigned long error) {
   return out;
 }
 
+std::string CurrentRoot() {
+  std::string root = FullPath("\\");
+  while (root.size() > 1 && (root.back() == '\\' || root.back() == '/')) root.pop_back();
+  return root;
+}
+
+std::vector<std::string> MatchingNames(std::string_view pattern) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW(Wide(pattern).c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    names.push_back(Utf8FromWide(found.cFileName));
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+  return names;
+}
+
 std::optional<std::string> FindCommand(const std::string& word) {
   if (word.empty()) return std::nullopt;
   std::vector<std::string> names = CandidateNames(word, PathExtensions(Setting("PATHEXT")));

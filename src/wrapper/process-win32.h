@@ -41,6 +41,12 @@ bool WriteAll(void* handle, std::string_view bytes);
 // The system's text for an error number, on one line.
 std::string ErrorText(unsigned long error);
 
+// The root of the current directory, without its last separator: "C:", or
+// "\\server\share" for a share.
+std::string CurrentRoot();
+// The names in the directory of a pattern that match it (FindFirstFileW).
+std::vector<std::string> MatchingNames(std::string_view pattern);
+
 // The first word of a configured command found as a file: along PATH with
 // each extension of PATHEXT, or at its own path when it has a directory.
 std::optional<std::string> FindCommand(const std::string& word);

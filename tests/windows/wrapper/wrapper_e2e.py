@@ -64,6 +64,24 @@ class Tree:
     def exists(self, rel):
         return os.path.exists(self.path(rel))
 
+    def environment(self, env=None):
+        """A run's environment: the tools on wine's PATH, drive A: and the
+        stand-in's folder of its own, the C locale, and env's changes."""
+        full_env = dict(os.environ)
+        full_env.setdefault("WINEDEBUG", "-all")
+        full_env["LC_ALL"] = "C.UTF-8"
+        full_env["WINEPATH"] = windows_path(self.path("tools"))
+        full_env["ZUKIRA_DRIVE_A"] = windows_path(self.path("drive-a"))
+        full_env["ZUKIRA_STANDIN_DIR"] = windows_path(self.path("control"))
+        for name in ("LANGUAGE", "LANG", "LC_MESSAGES", "ZUKIRA"):
+            full_env.pop(name, None)
+        for name, value in (env or {}).items():
+            if value is None:
+                full_env.pop(name, None)
+            else:
+                full_env[name] = value
+        return full_env
+
     def run(self, args, env=None, command=None, raw=None, comspec=None, spawn=False,
             stdin_open=False):
         """command: the stand-in's script names it, and drive A:'s ZUKIRA.CFG
@@ -79,19 +97,7 @@ class Tree:
             self.put("drive-a/ZUKIRA.CFG", ("!OTHER!," + command + "\r\n").encode("cp932"))
         if raw is not None:
             self.put("control/STANDIN.RAW", raw)
-        full_env = dict(os.environ)
-        full_env.setdefault("WINEDEBUG", "-all")
-        full_env["LC_ALL"] = "C.UTF-8"
-        full_env["WINEPATH"] = windows_path(self.path("tools"))
-        full_env["ZUKIRA_DRIVE_A"] = windows_path(self.path("drive-a"))
-        full_env["ZUKIRA_STANDIN_DIR"] = windows_path(self.path("control"))
-        for name in ("LANGUAGE", "LANG", "LC_MESSAGES", "ZUKIRA"):
-            full_env.pop(name, None)
-        for name, value in (env or {}).items():
-            if value is None:
-                full_env.pop(name, None)
-            else:
-                full_env[name] = value
+        full_env = self.environment(env)
         command = [self.opts.wine, self.path("bin/zukira.exe")] + args
         if spawn:
             command = [self.opts.wine, os.path.abspath(self.opts.spawn),
@@ -251,9 +257,30 @@ def group_command(opts):
             base = name.replace("/", "\\").rstrip("\\").split("\\")[-1]
             check(f"exe gets {name!r}", (rc, out, err),
                   (0, showargs(name), standin_line(base + " /BAT")))
-        rc, out, err = tree.run(["--", "-dash.txt"], command="showargs")
-        check("exe gets a leading '-' as .\\-dash.txt", (rc, out, err),
-              (0, showargs(".\\-dash.txt"), standin_line("-dash.txt /BAT")))
+        # Nothing that the command reads as an option or a switch: a leading
+        # "-" or "+" gets ".\\", one leading separator the current drive
+        # (Z: under wine); a share's two stay.
+        for name, argument, base in [("-dash.txt", ".\\-dash.txt", "-dash.txt"),
+                                     ("+5", ".\\+5", "+5"),
+                                     ("/memo.txt", "Z:/memo.txt", "memo.txt"),
+                                     ("\\tmp\\memo.txt", "Z:\\tmp\\memo.txt", "memo.txt"),
+                                     ("//server/share/m.txt", "//server/share/m.txt", "m.txt")]:
+            rc, out, err = tree.run(["--", name], command="showargs")
+            check(f"exe gets {name!r} as {argument!r}", (rc, out, err),
+                  (0, showargs(argument), standin_line(base + " /BAT")))
+        # "*" and "?" are expanded, as a Windows program's C runtime expands
+        # its arguments: each match is a run of its own, in name order; a
+        # pattern that matches nothing is the name as typed.
+        for name in ("b.txt", "a.txt", "-c.txt", "sub/d.txt", "ab.log"):
+            tree.put("work/" + name, b"x")
+        for args, names in [(["*.txt"], [".\\-c.txt", "a.txt", "b.txt"]),
+                            (["sub\\?.txt", "a?.log"], ["sub\\d.txt", "ab.log"]),
+                            (["*.none"], ["*.none"])]:
+            rc, out, err = tree.run(args, command="showargs")
+            check(f"{args!r}: one run for each of {names!r}", (rc, out),
+                  (0, b"".join(showargs(n) for n in names)))
+        for name in ("b.txt", "a.txt", "-c.txt", "sub/d.txt", "ab.log"):
+            os.remove(tree.path("work/" + name))
         rc, out, err = tree.run(["memo.txt"], command="showargs -x  \"two words\"")
         check("the command's own arguments stand before the name", (rc, out, err),
               (0, showargs("-x", "two words", "memo.txt"), standin_line("memo.txt /BAT")))
@@ -306,8 +333,8 @@ def group_cmd(opts):
         system = b"C:\\windows\\system32\\cmd.exe"
         check("a dry run shows cmd.exe's command line", (rc, err),
               (0, standin_line("a&b.txt /BAT")))
-        check("  ... which is", out.lower(),
-              (b'"' + system + b'" /d /v:off /s /c "type "a&b.txt""\n').lower())
+        check("  ... as typed at cmd.exe's prompt, a caret before syntax outside quotes",
+              out.lower(), (b'"' + system + b'" /d /v:off /s /c "type "a^&b.txt""\n').lower())
         # START takes a first quoted word as the window's title: it gets an
         # empty one, so that it opens the name.
         for command, line in [("start", 'start "" "my memo.txt"'),
@@ -316,6 +343,51 @@ def group_cmd(opts):
             check(f"{command!r} gets an empty title", (rc, said(err), out.lower()),
                   (0, b"", (b'"' + system + b'" /d /v:off /s /c "' + line.encode() +
                             b'"\n').lower()))
+
+        # cmd.exe named in the command, in any spelling: its own command line
+        # reads the name in quotes, so "&" stays a byte of the name.
+        tools = windows_path(tree.path("tools"))
+        spellings = ["cmd /c type", "CMD /C type", "cmd.exe /d /c type", "Cmd.Exe. /c type",
+                     "C:\\windows\\system32\\cmd.exe /c type",
+                     '"C:\\Windows\\System32\\CMD.EXE" /c type', "%COMSPEC% /c type",
+                     "%comspec% /d /c type"]
+        for command in spellings:
+            for name in ["a&b.txt", "my memo.txt", "a^b.txt"]:
+                rc, out, err = tree.run([name], command=command)
+                check(f"{command!r} shows {name!r}", (rc, out, said(err)),
+                      (0, b"contents of the file\r\n", b""))
+        # A command after /c that begins with a quote keeps its quotes.
+        rc, out, err = tree.run(["a & echo INJECTED"],
+                                command=f'cmd /d /c "{tools}\\showarg.bat"')
+        check("cmd /c \"X.bat\": the batch file gets the name quoted", (rc, out, said(err)),
+              (0, b'["a & echo INJECTED"]\r\n', b""))
+        rc, out, err = tree.run(["-n", "a&b.txt"], command="cmd /c type")
+        check("cmd /c type, dry run: cmd.exe's own line, the name in one more pair of quotes",
+              (rc, said(err), out.lower()),
+              (0, b"", (b'"' + system + b'" /c "type "a^&b.txt""\n').lower()))
+        # What a dry run prints, typed at cmd.exe's prompt (a batch file of
+        # it here), does what the run does. (Wine's cmd.exe keeps the carets
+        # after a quoted batch file's path in "" "X.bat" "a^^b" "": Windows
+        # counts each quote, and takes them away.)
+        for name, command in [("zz&x.txt", "showargs a&echo INJ"), ("a&b.txt", "type"),
+                              ("my memo.txt", "cmd /c type"), ("a&b.txt", "%COMSPEC% /c type"),
+                              ('say "hi"&echo INJ.txt', "showargs")]:
+            rc, ran, err = tree.run([name], command=command)
+            rc, out, err = tree.run(["-n", name], command=command)
+            tree.put("paste.bat", b"@" + out)
+            done = subprocess.run([opts.wine, "cmd", "/c", windows_path(tree.path("paste.bat"))],
+                                  cwd=tree.path("work"), capture_output=True, timeout=300,
+                                  stdin=subprocess.DEVNULL, env=tree.environment())
+            check(f"{command!r} {name!r}: the dry run's line does what the run does",
+                  (done.stdout, tree.exists("work/INJ")), (ran, False))
+        rc, out, err = tree.run(["-n", "zz"], command="showargs a&echo INJ")
+        check("a dry run of a program: carets before the command's own syntax",
+              out, f'"{tools}\\showargs.exe" a^&echo INJ "zz"\n'.encode())
+        rc, out, err = tree.run(["-n", "%OS%.txt"], command="showargs")
+        check("a dry run of a name with %, which cmd.exe would expand: refused",
+              (rc, out, said(err)),
+              (125, b"", b"zukira: the name %OS%.txt holds %, which cmd.exe expands even "
+                         b"inside quotes; no command was run\n"))
     finally:
         tree.close()
 
@@ -335,7 +407,7 @@ def group_refusal(opts):
     tree = Tree(opts)
     try:
         tree.put("tools/showarg.bat", b"@echo [%1]\r\n")
-        for command in ("echo", "showarg"):
+        for command in ("echo", "showarg", "cmd /d /c echo"):
             for name, why in cases:
                 rc, out, err = tree.run([name], command=command)
                 shown = name.replace("\x01", "\u2401").replace("\x1b", "\u241b")
@@ -352,6 +424,25 @@ def group_refusal(opts):
                        name + " /BAT"))
                 check(f"{command} {name!r}: script removed", tree.exists("work/ZUKIRAEX.BAT"),
                       False)
+        # cmd.exe named in the command: its delayed expansion is the
+        # registry's, so "!" is refused too; a name that would end the
+        # quotes runs nothing, and makes no folder.
+        for command in ("cmd /c echo", "%COMSPEC% /c echo"):
+            rc, out, err = tree.run(["-q", "--", 'a"&mkdir PWNED&"b'], command=command)
+            check(f"{command}: a name with a quote runs nothing",
+                  (rc, out, said(err).splitlines()[0], tree.exists("work/PWNED")),
+                  (125, b"", b'zukira: the name a"&mkdir PWNED&"b holds a double quote, which '
+                             b'ends the quoted name for cmd.exe; no command was run', False))
+            for args in (["%OS%.txt"], ["-n", "%OS%.txt"]):
+                rc, out, err = tree.run(args, command=command)
+                check(f"{command} {args!r}: refused", (rc, out, said(err)),
+                      (125, b"", b"zukira: the name %OS%.txt holds %, which cmd.exe expands "
+                                 b"even inside quotes; no command was run\n"))
+            rc, out, err = tree.run(["a!OS!b.txt"], command=command)
+            check(f"{command}: a name with ! runs nothing", (rc, out, said(err)),
+                  (125, b"", b"zukira: the name a!OS!b.txt holds !, which the command's cmd.exe "
+                             b"expands where delayed expansion is on (the registry decides); no "
+                             b"command was run\n"))
         rc, out, err = tree.run(["a\rb.txt"], command="echo")
         check("a CR in the name runs nothing, not even the program",
               (rc, out, said(err).startswith(b"zukira: the name "), tree.program_got()),
@@ -554,7 +645,7 @@ def group_options(opts):
     try:
         # The wrapper's own help and version, on standard output; the
         # program does not run.
-        for args in (["-h"], ["--help"]):
+        for args in (["-h"], ["--help"], ["/?"]):
             rc, out, err = tree.run(args)
             check(f"{args[0]}: the wrapper's help", (rc, tree.program_got(), err,
                                                        out.splitlines()[0] if out else b""),
@@ -673,7 +764,7 @@ def group_real(opts):
         for args in (["x&mkdir PWNED"], ["-n", "x&mkdir PWNED"]):
             rc, out, err = tree.run(args, env=env, comspec="C:\\WINDOWS\\SYSTEM32\\CMD.EXE")
             shown = (b"the file x\r\n" if args[0] != "-n" else
-                     b'"c:\\windows\\system32\\cmd.exe" /d /v:off /s /c "type "x&mkdir pwned""\n')
+                     b'"c:\\windows\\system32\\cmd.exe" /d /v:off /s /c "type "x^&mkdir pwned""\n')
             check(f"COMSPEC names cmd.exe, {args!r}: !OTHER! runs type on the whole name",
                   (rc, said(err), out.lower(), tree.exists("work/PWNED"),
                    tree.exists("work/ZUKIRAEX.BAT")), (0, b"", shown.lower(), False, False))
