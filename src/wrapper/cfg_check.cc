@@ -462,12 +462,16 @@ std::vector<Finding> Check(LineReader::Source source, const CommandSearch* comma
     }
     if (commands != nullptr) {
       // A command that is not CP932 text is refused before any search.
-      std::optional<std::string> word = CommandWord(command);
-      if (word && platform::Cp932ToUtf8(*word) && !CommandFound(*word, *commands)) {
+      const bool dos_host = commands->finds != nullptr;
+      std::optional<std::string> word =
+          dos_host ? commands->first_word(command) : CommandWord(command);
+      if (word && platform::Cp932ToUtf8(*word) &&
+          !(dos_host ? commands->finds(*word) : CommandFound(*word, *commands))) {
         findings.push_back({.problem = Problem::kCommandNotFound,
                             .line = at,
                             .head = head,
-                            .word = *word});
+                            .word = *word,
+                            .dos_host = dos_host});
       }
     }
   }

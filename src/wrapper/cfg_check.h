@@ -56,6 +56,9 @@ struct Finding {
   std::size_t count = 0;
   unsigned char byte = 0;       // kNotCp932: the byte
   std::string word = {};        // kCommandNotFound: the command's first word, CP932
+  // kCommandNotFound: the host's commands are MS-DOS's own (Windows), so no
+  // other command does the job of one that is not found.
+  bool dos_host = false;
 
   bool operator==(const Finding&) const = default;
 };
@@ -66,11 +69,16 @@ std::size_t MaxLaunchLine();
 // How the host finds the command of a launch line: the shell that runs it
 // looks for its first word along PATH (or at the path it names).
 struct CommandSearch {
-  std::string path;  // the value of PATH, host text
+  std::string path = {};  // the value of PATH, host text
   // Whether an executable file stands at this host path.
-  std::function<bool(const std::string& host_path)> executable;
+  std::function<bool(const std::string& host_path)> executable = {};
   // A word of the configuration (CP932) as the host names it.
-  std::function<std::string(std::string_view cp932)> to_host;
+  std::function<std::string(std::string_view cp932)> to_host = {};
+  // A host whose commands do not go through the POSIX shell (Windows) finds
+  // them itself: the first word of a command (CP932) as it takes it, and
+  // whether it finds that word. When set, the three above are not asked.
+  std::function<std::optional<std::string>(std::string_view command)> first_word = {};
+  std::function<bool(std::string_view word)> finds = {};
 };
 
 // Whether the shell finds the command word (CP932, exactly as written): a

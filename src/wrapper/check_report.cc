@@ -27,13 +27,16 @@ std::string Quoted(const std::string& cp932, const HostCharset& charset) {
 std::string UnknownCommand(const Finding& f, const HostCharset& charset) {
   std::string word = Quoted(f.word, charset);
   std::string head = Quoted(f.head, charset);
-  const DosCommand* dos = FindDosCommand(f.word);
+  const DosCommand* dos = f.dos_host ? nullptr : FindDosCommand(f.word);
   if (dos != nullptr && !dos->host.empty()) {
     return Format(_("the command %s of %s is not found: it is a DOS command, and on "
                     "this host %s does its job"),
                   word.c_str(), head.c_str(), std::string(dos->host).c_str());
   }
-  if (f.word.find('/') != std::string::npos) {
+  // A path: a slash, and on Windows a backslash or a drive too (looked for
+  // in UTF-8, where no second byte of a character is a backslash).
+  const std::string path = f.dos_host ? platform::Cp932ToUtf8(f.word).value_or("") : f.word;
+  if (path.find_first_of(f.dos_host ? "\\/:" : "/") != std::string::npos) {
     return Format(_("the command %s of %s is not an executable file: the entry fails "
                     "when it is chosen"),
                   word.c_str(), head.c_str());

@@ -181,13 +181,13 @@ int RunEdit(const std::string& wrapper_dir, const signals::Found& found) {
   if (!dir) {
     Complain(Format(_("cannot make a private directory for the edited copy: %s"),
                     std::strerror(errno)));
-    return kNothingRun;
+    return kEditFailed;
   }
   const std::string edited = *dir + "/" + std::string(kConfigFileName);
   if (!WriteNewFile(edited, copy.utf8)) {
     Complain(Format(_("cannot write %s: %s"), shown(edited).c_str(), std::strerror(errno)));
     CleanUp(*dir, false);
-    return kNothingRun;
+    return kEditFailed;
   }
 
   // The edited copy and the file, on this host.

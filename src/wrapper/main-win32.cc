@@ -38,7 +38,6 @@
 #include "dispatch/launch.h"
 #include "platform/charset.h"
 #include "platform/drives-win32.h"
-#include "platform/host_rules-win32.h"
 #include "wrapper/cfg_check.h"
 #include "wrapper/cfg_location.h"
 #include "wrapper/wrapper_rules.h"
@@ -89,14 +88,6 @@ class ConsoleCodePage {
  private:
   UINT found_ = 0;
 };
-
-// Whether the first word of a command names cmd.exe itself: %COMSPEC%, or
-// cmd or cmd.exe in any folder and case, as the program tells a COMSPEC
-// that names it.
-bool NamesCmdItself(const std::string& word) {
-  return IsComspecVariable(word) || zukira::platform::win::ClassifyInterpreter(word) ==
-                                        zukira::platform::win::InterpreterName::kCmd;
-}
 
 // Where the program's screen goes.
 enum class Screen {
@@ -261,9 +252,12 @@ class WindowsHost final : public WrapperHost {
   // The editor gets the console's own code page, as a command does.
   int RunEdit() override {
     return RunEditOnWindows(run_.self_dir, run_.charset,
-                            [this](const std::string& application, const std::string& line) {
+                            [this](const std::string& application, const std::string& line,
+                                   const std::string& directory) {
+                              ChildStart start;
+                              start.directory = directory;
                               console_.Theirs();
-                              ChildEnd end = RunChild(application, line, ChildStart{});
+                              ChildEnd end = RunChild(application, line, start);
                               console_.Ours();
                               return end;
                             });
@@ -293,8 +287,11 @@ class WindowsHost final : public WrapperHost {
     std::string line;
     if (NamesCmdItself(words.first)) {
       // cmd.exe's own command line, as configured, reads the name.
-      std::optional<std::string> found = FindCmdItself(words.first);
-      if (!found) return kNotFound;
+      std::optional<std::string> found = FindFirstWord(words.first);
+      if (!found) {
+        Say(Format(_("cannot find the command %s"), Shown(words.first).c_str()));
+        return kNotFound;
+      }
       if (!NameFitsCmd(name, true)) return kNothingRun;
       application = *found;
       line = QuoteArgument(*found) + CmdItselfArguments(words.rest, argument);
@@ -302,7 +299,7 @@ class WindowsHost final : public WrapperHost {
       Route route = Route::kInterpreter;
       std::string interpreter_command = CommandForCmd(command);
       if (!IsCmdBuiltIn(words.first)) {
-        std::optional<std::string> found = FindCommand(words.first);
+        std::optional<std::string> found = FindFirstWord(words.first);
         if (!found) {
           Say(Format(_("cannot find the command %s"), Shown(words.first).c_str()));
           return kNotFound;
@@ -362,21 +359,6 @@ class WindowsHost final : public WrapperHost {
 
  private:
   std::string Shown(const std::string& text) const { return VisibleHostText(text, run_.charset); }
-
-  // cmd.exe by its name in the command: the program that %COMSPEC% names,
-  // or the word found as a command is, without the trailing periods and
-  // blanks that Windows drops from a name.
-  std::optional<std::string> FindCmdItself(const std::string& word) {
-    std::optional<std::string> path = IsComspecVariable(word) ? Setting("COMSPEC")
-                                                              : std::optional<std::string>(word);
-    if (path) {
-      std::size_t end = path->find_last_not_of(". ");
-      path->erase(end == std::string::npos ? 0 : end + 1);
-    }
-    std::optional<std::string> found = path ? FindCommand(*path) : std::nullopt;
-    if (!found) Say(Format(_("cannot find the command %s"), Shown(word).c_str()));
-    return found;
-  }
 
   // Why a name cannot be given to cmd.exe.
   void SayNameFault(CmdNameFault fault, const std::string& name) {

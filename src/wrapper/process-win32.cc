@@ -278,6 +278,21 @@ std::optional<std::string> FindCommand(const std::string& word) {
   return std::nullopt;
 }
 
+bool NamesCmdItself(const std::string& word) {
+  return IsComspecVariable(word) ||
+         platform::win::ClassifyInterpreter(word) == platform::win::InterpreterName::kCmd;
+}
+
+std::optional<std::string> FindFirstWord(const std::string& word) {
+  if (!NamesCmdItself(word)) return FindCommand(word);
+  std::optional<std::string> path =
+      IsComspecVariable(word) ? Setting("COMSPEC") : std::optional<std::string>(word);
+  if (!path) return std::nullopt;
+  std::size_t end = path->find_last_not_of(". ");
+  path->erase(end == std::string::npos ? 0 : end + 1);
+  return FindCommand(*path);
+}
+
 ChildEnd RunChild(const std::string& application, const std::string& command_line,
                   const ChildStart& start) {
   ChildEnd end;

@@ -51,6 +51,15 @@ std::vector<std::string> MatchingNames(std::string_view pattern);
 // each extension of PATHEXT, or at its own path when it has a directory.
 std::optional<std::string> FindCommand(const std::string& word);
 
+// Whether the first word of a command names cmd.exe itself: %COMSPEC%, or
+// cmd or cmd.exe in any folder and case, as the program tells a COMSPEC
+// that names it.
+bool NamesCmdItself(const std::string& word);
+// The file that the first word of a command names: for cmd.exe itself the
+// program that %COMSPEC% names, or the word without the trailing periods
+// and blanks that Windows drops from a name; found as FindCommand finds it.
+std::optional<std::string> FindFirstWord(const std::string& word);
+
 // The environment block of the program (UTF-16 entries, each ended by a
 // NUL, and a NUL after the last): the wrapper's own without COMSPEC in any
 // spelling, so that the program writes its script with its built-in
@@ -91,11 +100,11 @@ ChildEnd RunChild(const std::string& application, const std::string& command_lin
 int RunCheckOnWindows(const std::optional<std::string>& file,
                       const platform::HostCharset& charset);
 int RunInitOnWindows(const std::string& wrapper_dir, const platform::HostCharset& charset);
-// run_editor starts the editor's command line (cmd.exe the application) and
-// waits for it, as the wrapper starts a command.
-int RunEditOnWindows(
-    const std::string& wrapper_dir, const platform::HostCharset& charset,
-    const std::function<ChildEnd(const std::string& application, const std::string& line)>&
-        run_editor);
+// run_editor starts the editor's command line (cmd.exe the application) in
+// the directory and waits for it, as the wrapper starts a command.
+int RunEditOnWindows(const std::string& wrapper_dir, const platform::HostCharset& charset,
+                     const std::function<ChildEnd(const std::string& application,
+                                                  const std::string& line,
+                                                  const std::string& directory)>& run_editor);
 
 }  // namespace zukira::wrapper

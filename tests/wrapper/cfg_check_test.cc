@@ -330,6 +330,27 @@ TEST(FindProblemsWithCommands, EachEntryThatCanBeChosenIsLookedFor) {
   EXPECT_FALSE(HasFindings(Lines({"MEMO,cat", "VIEW,less"}), &host));
 }
 
+// A host that finds its commands itself (Windows): its first word and its
+// search decide, and the findings say that the host's commands are MS-DOS's.
+TEST(FindProblemsWithCommands, AHostThatFindsItsCommandsItself) {
+  const std::set<std::string> found = {"type", "C:\\tools\\view.exe"};
+  const CommandSearch host{
+      .first_word = [](std::string_view command) -> std::optional<std::string> {
+        std::string_view word = command.substr(0, command.find(' '));
+        if (word.empty()) return std::nullopt;
+        return std::string(word);
+      },
+      .finds = [&found](std::string_view word) { return found.contains(std::string(word)); }};
+  std::string bytes = Lines({"MEMO,type", "VIEW,C:\\tools\\view.exe /x", "EDIT,EDIT",
+                             "CD,cd /tmp && ls"});
+  std::vector<Finding> want = {
+      {.problem = Problem::kCommandNotFound, .line = 3, .head = "EDIT", .word = "EDIT",
+       .dos_host = true},
+      {.problem = Problem::kCommandNotFound, .line = 4, .head = "CD", .word = "cd",
+       .dos_host = true}};
+  EXPECT_EQ(FindProblems(bytes, &host), want);
+}
+
 TEST(EndsInTrailByte5C, OnlyASecondByteOfADoubleByteCharacter) {
   const std::pair<std::string, bool> cases[] = {
       {Cp(u8"/TMP/PC98/ソフト表"), true},

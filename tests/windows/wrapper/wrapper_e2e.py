@@ -504,6 +504,18 @@ def group_script(opts):
               (125, b"", standin_line("memo.txt /BAT") +
                f"zukira: no ZUKIRA.CFG in {drive_a} (drive A:); `zukira --init` copies the "
                f"example configuration there\n".encode()))
+        # Paths in messages as the disk spells them, as on a Unix host: the
+        # program's own path of the configuration is upper-cased.
+        empty = windows_path(tree.path("empty cfg"))
+        tree.put("empty cfg/other.txt", b"")
+        rc, out, err = tree.run(["memo.txt"], env={"ZUKIRA": empty})
+        check("no script, no ZUKIRA.CFG in ZUKIRA's folder, named as the disk names it",
+              (rc, said(err)), (125, f"zukira: no ZUKIRA.CFG in {empty} (ZUKIRA={empty})\n"
+                                     .encode()))
+        tree.put("empty cfg/zukira.cfg", b"MEMO,type\r\n")
+        rc, out, err = tree.run(["--check"], env={"ZUKIRA": empty.upper()})
+        check("--check names the file as the disk names it", (rc, out, err),
+              (0, f"{empty}\\zukira.cfg: no findings\n".encode(), b""))
         missing = windows_path(tree.path("missing"))
         rc, out, err = tree.run(["memo.txt"], env={"ZUKIRA": missing})
         check("no script, ZUKIRA names no directory", (rc, said(err)),
@@ -675,7 +687,11 @@ def group_options(opts):
         rc, out, err = tree.run(["--init"])
         check("--init never over a file", (rc, err),
               (1, f"zukira: {target} exists already; it is left as it is\n".encode()))
+        # The example's commands are Windows' own; wine has no more.com, and
+        # a stand-in on PATH plays it.
+        shutil.copy(opts.showargs, tree.path("tools/more.exe"))
         rc, out, err = tree.run(["--check"])
+        os.remove(tree.path("tools/more.exe"))
         check("--check reads drive A:'s file", (rc, out),
               (0, f"{target}: no findings\n".encode()))
         # Without ZUKIRA_DRIVE_A, drive A: is %APPDATA%\zukira (wine sets
@@ -700,6 +716,22 @@ def group_options(opts):
         check("--check FILE: findings, 1", (rc, out.splitlines()[0] if out else b""),
               (1, b"LF.CFG:1: the lines end in LF alone, without CR: the program reads the "
                   b"whole file as one line (save it with CR LF line ends)"))
+        # --check looks for each command as a run would: cmd.exe's built-ins,
+        # cmd.exe itself and programs along PATH with PATHEXT are found.
+        tools = windows_path(tree.path("tools"))
+        tree.put("work/CMDS.CFG", ("MEMO,type\r\nSTART,start /min\r\nCMD,cmd /c type\r\n"
+                                   "SPEC,%COMSPEC% /c type\r\nARGS,showargs -x\r\n"
+                                   f"FULL,\"{tools}\\showargs.exe\"\r\nNOTE,notepad\r\n"
+                                   "!OTHER!,notthere\r\n").encode())
+        rc, out, err = tree.run(["--check", "CMDS.CFG"])
+        check("--check names the one command not found on PATH", (rc, out, err),
+              (1, b'CMDS.CFG:8: the command "notthere" of "!OTHER!" is found nowhere along PATH: '
+                  b'the entry fails when it is chosen\n', b""))
+        tree.put("work/CMDS.CFG", f"X,{tools}\\none.exe\r\n".encode())
+        rc, out, err = tree.run(["--check", "CMDS.CFG"])
+        check("--check names a path that is no program", (rc, out),
+              (1, f'CMDS.CFG:1: the command "{tools}\\none.exe" of "X" is not an executable file: '
+                  f'the entry fails when it is chosen\n'.encode()))
         shutil.rmtree(tree.path("libexec"))
         rc, out, err = tree.run(["memo.txt"])
         check("no program: 125", rc, 125)
@@ -720,6 +752,12 @@ def group_messages(opts):
         check("a refusal in Japanese", (rc, said(err)),
               (125, "zukira: ファイル名 100%.txt に % が含まれています(cmd.exe は引用符の中でも"
                     "展開します)。コマンドは実行されませんでした\n".encode("utf-8")))
+        rc, out, err = tree.run(["a{D800}b.txt"], command="showargs", spawn=True,
+                                env={"LC_ALL": "ja_JP.UTF-8"})
+        check("a lone surrogate, in Japanese", (rc, out, err),
+              (125, b"", "zukira: a\ufffdb.txt は正しい UTF-16 テキストではありません(対になって"
+                         "いないサロゲートを含んでいます)。コマンドは実行されませんでした\n"
+                         .encode("utf-8")))
         rc, out, err = tree.run([], env={"LC_ALL": "C.UTF-8", "LANG": "ja_JP.UTF-8"})
         check("English where LC_ALL says C", said(err).splitlines()[0],
               b"zukira: no file name given")
@@ -795,6 +833,9 @@ def group_edit(opts):
     tree = Tree(opts, program=opts.program or None)
     shutil.copy(opts.editor, tree.path("tools/editor.exe"))
     shutil.copy(opts.showargs, tree.path("tools/cat.exe"))
+    # The check after an edit finds the example's more.com of Windows, which
+    # wine lacks: a stand-in plays it.
+    shutil.copy(opts.showargs, tree.path("tools/more.exe"))
     target = windows_path(tree.path("drive-a")) + "\\ZUKIRA.CFG"
     config = "' 設定\r\nREADME,type\r\n".encode("cp932")
 
@@ -851,6 +892,33 @@ def group_edit(opts):
                    .encode()))
         else:
             print("skip: the program is not built, -n メモ.txt")
+
+        # Neither VISUAL nor EDITOR: notepad.exe, found along PATH (the
+        # stand-in editor under that name, on PATH before Windows' own).
+        notepad_dir = tree.path("notepad")
+        os.makedirs(notepad_dir)
+        shutil.copy(opts.editor, os.path.join(notepad_dir, "notepad.exe"))
+        tree.put("drive-a/ZUKIRA.CFG", config)
+        tree.put("edit.bat", "@set PATH=" + windows_path(notepad_dir) + ";%PATH%\r\n@set VISUAL=\r\n"
+                 "@set EDITOR=\r\n@" + windows_path(tree.path("bin/zukira.exe")) +
+                 " --edit\r\n")
+        done = subprocess.run([opts.wine, "cmd", "/c", windows_path(tree.path("edit.bat"))],
+                              cwd=tree.path("work"), capture_output=True, timeout=300,
+                              stdin=subprocess.DEVNULL, env=tree.environment())
+        check("--edit with neither VISUAL nor EDITOR: notepad.exe",
+              (done.returncode, done.stderr, tree.read("drive-a/ZUKIRA.CFG")),
+              (0, f"zukira: wrote {target} in CP932 with CR LF line ends\n".encode(),
+               config + "メモ,cat\r\n".encode("cp932")))
+
+        # cmd.exe looks for the editor in its current folder first: that is
+        # not the user's folder, where anyone's editor.exe may lie.
+        shutil.copy(opts.showargs, tree.path("work/editor.exe"))
+        tree.put("drive-a/ZUKIRA.CFG", config)
+        rc, out, err = edit("memo")
+        os.remove(tree.path("work/editor.exe"))
+        check("--edit: an editor.exe in the user's folder is not the one run",
+              (rc, out, tree.read("drive-a/ZUKIRA.CFG")),
+              (0, f"{target}: no findings\n".encode(), config + "メモ,cat\r\n".encode("cp932")))
 
         # A character that CP932 lacks: the file byte for byte, the place
         # named, the copy kept.
@@ -912,8 +980,127 @@ def group_edit(opts):
                editor_file(), os.listdir(tree.path("tmp%x%")),
                tree.read("drive-a/ZUKIRA.CFG")),
               (1, True, None, [], config))
+        # A folder for temporary files where no private directory can be
+        # made: no editor started either, and the same status.
+        tree.put("edit.bat", "@set TMP=" + windows_path(tree.path("no-such-folder")) +
+                 "\r\n@set EDITOR=editor memo\r\n@" +
+                 windows_path(tree.path("bin/zukira.exe")) + " --edit\r\n")
+        done = subprocess.run([opts.wine, "cmd", "/c", windows_path(tree.path("edit.bat"))],
+                              cwd=tree.path("work"), capture_output=True, timeout=300,
+                              stdin=subprocess.DEVNULL, env=tree.environment())
+        check("--edit, %TMP% is no folder: the editor not started, status 1",
+              (done.returncode, done.stderr.startswith(
+                  b"zukira: cannot make a private directory for the edited copy: "),
+               editor_file(), tree.read("drive-a/ZUKIRA.CFG")),
+              (1, True, None, config))
+        # An editor's path with blanks, not in quotes: cmd.exe finds no
+        # command (9009), and the wrapper says what to do.
+        os.makedirs(tree.path("my tools"))
+        shutil.copy(opts.editor, tree.path("my tools/editor.exe"))
+        for setting in ("VISUAL", "EDITOR"):
+            rc, out, err = edit("memo", {setting: windows_path(tree.path("my tools")) +
+                                         "\\editor.exe memo"})
+            check(f"--edit, {setting} with blanks not in quotes: 9009 and the hint, after "
+                  f"cmd.exe's own words",
+                  (rc, out, said(err), editor_file(), tree.read("drive-a/ZUKIRA.CFG")),
+                  (1, b"", f"zukira: the editor ended with status 9009; {target} is left as it "
+                           f"is\nzukira: cmd.exe found no such command; put a path with spaces "
+                           f"in quotes in {setting}\n".encode(), None, config))
     finally:
         tree.close()
+
+
+# The names that both builds run, through the wrapper on the real program:
+# the shipped program's screen, the command's arguments and the status must
+# be the same bytes, but for the differences below.
+PARITY_NAMES = [
+    "memo.txt", "MEMO.TXT", "my  memo.txt", "readme.md", "picture.bmp", "メモ帳.txt",
+    "ﾒﾓ.txt", "表ソ.txt", "X¥MEMO.TXT", "a‾b.txt", "—‖−〜.txt", "¢£¬.txt", "café.txt",
+    "😀.txt", "a&b|c<d>e.txt", "a^b!c!.txt", "(x),;=.txt", "%OS%.txt", "100%.txt",
+    'say "hi".txt', "it's `x` $HOME ~.txt", "#1 @2 [x]{y}.txt", "trail.", " lead and trail ",
+    "a\tb.txt", "a\x1b[2Jb.txt", "a\x7fb.txt", "a\nb.txt", "", "x" * 130,
+    "docs/memo.txt", "//server/share/m.txt", "*.none", "..",
+    "-dash.txt", "+5.txt", "/abs/memo.txt", "\\root.txt", "dir\\memo.txt", "m?.txt",
+]
+
+# Where the Windows build gives other bytes on purpose: the name, why, the
+# name that the POSIX build runs to compare with, and what in the command's
+# output stands otherwise on Windows (POSIX bytes, Windows bytes). The same
+# list, with the reasons, is in docs/windows.md.
+PARITY_DIFFERENCES = {
+    "-dash.txt": ("a name that begins with - gets .\\ on Windows where ./ on a Unix host, "
+                  "each the host's own separator", "-dash.txt", [(b"[./", b"[.\\")]),
+    "+5.txt": ("the same for +", "+5.txt", [(b"[./", b"[.\\")]),
+    "/abs/memo.txt": ("a name rooted on the current drive gets the drive, so that no Windows "
+                      "command takes /abs for a switch; on a Unix host / is the root",
+                      "/abs/memo.txt", [(b"[/abs", b"[Z:/abs")]),
+    "\\root.txt": ("\\ is a separator on Windows, and the name gets the drive; on a Unix host "
+                   "it is a byte of the name, and the base name is the whole name",
+                   "/root.txt", [(b"[/root", b"[Z:\\root")]),
+    "dir\\memo.txt": ("\\ separates names on Windows; on a Unix host it is a byte of the name",
+                      "dir/memo.txt", [(b"[dir/", b"[dir\\")]),
+    "m?.txt": ("a Windows program expands its own wildcards, and cmd.exe does not; on a Unix "
+               "host the shell expands them before zukira starts", "m1.txt", []),
+}
+
+POSIX_SHOWARGS = "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done\n"
+
+
+def group_parity(opts):
+    """The parity table: each name through both builds, the POSIX build's
+    wrapper and program (--posix-program, with zukira-run beside it) and the
+    Windows build's under wine, on the same ZUKIRA.CFG."""
+    if not opts.posix_program or not opts.program:
+        print("skip: no POSIX program to compare with, or the program is not built")
+        return 77
+    posix_wrapper = os.path.join(os.path.dirname(opts.posix_program), "zukira-run")
+    config = "MEMO,showargs\r\nREADME,showargs -x\r\n!OTHER!,showargs\r\n".encode("cp932")
+    tree = Tree(opts, program=opts.program)
+    unix = tempfile.mkdtemp(prefix="zukira-posix-")
+    try:
+        tree.put("drive-a/ZUKIRA.CFG", config)
+        tree.put("work/m1.txt", b"")
+        for sub in ("tools", "drive-a", "work", "home"):
+            os.makedirs(os.path.join(unix, sub))
+        with open(os.path.join(unix, "drive-a", "ZUKIRA.CFG"), "wb") as f:
+            f.write(config)
+        with open(os.path.join(unix, "work", "m1.txt"), "wb"):
+            pass
+        showargs_sh = os.path.join(unix, "tools", "showargs")
+        with open(showargs_sh, "w") as f:
+            f.write(POSIX_SHOWARGS)
+        os.chmod(showargs_sh, 0o755)
+        posix_env = {"PATH": os.path.join(unix, "tools") + ":/usr/bin:/bin", "LC_ALL": "C.UTF-8",
+                     "HOME": os.path.join(unix, "home"),
+                     "ZUKIRA_DRIVE_A": os.path.join(unix, "drive-a")}
+
+        def posix(name):
+            done = subprocess.run([posix_wrapper, "--", name], cwd=os.path.join(unix, "work"),
+                                  env=posix_env, capture_output=True, timeout=60,
+                                  stdin=subprocess.DEVNULL)
+            return done.returncode, done.stdout, done.stderr
+
+        differing = []
+        for name in PARITY_NAMES:
+            windows = tree.run(["--", name])
+            reason, posix_name, swaps = PARITY_DIFFERENCES.get(name, (None, name, []))
+            want = posix(posix_name)
+            out = want[1]
+            for unix_bytes, windows_bytes in swaps:
+                out = out.replace(unix_bytes, windows_bytes)
+            want = (want[0], out, want[2])
+            if reason:
+                differing.append(name)
+                print(f"difference {name!r}: {reason}")
+                # The screen is the POSIX run's of that name, the base name
+                # the same, whatever the form the command gets.
+            check(f"parity {name!r}: status, the command's output, the screen and messages",
+                  windows, want)
+        check("the parity table has 40 names, each of its differences among them",
+              (len(PARITY_NAMES), sorted(differing)), (40, sorted(PARITY_DIFFERENCES)))
+    finally:
+        tree.close()
+        shutil.rmtree(unix, ignore_errors=True)
 
 
 GROUPS = {
@@ -921,6 +1108,7 @@ GROUPS = {
     "refusal": group_refusal, "script": group_script, "isolation": group_isolation,
     "options": group_options,
     "messages": group_messages, "edit": group_edit, "real": group_real,
+    "parity": group_parity,
 }
 
 
@@ -928,7 +1116,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--group", required=True, choices=sorted(GROUPS))
     for name in ("wine", "wrapper", "standin", "showargs", "spawn", "editor", "catalog",
-                 "example", "program"):
+                 "example", "program", "posix-program"):
         parser.add_argument("--" + name, default="")
     opts = parser.parse_args()
     status = GROUPS[opts.group](opts)
