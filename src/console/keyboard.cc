@@ -24,6 +24,7 @@ void KeyboardHandler::Feed(const platform::KeyStroke& stroke) {
       break;
     case KeyRole::kCtrlCopy:
       ++echo_toggles_;
+      saw_ctrl_copy_ = true;
       keys_.push_back(stroke.bytes);
       break;
     case KeyRole::kPlain:

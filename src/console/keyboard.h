@@ -29,11 +29,14 @@ class KeyboardHandler {
   // Drops every kept key.
   void DropKeys() { keys_.clear(); }
   std::size_t kept_keys() const { return keys_.size(); }
+  // Whether CTRL+COPY has been pressed during the run.
+  bool saw_ctrl_copy() const { return saw_ctrl_copy_; }
 
  private:
   bool paused_ = false;
   bool break_requested_ = false;
   int echo_toggles_ = 0;
+  bool saw_ctrl_copy_ = false;
   std::deque<std::string> keys_;
 };
 

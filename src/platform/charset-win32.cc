@@ -107,11 +107,7 @@ bool EnvironmentIsShiftJis() {
       DWORD n = GetEnvironmentVariableW(wide_name.c_str(), value, 256);
       if (n == 0 || n >= 256) continue;
       std::string narrow(value, value + n);
-      auto dot = narrow.find('.');
-      std::string codeset = dot == std::string::npos ? "" : narrow.substr(dot + 1);
-      auto at = codeset.find('@');
-      if (at != std::string::npos) codeset.resize(at);
-      return HostCharset::IsShiftJisName(codeset);
+      return HostCharset::IsShiftJisName(HostCharset::CodesetOfLocale(narrow));
     }
     return false;
   }();

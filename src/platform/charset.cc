@@ -17,27 +17,41 @@ std::string ControlPicture(unsigned char b) {
   return s;
 }
 
-bool IsAscii(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
-bool HostCharset::IsShiftJisName(std::string_view codeset) {
+namespace {
+
+// A charset's name upper-cased, without its - and _.
+std::string FoldedCharsetName(std::string_view codeset) {
   std::string folded;
   for (char c : codeset) {
     if (c == '-' || c == '_') continue;
     folded += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
+  return folded;
+}
+
+}  // namespace
+
+bool HostCharset::IsShiftJisName(std::string_view codeset) {
+  std::string folded = FoldedCharsetName(codeset);
   for (std::string_view name : {"SHIFTJIS", "SJIS", "CP932", "WINDOWS31J",
                                 "MSKANJI", "CSSHIFTJIS", "MS932", "IBM943",
                                 "PCK"}) {
     if (folded == name) return true;
   }
   return false;
+}
+
+bool HostCharset::IsUtf8Name(std::string_view codeset) {
+  return FoldedCharsetName(codeset) == "UTF8";
+}
+
+std::string_view HostCharset::CodesetOfLocale(std::string_view locale) {
+  std::size_t dot = locale.find('.');
+  if (dot == std::string_view::npos) return {};
+  std::string_view codeset = locale.substr(dot + 1);
+  return codeset.substr(0, codeset.find('@'));
 }
 
 std::string HostCharset::ToCp932(std::string_view host) const {

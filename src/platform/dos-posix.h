@@ -83,6 +83,7 @@ class PosixDos final : public HostBase {
   void LeaveRawMode() override;
   bool InRawMode() const override { return raw_ || output_raw_; }
   [[noreturn]] void EndProcess(int code) override;
+  void WriteEndReport(std::string_view line) override;
   // Bytes that wait on the terminal, read without blocking.
   std::string ReadTerminalBytes();
   bool TakeSignal();
@@ -113,6 +114,7 @@ class PosixDos final : public HostBase {
   int screen_column_ = 1;  // where the screen model's cursor stands, 1-81
 
   int printer_fd_ = -1;
+  int end_report_fd_ = -1;  // the caller's pipe for the end report
   std::vector<int> files_;  // host descriptors by handle id, -1 when closed
 };
 

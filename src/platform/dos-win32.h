@@ -74,6 +74,7 @@ class WindowsDos final : public HostBase {
   void LeaveRawMode() override;
   bool InRawMode() const override { return raw_; }
   [[noreturn]] void EndProcess(int code) override;
+  void WriteEndReport(std::string_view line) override;
   // Every console input event waiting, read without blocking, as strokes.
   std::vector<KeyStroke> ReadConsoleKeys();
   // Program loading's host side.
@@ -101,6 +102,7 @@ class WindowsDos final : public HostBase {
   wchar_t high_surrogate_ = 0;  // the first half of a key's character
 
   HANDLE printer_ = INVALID_HANDLE_VALUE;
+  HANDLE end_report_ = INVALID_HANDLE_VALUE;  // the caller's pipe for the end report
   std::vector<HANDLE> files_;  // by handle id, INVALID_HANDLE_VALUE when closed
 };
 

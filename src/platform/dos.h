@@ -23,6 +23,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/end_report.h"
+
 namespace zukira::platform {
 
 // What DOS answers when a service fails. The program turns these into its own
@@ -204,6 +206,9 @@ class DosProcess {
                                           std::string_view tail) = 0;
 
   // --- Program end (function 4Ch) -------------------------------------------
+  // How the run ended, for the caller that asks (function 4Dh on its side):
+  // told once, right before Exit.
+  virtual void ReportEnd(const EndReport& report) = 0;
   // Ends the program with the exit code, from wherever the run stands; output
   // still gathered is written first. Never returns: the host leaves the
   // process, and a machine that is no process of its own throws ProgramEnded.

@@ -28,38 +28,37 @@ HostTree::Kind PosixTree::KindOf(const std::string& host_path) {
   return Kind::kSpecial;
 }
 
-std::vector<std::string> PosixTree::List(const std::string& host_dir) {
-  std::vector<std::string> names;
+void PosixTree::ForEachName(const std::string& host_dir,
+                            const std::function<void(std::string_view)>& each) {
+  auto wanted = [&](const char* name) {
+    std::string_view n(name);
+    if (n != "." && n != "..") each(n);
+  };
 #if defined(__linux__)
   // The entries as the system hands them out, without the directory stream's
   // look at the directory's block size: one call fewer for every listing.
+  // Each name is handed on where it lies in the block, which every listing
+  // of this tree reuses.
   int fd = open(host_dir.empty() ? "." : host_dir.c_str(),
                 O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return names;
-  constexpr std::size_t kEntryBytes = 32 * 1024;
-  auto entries = std::make_unique_for_overwrite<char[]>(kEntryBytes);
+  if (fd < 0) return;
+  if (!entries_) entries_ = std::make_unique_for_overwrite<char[]>(kEntryBytes);
   while (true) {
-    ssize_t got = getdents64(fd, entries.get(), kEntryBytes);
+    ssize_t got = getdents64(fd, entries_.get(), kEntryBytes);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     for (ssize_t at = 0; at < got;) {
-      auto* entry = reinterpret_cast<dirent64*>(entries.get() + at);
-      std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(std::move(name));
+      auto* entry = reinterpret_cast<dirent64*>(entries_.get() + at);
+      wanted(entry->d_name);
       at += entry->d_reclen;
     }
   }
   close(fd);
-  return names;
 #else
   DIR* dir = opendir(host_dir.empty() ? "." : host_dir.c_str());
-  if (dir == nullptr) return names;
-  while (dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(std::move(name));
-  }
+  if (dir == nullptr) return;
+  while (dirent* entry = readdir(dir)) wanted(entry->d_name);
   closedir(dir);
-  return names;
 #endif
 }
 

@@ -20,8 +20,10 @@ std::optional<std::string> HostSetting(const std::string& name) {
   return platform::win::Utf8FromWide(value);
 }
 
-platform::DriveMap HostDrives() {
-  return platform::WindowsDrives(platform::WindowsDrives::HostLetters()).Map(HostSetting);
+const platform::DriveMap& HostDrives() {
+  static const platform::DriveMap drives =
+      platform::WindowsDrives(platform::WindowsDrives::HostLetters()).Map(HostSetting);
+  return drives;
 }
 
 namespace {
@@ -73,11 +75,10 @@ CfgLocation LocateCfg(const platform::HostCharset& charset) {
     FreeEnvironmentStringsW(block);
   }
   platform::WindowsDrives model(platform::WindowsDrives::HostLetters());
-  platform::DriveMap drives = model.Map(HostSetting);
   platform::WindowsTree tree;
-  platform::PathResolver resolver(model, drives, tree, charset);
+  platform::PathResolver resolver(model, HostDrives(), tree, charset);
   CfgLocation where = LocateCfgWith(environment, HostSetting(std::string(kConfigVariable)),
-                                    resolver, drives, "\\/");
+                                    resolver, HostDrives(), "\\/");
   if (where.file.value) where.file.value = AsOnDisk(*where.file.value);
   if (where.host_dir) where.host_dir = AsOnDisk(*where.host_dir);
   return where;

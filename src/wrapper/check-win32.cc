@@ -20,7 +20,7 @@
 namespace zukira::wrapper {
 
 int RunCheckOnWindows(const std::optional<std::string>& file,
-                      const platform::HostCharset& charset) {
+                      const platform::HostCharset& charset, bool quiet) {
   std::optional<std::string> checked = FileToCheck(file, LocateCfg, charset);
   if (!checked) return 2;
   const std::string& host_path = *checked;
@@ -43,12 +43,12 @@ int RunCheckOnWindows(const std::optional<std::string>& file,
       }};
   std::vector<Finding> findings;
   try {
-    findings = FindProblems(*bytes, &commands);
+    findings = FindProblems(*bytes, CheckHost{.commands = &commands});
   } catch (...) {
     Complain(Format(_("cannot read %s: %s"), shown.c_str(), ErrorText(ERROR_READ_FAULT).c_str()));
     return 2;
   }
-  return ReportFindings(shown, findings, charset);
+  return ReportFindings(shown, findings, charset, quiet);
 }
 
 }  // namespace zukira::wrapper

@@ -20,11 +20,13 @@
 #include "config/cfg_dir.h"
 #include "config/cfg_file.h"
 #include "wrapper/cfg_location-posix.h"
+#include "wrapper/cfg_trust-posix.h"
 #include "wrapper/check.h"
 #include "wrapper/check_report.h"
 #include "wrapper/edit_text.h"
 #include "wrapper/wrapper_rules.h"
 #include "wrapper/format.h"
+#include "wrapper/i18n-posix.h"
 #include "wrapper/i18n.h"
 #include "wrapper/init.h"
 #include "wrapper/script_file.h"
@@ -112,6 +114,7 @@ std::optional<int> RunEditor(const std::string& editor, const std::string& file,
   if (child < 0) return std::nullopt;
   if (child == 0) {
     signals::RestoreAsFound(found);
+    GiveLanguageBack();
     execl("/bin/sh", "sh", "-c", script.c_str(), editor.c_str(), file.c_str(),
           static_cast<char*>(nullptr));
     _exit(kNotFound);
@@ -153,7 +156,7 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode) {
 
 }  // namespace
 
-int RunEdit(const std::string& wrapper_dir, const signals::Found& found) {
+int RunEdit(const std::string& wrapper_dir, const signals::Found& found, bool quiet) {
   HostCharset charset = HostCharset::FromLocale();
   auto shown = [&](const std::string& host) { return VisibleHostText(host, charset); };
 
@@ -161,6 +164,13 @@ int RunEdit(const std::string& wrapper_dir, const signals::Found& found) {
   if (!path) return kNothingRun;
   const std::string name = shown(*path);
   const std::string file = FileBehindLinks(*path);
+  // A configuration that another user can change, or one too large, is not
+  // edited: a run would not use it.
+  if (std::optional<CfgRefusal> refusal = RefusalOfFile(*path)) {
+    Complain(DescribeRefusal(*refusal, charset));
+    return kNothingRun;
+  }
+  errno = 0;  // told apart from a refusal of ReadScript's own, which sets none
   std::optional<ScriptBytes> original = ReadScript(file, kWhole);
   struct stat st {};
   if (!original || stat(file.c_str(), &st) != 0) {
@@ -168,6 +178,9 @@ int RunEdit(const std::string& wrapper_dir, const signals::Found& found) {
     FileIdentity identity = IdentityOf(file);
     if (identity.present && !identity.regular) {
       Complain(Format(_("%s is not a regular file; it is not opened"), name.c_str()));
+    } else if (error == 0) {
+      Complain(Format(_("%s is not yours: zukira --edit replaces only a file of your own"),
+                      name.c_str()));
     } else {
       Complain(Format(_("cannot read %s: %s"), name.c_str(), std::strerror(error)));
     }
@@ -213,7 +226,7 @@ int RunEdit(const std::string& wrapper_dir, const signals::Found& found) {
       return false;
     }
     void CleanUp(bool keep_copy) override { wrapper::CleanUp(dir, keep_copy); }
-    void Check() override { RunCheck(path); }
+    void Check(bool quiet_check) override { RunCheck(path, quiet_check); }
   } host(*dir, edited, file, *path, *original, st.st_mode);
 
   const std::string editor =
@@ -231,7 +244,7 @@ int RunEdit(const std::string& wrapper_dir, const signals::Found& found) {
     return LeftAsItWas(host, Format(_("the editor ended with status %d; %s is left as it is"),
                                     WEXITSTATUS(*status), name.c_str()));
   }
-  return TakeBack(host, name, shown(edited), copy, original->bytes);
+  return TakeBack(host, name, shown(edited), copy, original->bytes, quiet);
 }
 
 }  // namespace zukira::wrapper

@@ -127,22 +127,9 @@ class WindowsEditedCopy final : public EditedCopy {
   // The directory goes when its object goes; a kept copy keeps it, with
   // the copy alone in it.
   void CleanUp(bool keep_copy) override {
-    if (!keep_copy) return;
-    const std::string dir = dir_.Release();
-    WIN32_FIND_DATAW found;
-    HANDLE find = FindFirstFileW(WideFromUtf8Shown(dir + "\\*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE) return;
-    do {
-      std::string name = platform::win::Utf8FromWide(found.cFileName);
-      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
-          name == kConfigFileName) {
-        continue;
-      }
-      DeleteFileW(WideFromUtf8Shown(dir + "\\" + name).c_str());
-    } while (FindNextFileW(find, &found));
-    FindClose(find);
+    if (keep_copy) dir_.Keep(kConfigFileName);
   }
-  void Check() override { RunCheckOnWindows(path_, charset_); }
+  void Check(bool quiet) override { RunCheckOnWindows(path_, charset_, quiet); }
 
  private:
   RunDirectory& dir_;
@@ -156,6 +143,7 @@ class WindowsEditedCopy final : public EditedCopy {
 }  // namespace
 
 int RunEditOnWindows(const std::string& wrapper_dir, const platform::HostCharset& charset,
+                     bool quiet,
                      const std::function<ChildEnd(const std::string& application,
                                                   const std::string& line,
                                                   const std::string& directory)>& run_editor) {
@@ -187,7 +175,7 @@ int RunEditOnWindows(const std::string& wrapper_dir, const platform::HostCharset
   if (!OpensForEditing(copy.text, name)) return kEditFailed;
 
   std::string why;
-  std::optional<RunDirectory> dir = RunDirectory::Make(&why);
+  std::optional<RunDirectory> dir = RunDirectory::Make(RunDirectory::Purpose::kEdit, &why);
   if (!dir) {
     Complain(Format(_("cannot make a private directory for the edited copy: %s"),
                     why.c_str()));
@@ -237,7 +225,7 @@ int RunEditOnWindows(const std::string& wrapper_dir, const platform::HostCharset
     }
     return status;
   }
-  return TakeBack(host, name, shown(edited), copy, original->bytes);
+  return TakeBack(host, name, shown(edited), copy, original->bytes, quiet);
 }
 
 }  // namespace zukira::wrapper

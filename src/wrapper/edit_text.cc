@@ -168,12 +168,12 @@ int LeftAsItWas(EditedCopy& host, const std::string& why) {
 }
 
 int TakeBack(EditedCopy& host, const std::string& name, const std::string& edited,
-             const EditableCopy& copy, std::string_view original) {
+             const EditableCopy& copy, std::string_view original, bool quiet) {
   // The file as it is now, checked as --check checks it.
   auto checked = [&](const std::string& what_happened) {
-    Complain(what_happened);
+    if (!quiet) Complain(what_happened);
     std::fflush(stderr);
-    host.Check();
+    host.Check(quiet);
     return 0;
   };
   std::optional<std::string> text = host.Text();

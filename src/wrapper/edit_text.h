@@ -97,8 +97,8 @@ class EditedCopy {
   // Removes the private directory, or with keep_copy all in it but the
   // edited copy.
   virtual void CleanUp(bool keep_copy) = 0;
-  // Prints what --check finds in the file.
-  virtual void Check() = 0;
+  // Prints what --check finds in the file (quiet: only the findings).
+  virtual void Check(bool quiet) = 0;
 };
 
 // Nothing changes: the reason said, the private directory gone; kEditFailed.
@@ -108,8 +108,10 @@ int LeftAsItWas(EditedCopy& host, const std::string& why);
 // nothing written when it is as it was handed to the editor (copy), else
 // converted to the file's bytes against the original and written, unless a
 // character has no CP932 form or the file changed meanwhile, when the
-// edited copy is kept and said where. Returns the exit status.
+// edited copy is kept and said where. quiet: no line that says that the file
+// was written or is unchanged, and only the findings of its check. Returns
+// the exit status.
 int TakeBack(EditedCopy& host, const std::string& name, const std::string& edited,
-             const EditableCopy& copy, std::string_view original);
+             const EditableCopy& copy, std::string_view original, bool quiet);
 
 }  // namespace zukira::wrapper

@@ -15,6 +15,7 @@
 #include "config/cfg_dir.h"
 #include "config/cfg_file.h"
 #include "wrapper/cfg_location-posix.h"
+#include "wrapper/cfg_trust-posix.h"
 #include "wrapper/format.h"
 #include "wrapper/i18n.h"
 #include "wrapper/visible.h"
@@ -88,17 +89,21 @@ bool CloseWritten(int fd, bool written) {
   return written && closed;
 }
 
-bool WriteNewFile(const std::string& path, std::string_view bytes) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
-                0666);
+bool WriteNewFileAt(int dir_fd, const std::string& name, std::string_view bytes) {
+  int fd = openat(dir_fd, name.c_str(),
+                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) return false;
   if (!CloseWritten(fd, WriteBytes(fd, bytes))) {
     int saved = errno;
-    unlink(path.c_str());
+    unlinkat(dir_fd, name.c_str(), 0);
     errno = saved;
     return false;
   }
   return true;
+}
+
+bool WriteNewFile(const std::string& path, std::string_view bytes) {
+  return WriteNewFileAt(AT_FDCWD, path, bytes);
 }
 
 std::optional<std::string> ExampleConfiguration(const std::string& wrapper_dir,
@@ -127,25 +132,38 @@ std::optional<std::string> ExampleConfiguration(const std::string& wrapper_dir,
 bool PutNewFile(const std::string& dir, const std::string& path, std::string_view bytes,
                 const HostCharset& charset) {
   auto shown = [&](const std::string& host) { return VisibleHostText(host, charset); };
-  if (!MakeDirectories(dir)) {
+  int dir_fd = -1;
+  if (!MakeDirectories(dir) ||
+      (dir_fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0) {
     Complain(Format(_("cannot create the directory %s: %s"),
                     shown(dir).c_str(), std::strerror(errno)));
     return false;
   }
-  if (!WriteNewFile(path, bytes)) {
-    if (errno == EEXIST) {
+  // The directory that gets the file, held open: one that another user can
+  // change gets nothing, since nothing would be run from a file there.
+  if (std::optional<CfgRefusal> refusal = DirectoryRefusalOf(dir_fd, dir)) {
+    close(dir_fd);
+    Complain(Format(_("the example configuration is not put in %s: %s"), shown(dir).c_str(),
+                    DescribeRefusal(*refusal, charset).c_str()));
+    return false;
+  }
+  const bool written = WriteNewFileAt(dir_fd, path.substr(path.rfind('/') + 1), bytes);
+  const int error = errno;
+  close(dir_fd);
+  if (!written) {
+    if (error == EEXIST) {
       Complain(Format(_("%s exists already; it is left as it is"),
                       shown(path).c_str()));
     } else {
       Complain(Format(_("cannot write %s: %s"), shown(path).c_str(),
-                      std::strerror(errno)));
+                      std::strerror(error)));
     }
     return false;
   }
   return true;
 }
 
-int RunInit(const std::string& wrapper_dir) {
+int RunInit(const std::string& wrapper_dir, bool quiet) {
   HostCharset charset = HostCharset::FromLocale();
   auto shown = [&](const std::string& host) { return VisibleHostText(host, charset); };
 
@@ -171,10 +189,12 @@ int RunInit(const std::string& wrapper_dir) {
     return 1;
   }
   if (!PutNewFile(*dir, target, *bytes, charset)) return 1;
-  std::printf("zukira: %s\n",
-              Format(_("put the example configuration in %s (drive A:)"),
-                     shown(target).c_str())
-                  .c_str());
+  if (!quiet) {
+    std::printf("zukira: %s\n",
+                Format(_("put the example configuration in %s (drive A:)"),
+                       shown(target).c_str())
+                    .c_str());
+  }
 
   // The program reads the directory that ZUKIRA names instead, when it is set.
   CfgLocation where = LocateCfg(charset);

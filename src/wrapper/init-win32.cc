@@ -76,7 +76,8 @@ bool PutNewFile(const std::string& dir, const std::string& path, std::string_vie
   return true;
 }
 
-int RunInitOnWindows(const std::string& wrapper_dir, const platform::HostCharset& charset) {
+int RunInitOnWindows(const std::string& wrapper_dir, const platform::HostCharset& charset,
+                     bool quiet) {
   auto shown = [&](const std::string& host) { return VisibleHostText(host, charset); };
   std::optional<std::string> bytes = ExampleConfiguration(wrapper_dir, charset);
   if (!bytes) return 1;
@@ -91,9 +92,11 @@ int RunInitOnWindows(const std::string& wrapper_dir, const platform::HostCharset
     return 1;
   }
   if (!PutNewFile(*dir, target, *bytes, charset)) return 1;
-  std::printf("zukira: %s\n",
-              Format(_("put the example configuration in %s (drive A:)"), shown(target).c_str())
-                  .c_str());
+  if (!quiet) {
+    std::printf("zukira: %s\n",
+                Format(_("put the example configuration in %s (drive A:)"), shown(target).c_str())
+                    .c_str());
+  }
   std::string variable = Setting(std::string(kConfigVariable).c_str()).value_or("");
   if (!variable.empty() && CfgDirFor(charset.ToCp932(variable)) != kDefaultCfgDir) {
     Complain(Format(_("note: ZUKIRA is set (%s): the program reads the "

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "wrapper/i18n-posix.h"
 #include "wrapper/program_settings.h"
 
 extern char** environ;
@@ -69,13 +70,9 @@ std::optional<std::string> UserDirectory() {
 }
 
 std::vector<std::string> ProgramEnvironment(const platform::HostCharset& charset) {
-  std::vector<std::string> entries;
-  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-    entries.emplace_back(*entry);
-  }
   // Where the user's directory cannot be told, the settings stay as they
   // are: the program then finds nothing by them in its own directory.
-  return ProgramEnvironmentFrom(entries, UserDirectory(), charset);
+  return ProgramEnvironmentFrom(UsersEnvironment(), UserDirectory(), charset);
 }
 
 bool WriteAll(int fd, std::string_view bytes) {

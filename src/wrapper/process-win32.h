@@ -97,12 +97,15 @@ ChildEnd RunChild(const std::string& application, const std::string& command_lin
 
 // zukira --check [FILE], zukira --init and zukira --edit with the drives of
 // Windows: A: is ZUKIRA_DRIVE_A, else %APPDATA%\zukira.
+// quiet leaves out the lines that only say that all went well.
 int RunCheckOnWindows(const std::optional<std::string>& file,
-                      const platform::HostCharset& charset);
-int RunInitOnWindows(const std::string& wrapper_dir, const platform::HostCharset& charset);
+                      const platform::HostCharset& charset, bool quiet);
+int RunInitOnWindows(const std::string& wrapper_dir, const platform::HostCharset& charset,
+                     bool quiet);
 // run_editor starts the editor's command line (cmd.exe the application) in
 // the directory and waits for it, as the wrapper starts a command.
 int RunEditOnWindows(const std::string& wrapper_dir, const platform::HostCharset& charset,
+                     bool quiet,
                      const std::function<ChildEnd(const std::string& application,
                                                   const std::string& line,
                                                   const std::string& directory)>& run_editor);

@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <bcrypt.h>
 
+#include <utility>
 #include <vector>
 
 #include "platform/drives-win32.h"
@@ -94,16 +95,16 @@ std::wstring RandomName(DWORD& error) {
   return name;
 }
 
-// Everything in a directory, depth first; a reparse point (a symbolic link,
-// a junction) is removed as the entry it is.
-void RemoveContents(const std::wstring& dir) {
+// Everything in a directory, depth first, but the entry kept; a reparse
+// point (a symbolic link, a junction) is removed as the entry it is.
+void RemoveContents(const std::wstring& dir, const std::wstring& kept = {}) {
   WIN32_FIND_DATAW found;
   HANDLE find = FindFirstFileExW((dir + L"\\*").c_str(), FindExInfoBasic, &found,
                                  FindExSearchNameMatch, nullptr, 0);
   if (find == INVALID_HANDLE_VALUE) return;
   do {
     std::wstring_view name = found.cFileName;
-    if (name == L"." || name == L"..") continue;
+    if (name == L"." || name == L".." || (!kept.empty() && name == kept)) continue;
     std::wstring path = dir + L"\\" + std::wstring(name);
     DWORD attributes = found.dwFileAttributes;
     bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
@@ -122,7 +123,7 @@ void RemoveContents(const std::wstring& dir) {
 
 }  // namespace
 
-std::optional<RunDirectory> RunDirectory::Make(std::string* why) {
+std::optional<RunDirectory> RunDirectory::Make(Purpose, std::string* why) {
   auto fail = [&](const std::string& where, DWORD error) -> std::optional<RunDirectory> {
     if (why != nullptr) *why = where + ": " + ErrorText(error);
     return std::nullopt;
@@ -147,7 +148,8 @@ std::optional<RunDirectory> RunDirectory::Make(std::string* why) {
     if (name.empty()) return fail(*shown_base, error);
     std::wstring path = base + L"\\" + name;
     if (CreateDirectoryW(path.c_str(), &security.attributes)) {
-      return RunDirectory(*shown_base + "\\" + platform::win::Utf8FromWide(name));
+      std::string shown_name = platform::win::Utf8FromWide(name);
+      return RunDirectory(*shown_base + "\\" + shown_name, shown_name, -1, -1);
     }
     error = GetLastError();
     if (error != ERROR_ALREADY_EXISTS) break;
@@ -155,15 +157,48 @@ std::optional<RunDirectory> RunDirectory::Make(std::string* why) {
   return fail(*shown_base, error);
 }
 
-RunDirectory::RunDirectory(RunDirectory&& other) noexcept : path_(std::move(other.path_)) {
+RunDirectory::RunDirectory(RunDirectory&& other) noexcept
+    : path_(std::move(other.path_)),
+      name_(std::move(other.name_)),
+      held_(std::exchange(other.held_, -1)),
+      place_(std::exchange(other.place_, -1)),
+      kept_(std::move(other.kept_)) {
   other.path_.clear();
 }
 
 RunDirectory::~RunDirectory() {
   if (path_.empty()) return;
   std::wstring path = platform::win::WideFromUtf8Shown(path_);
+  if (!kept_.empty()) {
+    RemoveContents(path, platform::win::WideFromUtf8Shown(kept_));
+    return;
+  }
   RemoveContents(path);
   RemoveDirectoryW(path.c_str());
+}
+
+RunDirectory::State RunDirectory::Look() const {
+  DWORD attributes = GetFileAttributesW(platform::win::WideFromUtf8Shown(path_).c_str());
+  return attributes == INVALID_FILE_ATTRIBUTES ? State::kVanished : State::kThere;
+}
+
+std::optional<ScriptBytes> RunDirectory::Read(std::string_view name, std::size_t limit) const {
+  return ReadScript(path_ + "\\" + std::string(name), limit);
+}
+
+bool RunDirectory::WriteNew(std::string_view name, std::string_view bytes,
+                            std::string* why) const {
+  const std::wstring file = platform::win::WideFromUtf8Shown(path_ + "\\" + std::string(name));
+  HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  bool done = handle != INVALID_HANDLE_VALUE && WriteAll(handle, bytes);
+  DWORD error = done ? 0 : GetLastError();
+  if (handle != INVALID_HANDLE_VALUE) {
+    CloseHandle(handle);
+    if (!done) DeleteFileW(file.c_str());
+  }
+  if (!done) *why = ErrorText(error);
+  return done;
 }
 
 }  // namespace zukira::wrapper

@@ -1,7 +1,6 @@
 // The launch script on a Windows disk: its identity is the volume, the file
 // index, the size and the write and change times of the file opened without
-// following a reparse point; it is removed through the handle that was
-// compared, so that no other file can take its place in between.
+// following a reparse point.
 #include <windows.h>
 
 #include "wrapper/script_file.h"
@@ -80,17 +79,6 @@ std::optional<ScriptBytes> ReadScript(const std::string& path, std::size_t limit
   CloseHandle(file);
   if (script.bytes.size() > limit + 1) script.bytes.resize(limit + 1);
   return script;
-}
-
-void RemoveIfSame(const std::string& path, const FileIdentity& identity) {
-  HANDLE file = OpenEntry(path, DELETE | FILE_READ_ATTRIBUTES);
-  if (file == INVALID_HANDLE_VALUE) return;
-  if (IdentityOfHandle(file) == identity) {
-    FILE_DISPOSITION_INFO remove{};
-    remove.DeleteFile = TRUE;
-    SetFileInformationByHandle(file, FileDispositionInfo, &remove, sizeof remove);
-  }
-  CloseHandle(file);
 }
 
 }  // namespace zukira::wrapper

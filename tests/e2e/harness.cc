@@ -115,6 +115,19 @@ std::optional<std::string> ReadFile(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
+std::string SweepStamp() { return ".zukira-swept-" + std::to_string(geteuid()); }
+
+std::vector<std::string> LeftIn(const std::string& dir) {
+  std::vector<std::string> names;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ignored)) {
+    std::string name = entry.path().filename().string();
+    if (!name.starts_with(".zukira-swept-")) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 std::map<std::string, std::string> BaseEnv(const std::string& home) {
   return {{"PATH", "/usr/bin:/bin"}, {"LANG", "C.UTF-8"}, {"HOME", home}};
 }
@@ -128,18 +141,18 @@ std::optional<std::string> FindHostProgram(std::string_view name) {
 }
 
 std::string WrapperBeside(const TempDir& dir, std::string_view name,
-                          const std::string& program_body) {
+                          const std::string& program_body, bool catalogs) {
   std::string bin = dir.Mkdir(name);
   std::filesystem::copy_file(ZUKIRA_WRAPPER, bin + "/zukira-run");
   chmod((bin + "/zukira-run").c_str(), 0755);
   std::string program = dir.Write(std::string(name) + "/zukira", "#!/bin/sh\n" + program_body);
   chmod(program.c_str(), 0755);
   // The catalogs: the locale directory of the build tree, above ja/.
-  std::filesystem::path catalogs = std::filesystem::path(ZUKIRA_JA_CATALOG)
+  std::filesystem::path build_catalogs = std::filesystem::path(ZUKIRA_JA_CATALOG)
                                        .parent_path()
                                        .parent_path()
                                        .parent_path();
-  std::filesystem::create_directory_symlink(catalogs, bin + "/locale");
+  if (catalogs) std::filesystem::create_directory_symlink(build_catalogs, bin + "/locale");
   return bin + "/zukira-run";
 }
 
@@ -392,6 +405,54 @@ termios PtySession::Now() const {
   return now;
 }
 
+bool CanChangeUser() { return geteuid() == 0 && access("/usr/bin/setpriv", X_OK) == 0; }
+
+Options AsUser(uid_t uid, const Options& given) {
+  Options options = given;
+  std::vector<std::string> args = {"--reuid=" + std::to_string(uid),
+                                   "--regid=" + std::to_string(uid), "--clear-groups",
+                                   options.program};
+  args.insert(args.end(), options.args.begin(), options.args.end());
+  options.program = "/usr/bin/setpriv";
+  options.args = args;
+  return options;
+}
+
+std::string WrapperForAnyUser(const TempDir& dir, const std::string& program_body) {
+  std::string bin = dir.Mkdir("bin");
+  chmod(bin.c_str(), 0755);
+  std::filesystem::copy_file(ZUKIRA_WRAPPER, bin + "/zukira-run",
+                             std::filesystem::copy_options::overwrite_existing);
+  if (program_body.empty()) {
+    std::filesystem::copy_file(ZUKIRA_PROGRAM, bin + "/zukira",
+                               std::filesystem::copy_options::overwrite_existing);
+  } else {
+    dir.Write("bin/zukira", "#!/bin/sh\n" + program_body);
+  }
+  chmod((bin + "/zukira-run").c_str(), 0755);
+  chmod((bin + "/zukira").c_str(), 0755);
+  return bin + "/zukira-run";
+}
+
+std::vector<std::string> Snapshot(const std::string& dir) {
+  std::vector<std::string> entries;
+  std::error_code ignored;
+  for (auto it = std::filesystem::recursive_directory_iterator(dir, ignored);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+    struct stat st {};
+    lstat(it->path().c_str(), &st);
+    std::string line = it->path().lexically_relative(dir).string() + " " +
+                       std::to_string(st.st_ino) + " " + std::to_string(st.st_mode) + " " +
+                       std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid) + " " +
+                       std::to_string(st.st_size);
+    if (S_ISREG(st.st_mode)) line += " " + ReadFile(it->path().string()).value_or("?");
+    if (S_ISLNK(st.st_mode)) line += " -> " + std::filesystem::read_symlink(it->path()).string();
+    entries.push_back(line);
+  }
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
 std::optional<std::vector<std::string>> TracedFileCalls(const Options& given,
                                                         Result* result) {
   std::optional<std::string> strace = FindHostProgram("strace");
@@ -433,6 +494,23 @@ std::vector<std::string> CallsByPathInside(const std::vector<std::string>& calls
     }
   }
   return inside;
+}
+
+std::optional<Made> MadeDirectory(const std::vector<std::string>& calls, const std::string& place,
+                                  std::string_view prefix) {
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const std::string& line = calls[i];
+    if (line.find(" mkdir(") == std::string::npos && line.find(" mkdirat(") == std::string::npos) {
+      continue;
+    }
+    std::size_t open = line.find('"');
+    std::size_t close = open == std::string::npos ? open : line.find('"', open + 1);
+    if (close == std::string::npos) continue;
+    std::string path = line.substr(open + 1, close - open - 1);
+    std::string name = path.substr(path.rfind('/') + 1);
+    if (name.starts_with(prefix)) return Made{place + "/" + name, i};
+  }
+  return std::nullopt;
 }
 
 bool SameSettings(const termios& a, const termios& b) {

@@ -38,6 +38,14 @@ class TempDir {
 
 std::optional<std::string> ReadFile(const std::string& path);
 
+// The stamp file by which the runs of this user record, in a place for
+// temporary files, when they last looked there for the run directories of
+// killed runs.
+std::string SweepStamp();
+// The names in a place for temporary files, sorted, that runs made and
+// left: everything but the stamps (of any user).
+std::vector<std::string> LeftIn(const std::string& dir);
+
 struct Options {
   std::string program = ZUKIRA_PROGRAM;
   std::vector<std::string> args;
@@ -68,9 +76,10 @@ void DefaultSignals();
 std::optional<std::string> FindHostProgram(std::string_view name);
 
 // A copy of the wrapper in dir/name/, beside a stand-in for its program (a
-// shell script with this body) and the wrapper's catalogs; the copy's path.
+// shell script with this body) and, unless catalogs is false, the wrapper's
+// catalogs; the copy's path.
 std::string WrapperBeside(const TempDir& dir, std::string_view name,
-                          const std::string& program_body);
+                          const std::string& program_body, bool catalogs = true);
 // The body of a stand-in that starts the program with COMSPEC naming this
 // interpreter, which the wrapper itself never gives the program.
 std::string ProgramWithComspec(const std::string& interpreter);
@@ -144,6 +153,38 @@ class PtySession {
   termios before_{};
   std::optional<Result> result_;
 };
+
+// A directory that a traced call made: its path and the index of the call.
+struct Made {
+  std::string path;
+  std::size_t call = 0;
+};
+// The first directory whose name begins with prefix that a traced call made
+// in place (mkdir of its path, or mkdirat relative to a descriptor of it).
+std::optional<Made> MadeDirectory(const std::vector<std::string>& calls, const std::string& place,
+                                  std::string_view prefix);
+
+// --- Another user -----------------------------------------------------------
+
+// Two users that tests run as, each with a group of its own number.
+inline constexpr uid_t kUserA = 61001;
+inline constexpr uid_t kUserB = 61002;
+
+// Runs can change user only as root, with setpriv.
+bool CanChangeUser();
+// The run as uid (its own group, no other), through setpriv.
+Options AsUser(uid_t uid, const Options& given);
+// The wrapper and a program beside it copied into dir/bin, where another
+// user may run them (the build tree may lie in a directory that only its
+// owner can enter; dir itself must be open to others). The program is the
+// built one, or, given a body, a sh script that stands in for it. Returns
+// the wrapper's path.
+std::string WrapperForAnyUser(const TempDir& dir, const std::string& program_body = "");
+
+// Every entry under dir, depth first, one line each: its path from dir, its
+// inode, mode, owner, group and size, and the bytes of a regular file or a
+// link's target.
+std::vector<std::string> Snapshot(const std::string& dir);
 
 // The calls that name a file (open, stat, chdir, unlink, rmdir, rename and
 // the like) and fchdir, of a piped run and of every process it starts, as

@@ -28,7 +28,7 @@ const std::string kExample = std::string(ZUKIRA_EXAMPLES) + "/ZUKIRA.CFG";
 // A PATH of its own in dir: bin/ with the commands that the fixtures name,
 // executable files that do nothing.
 std::string StubPath(const TempDir& dir) {
-  for (const char* name : {"cat", "less", "more", "make", "file", "x"}) {
+  for (const char* name : {"cat", "less", "more", "make", "file", "x", "bash"}) {
     std::string path = dir.Write(std::string("bin/") + name, "#!/bin/sh\n");
     chmod(path.c_str(), 0755);
   }
@@ -181,12 +181,49 @@ const FindingCase kWrapperCheckFindingCases[] = {
                 "notice \"" + Utf8(u8"実行文指定が最大値(19)を超えました") +
                     "\" \"" + Utf8(u8"19を超えた分は無視されます") +
                     "\" though no entry is ignored"},
-    FindingCase{"DosCommand", Lines({"MEMO,TYPE"}),
-                "1: the command \"TYPE\" of \"MEMO\" is not found: it is a "
-                "DOS command, and on this host cat does its job"},
-    FindingCase{"DosEditor", Lines({"!OTHER!,edit /r"}),
-                "1: the command \"edit\" of \"!OTHER!\" is not found: it is a "
-                "DOS command, and on this host \"${VISUAL:-vi}\" does its job"},
+    // The slips of an old configuration, as a Unix host runs it.
+    FindingCase{"DosCommand", Lines({Cp(u8"ﾒﾓ,TYPE")}),
+                "1: the entry \"" + Utf8(u8"ﾒﾓ") + "\" has the command \"TYPE\", an MS-DOS "
+                "command that this host does not have: write cat instead (" + Utf8(u8"ﾒﾓ") +
+                    ",cat)"},
+    FindingCase{"DosEditor", Lines({"!OTHER!,EDIT /R"}),
+                "1: the entry \"!OTHER!\" has the command \"EDIT\", an MS-DOS command that "
+                "this host does not have: write \"${VISUAL:-vi}\" instead "
+                "(!OTHER!,\"${VISUAL:-vi}\"); its DOS switch /R is left out, as "
+                "\"${VISUAL:-vi}\" would take it for a file name"},
+    FindingCase{"DosCommandWithASwitch", Lines({"' copies", "C,XCOPY /S"}),
+                "2: the entry \"C\" has the command \"XCOPY\", an MS-DOS command that this host "
+                "does not have: write cp -r instead (C,cp -r); its DOS switch /S is left out, as "
+                "cp -r would take it for a file name"},
+    FindingCase{"DosCommandInLowerCase", Lines({"E,edlin"}),
+                "1: the entry \"E\" has the command \"edlin\", an MS-DOS command that this host "
+                "does not have: write ed or \"${VISUAL:-vi}\" instead (E,ed)"},
+    FindingCase{"TypeInLowerCase", Lines({"MEMO,type", "!OTHER!,file"}),
+                "1: the entry \"MEMO\" has the command \"type\", the shell's built-in type, "
+                "which tells what kind of command a name is and never shows a file: write it "
+                "as MEMO,cat"},
+    FindingCase{"DosSwitchToAHostCommand", Lines({"S,sort /R"}),
+                "1: the entry \"S\" has the command \"sort\" with the DOS switch /R, which the "
+                "host's sort takes for a file name: write it as S,sort"},
+    FindingCase{"DosArgumentToAHostCommand", Lines({"TODO,find \"TODO\""}),
+                "1: the entry \"TODO\" has the command \"find\" with a quoted argument, as the "
+                "MS-DOS command takes one, but the host's find does another job: write it as "
+                "TODO,grep \"TODO\""},
+    FindingCase{"DosPathOnAnUnmappedDrive", Lines({"VZ,B:\\VZ.COM"}),
+                "1: the entry \"VZ\" has the command \"B:\\VZ.COM\", a DOS path: the shell "
+                "takes each \"\\\" for an escape and looks for \"B:VZ.COM\"; drive B: does "
+                "not exist (ZUKIRA_DRIVE_B maps it to a host directory)"},
+    FindingCase{"TheNameRunAsCode", Lines({"SH,bash -c"}),
+                "1: the entry \"SH\" has the command \"bash -c\", which hands the name to the "
+                "interpreter as code: the name would be run, not opened"},
+    FindingCase{"FullWidthComma", Lines({Cp(u8"MEMO，cat"), "!OTHER!,file"}),
+                "1: this line has no \",\" but the full-width comma \"" + Utf8(u8"，") +
+                    "\": the program passes it over, and the entry \"MEMO\" is never read "
+                    "(write it as MEMO,cat)"},
+    FindingCase{"FullWidthBlankLast", Lines({Cp(u8"MEMO　,cat")}),
+                "1: the head \"" + Utf8(u8"MEMO　") + "\" ends in a full-width blank: a name "
+                "is followed by a half-width blank, so it fits only names that hold the "
+                "full-width blank themselves (drop it)"},
     FindingCase{"CommandNotOnPath", Lines({"MEMO,nosuch -x"}),
                 "1: the command \"nosuch\" of \"MEMO\" is found nowhere along "
                 "PATH: the entry fails when it is chosen"},
@@ -221,12 +258,30 @@ TEST(WrapperCheck, CommandsTheShellFindsAreClean) {
   std::string tool = dir.Write("tools/view", "#!/bin/sh\n");
   chmod(tool.c_str(), 0755);
   std::string file = dir.Write(
-      "my.cfg", Lines({"MEMO,type", "ECHO,echo seen:", "TEST,[ -r", "VIEW,tools/view",
+      "my.cfg", Lines({"MEMO,cat", "ECHO,echo seen:", "TEST,[ -r", "VIEW,tools/view",
                        "TOOL," + tool + " -q", "SET,LANG=C less", "VAR,$PAGER",
                        "!OTHER!,less"}));
   Result r = Check(dir, {file});
   ExpectStatus(r, 0);
   EXPECT_EQ(r.out, file + ": no findings\n");
+}
+
+// A DOS path as the command: what the shell makes of it, and where it is on
+// this host, found as the program finds a path (names in any case).
+TEST(WrapperCheck, DosPathsAsCommandsNameTheirPlaceOnThisHost) {
+  TempDir dir;
+  std::string miel = dir.Write(".config/zukira/bin/miel.exe", "");
+  std::string file = dir.Write("my.cfg", Lines({"BAT,A:\\BIN\\MIEL.EXE", "VIEW,\\USR\\BIN\\LESS -R",
+                                                "!OTHER!,file"}));
+  Result r = Check(dir, {file});
+  ExpectStatus(r, 1);
+  EXPECT_EQ(r.out,
+            file + ":1: the entry \"BAT\" has the command \"A:\\BIN\\MIEL.EXE\", a DOS path: "
+                   "the shell takes each \"\\\" for an escape and looks for \"A:BINMIEL.EXE\"; "
+                   "on this host that path is " + miel + "\n" +
+                file + ":2: the entry \"VIEW\" has the command \"\\USR\\BIN\\LESS\", a DOS path: "
+                       "the shell takes each \"\\\" for an escape and looks for \"USRBINLESS\"; "
+                       "on this host that path is /usr/bin/less\n");
 }
 
 // Without FILE: ZUKIRA.CFG where the program looks, names matched without
@@ -277,6 +332,9 @@ TEST(WrapperCheck, UnreadableConfigurationSaysWhyWithStatus2) {
       {{}, {{"ZUKIRA_DRIVE_A", dir / "floppy"}},
        "zukira: cannot read ZUKIRA.CFG in " + (dir / "floppy") +
            " (drive A:): the directory of the drive does not exist\n"},
+      {{}, {{"ZUKIRA", "B:\\"}},
+       "zukira: cannot read ZUKIRA.CFG in B:\\ (the directory that ZUKIRA names): drive B: does "
+       "not exist (ZUKIRA_DRIVE_B maps it to a host directory)\n"},
       {{dir / "missing.cfg"}, {},
        "zukira: cannot read " + (dir / "missing.cfg") + ": No such file or directory\n"},
       {{dir / "a directory"}, {},
@@ -387,66 +445,38 @@ TEST(WrapperCheckReading, BreakEndsTheWaitForAFifoOrTheTerminal) {
   }
 }
 
-// A file of 1 GiB: a hole (NUL bytes, which the program drops) and comment
-// lines (the hard case, which it reads to the end) are checked in well under
-// a second and in little memory.
-TEST(WrapperCheckReading, GigabyteFileInUnderASecondAndLittleMemory) {
+// A file larger than 1 MiB, the size that zukira runs a command from, is
+// one finding, told at once and in little memory: the program would read
+// every byte of it (a hole too) before a break could stop it.
+TEST(WrapperCheckReading, AFileLargerThanOneMebibyteIsOneFindingAtOnce) {
   TempDir dir;
-  constexpr off_t kGiB = off_t{1} << 30;
-  const std::string sparse = dir / "sparse.cfg";
-  {
-    int fd = open(sparse.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0);
-    std::string entry = Lines({"MEMO,cat"});
-    ASSERT_EQ(ftruncate(fd, kGiB), 0);
-    ASSERT_EQ(pwrite(fd, entry.data(), entry.size(), kGiB - 64), static_cast<ssize_t>(entry.size()));
-    close(fd);
-  }
-  struct Case {
-    std::string file;
-    std::string out;
-  };
-  std::vector<Case> cases = {{sparse, sparse + ": no findings\n"}};
-#if !defined(__SANITIZE_ADDRESS__) && defined(NDEBUG)
-  // Every byte of a gigabyte read: a build for speed only.
-  const std::string comments = dir / "comments.cfg";
-  {
-    int fd = open(comments.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0);
-    std::string block;
-    while (block.size() < (1u << 20)) block += Lines({"' a comment, and nothing else"});
-    block.resize(1u << 20);
-    block.resize(block.rfind('\n') + 1);
-    off_t written = 0;
-    while (written < kGiB) {
-      ASSERT_EQ(write(fd, block.data(), block.size()), static_cast<ssize_t>(block.size()));
-      written += static_cast<off_t>(block.size());
-    }
-    close(fd);
-  }
-  cases.push_back({comments, comments + ": no line is an entry (HEAD,COMMAND): the program "
-                                        "reports that the file gives no file head\n"});
-#endif
-  for (const Case& c : cases) {
-    Options options = CheckOptions(dir, {c.file});
+  std::string entry = Lines({"MEMO,cat", "memo,cat"});
+  for (off_t size : {(off_t{1} << 20) + 1, off_t{1} << 30, off_t{1} << 40}) {
+    SCOPED_TRACE(size);
+    const std::string sparse = dir.Write("sparse.cfg", entry);
+    ASSERT_EQ(truncate(sparse.c_str(), size), 0);
+    Options options = CheckOptions(dir, {sparse});
     options.measure_peak = true;
     auto start = std::chrono::steady_clock::now();
     Result r = RunPiped(options);
-    [[maybe_unused]] double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_GT(r.max_rss_kb, 0);
+    auto took = std::chrono::steady_clock::now() - start;
+    ExpectStatus(r, 1);
+    EXPECT_EQ(r.out, sparse + ": " + sparse + " holds " + std::to_string(size) +
+                         " bytes, more than the 1048576 (1 MiB) that zukira runs a command "
+                         "from: the program would read every byte of it, a hole too, before a "
+                         "break could stop it; nothing is run\n");
+    EXPECT_LT(took, std::chrono::seconds(2));
 #if !defined(__SANITIZE_ADDRESS__)
-    EXPECT_LT(r.max_rss_kb, 16 * 1024) << c.file;
-#endif
-#if !defined(__SANITIZE_ADDRESS__) && defined(NDEBUG)
-    // The time the check itself takes, in an optimized build; the time it
-    // waits for the processor is the machine's (other tests run beside this
-    // one).
-    EXPECT_LT(r.cpu_seconds, 1.0) << c.file;
-    EXPECT_LT(seconds, 2.0) << c.file;
+    EXPECT_LT(r.max_rss_kb, 16 * 1024);
 #endif
   }
+  // At 1 MiB, holes and all, the file is read as the program reads it.
+  const std::string mib = dir.Write("mib.cfg", entry);
+  ASSERT_EQ(truncate(mib.c_str(), off_t{1} << 20), 0);
+  Result r = Check(dir, {mib});
+  ExpectStatus(r, 1);
+  EXPECT_EQ(r.out, mib + ":2: the head \"memo\" has lower-case letters: it never matches, as "
+                         "names are compared in upper case\n");
 }
 
 // --- --init --------------------------------------------------------------------

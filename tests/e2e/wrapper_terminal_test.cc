@@ -134,5 +134,84 @@ TEST(WrapperTerminal, KeysComeOnlyFromTheTerminalOfTheScreen) {
   EXPECT_EQ(other.Unread(), 0);
 }
 
+const std::string kClosingPrompt = Utf8(u8"何かキーを押してください");
+
+// Why no command ran, as the program's end tells it: the printer hint only
+// after a run that the printer echo stopped with NO.24, and then only when
+// no printer is set; a break is no printer's fault.
+TEST(WrapperTerminal, ThePrinterHintComesOnlyAfterAStopWithNo24) {
+  const std::string kHint =
+      "zukira: CTRL+P turned on the printer echo (which sends what the screen shows to the "
+      "printer too), but there is no printer, so the run stopped with NO.24. If it was "
+      "pressed by mistake, run it again. To keep the echo, set ZUKIRA_PRINTER to the file "
+      "that receives it.\r\n";
+  const std::string kSeeTheReport = "zukira: no command was run; see the report above\r\n";
+  struct Case {
+    const char* label;
+    std::string typed_ahead;  // before the program starts
+    std::string with_answer;  // arriving with the answer to the cursor query
+    bool printer_nobody_reads;
+    std::string shown;
+    bool hint;
+  };
+  const Case cases[] = {
+      {"CTRL+P typed ahead, no printer", "\x10", "", false, "NO.24", true},
+      {"CTRL+P typed ahead, a printer that nobody reads", "\x10", "", true, "NO.24", false},
+      {"CTRL+C during the run", "", "\x03", false, "*Break*", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Scratch scratch;
+    scratch.Config({"MEMO,cat"});
+    scratch.options().args = {"memo.txt"};
+    if (c.printer_nobody_reads) {
+      std::string fifo = scratch.dir() / "printer";
+      ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+      scratch.options().env["ZUKIRA_PRINTER"] = fifo;
+    }
+    PtySession session(scratch.options());
+    session.AnswerCursorQueryWith("\x1b[1;1R" + c.with_answer);
+    session.Send(c.typed_ahead);
+    ASSERT_TRUE(session.WaitFor(c.shown)) << session.screen();
+    ASSERT_TRUE(session.WaitFor(kClosingPrompt)) << session.screen();
+    session.AnswerClosingPrompt();
+    Result result = session.Wait(5000);
+    EXPECT_EQ(result.status, 125);
+    EXPECT_EQ(result.out.find(kHint) != std::string::npos, c.hint) << result.out;
+    EXPECT_EQ(result.out.find(kSeeTheReport) != std::string::npos, !c.hint) << result.out;
+  }
+}
+
+// --dos-help ends with 0 when its key wait ends with a key, and with 125, as
+// every run that a break ends, when CTRL+C ends it.
+TEST(WrapperTerminal, ABreakAtTheDosHelpKeyWaitEndsWith125) {
+  struct Case {
+    const char* label;
+    std::string key;
+    int status;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"a key", "k", 0, ""},
+      {"CTRL+C", "\x03", 125, "zukira: the program's help screen was ended by a break\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Scratch scratch;
+    scratch.options().args = {"--dos-help"};
+    PtySession session(scratch.options(), /*answer_cursor_query=*/true);
+    ASSERT_TRUE(session.WaitFor("++ HIT ANY ++")) << session.screen();
+    session.Send(c.key);
+    if (c.status != 0) {
+      ASSERT_TRUE(session.WaitFor(kClosingPrompt)) << session.screen();
+      session.AnswerClosingPrompt();
+    }
+    Result result = session.Wait(5000);
+    EXPECT_EQ(result.status, c.status) << result.out;
+    std::size_t mark = result.out.find("zukira: ");
+    EXPECT_EQ(mark == std::string::npos ? "" : result.out.substr(mark), c.said);
+  }
+}
+
 }  // namespace
 }  // namespace zukira::e2e

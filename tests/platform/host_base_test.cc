@@ -59,6 +59,7 @@ class RecordingHost final : public HostBase {
     return DosError::kProgramRefused;
   }
   [[noreturn]] void EndProcess(int code) override { throw ProgramEnded{code}; }
+  void WriteEndReport(std::string_view line) override { log.push_back("report " + std::string(line)); }
   bool ReplaceWholeFile(const std::string&, std::string_view) override { return false; }
   std::optional<DosError> RunHostProgram(const std::string&, std::string_view) override {
     return {};

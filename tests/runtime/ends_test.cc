@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -364,5 +365,57 @@ TEST(PrinterEchoTest, CtrlCopyIsAlsoAKeyForTheWait) {
   ExpectEndedCleanly(dos);
 }
 
+
+// --- What the caller learns of the end -------------------------------------
+
+// Every end tells the caller which end it was, the error that stopped the
+// run, and whether CTRL+COPY was pressed, once, before the program ends.
+TEST(EndsTest, EveryEndTellsTheCallerWhichEndItWas) {
+  using End = platform::EndReport::End;
+  struct Case {
+    const char* name;
+    std::function<void(FakeDos&)> setup;
+    platform::EndReport want;
+  };
+  const std::vector<Case> cases = {
+      {"a dispatch", [](FakeDos&) {}, {End::kOrdinary, 0, false}},
+      {"CTRL+COPY as the refusal's key",
+       [](FakeDos& dos) {
+         dos.tail = "MEMO.TXT";
+         dos.printer = std::string();
+         dos.TypeDuringWait(kCtrlCopy);
+       },
+       {End::kOrdinary, 0, true}},
+      {"a break",
+       [](FakeDos& dos) {
+         dos.TypeAhead(kCtrlC);
+         dos.TypeDuringWait(std::string("x"));
+       },
+       {End::kBreak, 0, false}},
+      {"a stop: the printer's write fault, the echo off again before the trap's line",
+       [](FakeDos& dos) {
+         dos.printer = std::string();
+         dos.printer_error = platform::DosError::kWriteFault;
+         dos.TypeAhead(kCtrlCopy);
+         dos.TypeAfterOutput("[", kCtrlCopy);
+         dos.TypeDuringWait(std::string("x"));
+       },
+       {End::kStop, 25, true}},
+      {"an error in the trap: no printer, the echo on",
+       [](FakeDos& dos) {
+         dos.TypeAhead(kCtrlCopy);
+         dos.TypeDuringWait(std::string("x"));
+       },
+       {End::kUntrapped, 24, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeDos dos = DispatchRun();
+    c.setup(dos);
+    EXPECT_EQ(RunOn(dos), 0);
+    ASSERT_TRUE(dos.end_report.has_value());
+    EXPECT_EQ(*dos.end_report, c.want) << platform::EndReportLine(*dos.end_report);
+  }
+}
 }  // namespace
 }  // namespace zukira::test

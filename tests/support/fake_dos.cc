@@ -76,16 +76,15 @@ HostTree::Kind FakeTree::KindOf(const std::string& host_path) {
   return node == nullptr ? Kind::kMissing : node->kind;
 }
 
-std::vector<std::string> FakeTree::List(const std::string& host_dir) {
+void FakeTree::ForEachName(const std::string& host_dir,
+                           const std::function<void(std::string_view)>& each) {
   std::string prefix = Normal(host_dir);
   if (prefix != "/") prefix += "/";
-  std::vector<std::string> names;
   for (const auto& [path, node] : nodes_) {
     if (path.size() <= prefix.size() || !path.starts_with(prefix)) continue;
-    std::string rest = path.substr(prefix.size());
-    if (rest.find('/') == std::string::npos) names.push_back(rest);
+    std::string_view rest = std::string_view(path).substr(prefix.size());
+    if (rest.find('/') == std::string_view::npos) each(rest);
   }
-  return names;
 }
 
 // --- FakeDos -----------------------------------------------------------------

@@ -44,7 +44,8 @@ class FakeTree final : public HostTree {
   void Remove(const std::string& path);
 
   Kind KindOf(const std::string& host_path) override;
-  std::vector<std::string> List(const std::string& host_dir) override;
+  void ForEachName(const std::string& host_dir,
+                   const std::function<void(std::string_view)>& each) override;
   std::string CurrentDirectory() override { return cwd; }
 
   std::string cwd = "/work";
@@ -116,6 +117,7 @@ class FakeDos final : public Dos, private ProgramHost {
   bool function_keys_saved = false;
   int reads_of_keyboard = 0;
   std::optional<int> exit_code;  // set when the program has ended
+  std::optional<EndReport> end_report;  // what the program told of its end
 
   // --- DosConsole -------------------------------------------------------
   bool IsConsole(int handle) override;
@@ -161,6 +163,7 @@ class FakeDos final : public Dos, private ProgramHost {
   std::optional<DosError> PrinterWrite(std::string_view bytes) override;
   std::optional<DosError> Execute(std::string_view program,
                                   std::string_view tail) override;
+  void ReportEnd(const EndReport& report) override { end_report = report; }
   // Throws ProgramEnded; RunProgram returns its code.
   [[noreturn]] void Exit(int code) override;
 

@@ -148,7 +148,7 @@ class FakeEditedCopy final : public EditedCopy {
     EXPECT_FALSE(kept) << "cleaned up twice";
     kept = keep_copy;
   }
-  void Check() override { checked = true; }
+  void Check(bool) override { checked = true; }
 };
 
 TEST(EditTakeBack, WritesOnlyAChangedTextAndKeepsTheCopyWhenItCannot) {
@@ -190,7 +190,7 @@ TEST(EditTakeBack, WritesOnlyAChangedTextAndKeepsTheCopyWhenItCannot) {
     host.file_unchanged = c.file_unchanged;
     host.replace_fails = c.replace_fails;
     ::testing::internal::CaptureStderr();
-    int status = TakeBack(host, "F", "E", copy, file);
+    int status = TakeBack(host, "F", "E", copy, file, false);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.said);
     EXPECT_EQ(status, c.status);
     EXPECT_EQ(host.replaced, c.replaced);

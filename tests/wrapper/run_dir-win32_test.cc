@@ -40,8 +40,8 @@ std::string TempFolder() {
 
 TEST(RunDirectory, MadeUnderTheTempFolderForTheUserAlone) {
   std::string why;
-  std::optional<RunDirectory> first = RunDirectory::Make(&why);
-  std::optional<RunDirectory> second = RunDirectory::Make(&why);
+  std::optional<RunDirectory> first = RunDirectory::Make(RunDirectory::Purpose::kRun, &why);
+  std::optional<RunDirectory> second = RunDirectory::Make(RunDirectory::Purpose::kRun, &why);
   ASSERT_TRUE(first && second) << why;
   EXPECT_NE(first->path(), second->path());
   std::size_t slash = first->path().rfind('\\');
@@ -95,7 +95,7 @@ TEST(RunDirectory, MadeUnderTheTempFolderForTheUserAlone) {
 
 TEST(RunDirectory, GoesWithAllItHolds) {
   std::string why;
-  std::optional<RunDirectory> made = RunDirectory::Make(&why);
+  std::optional<RunDirectory> made = RunDirectory::Make(RunDirectory::Purpose::kRun, &why);
   ASSERT_TRUE(made) << why;
   const std::string path = made->path();
   // What the directory holds lives outside it too: a link in it to a

@@ -23,8 +23,8 @@ import sys
 import tempfile
 
 CP932_STANDIN = "スタンド".encode("cp932")
-USAGE = (b"usage: zukira [-n | --dry-run] [-q | --quiet] [--raw] [--] NAME...\n"
-         b"       zukira --check [FILE] | --edit | --init\n"
+USAGE = (b"usage: zukira [-nq] [--raw] [--] NAME...\n"
+         b"       zukira [-q] {--check [FILE] | --edit | --init}\n"
          b"       zukira -h | --help | --version | --dos-help\n")
 
 failures = []
@@ -192,6 +192,11 @@ def said(err):
     return split_err(err)[1]
 
 
+def entry_taken(config, line, entry):
+    """A dry run's line on standard error: the entry that took the name."""
+    return f"zukira: {config} line {line}: {entry}\n".encode("utf-8")
+
+
 # ---------------------------------------------------------------------------
 
 def group_program(opts):
@@ -230,16 +235,16 @@ def group_program(opts):
         check("several names: both run, the first status that is not 0 is the wrapper's",
               (rc, out), (3, showargs("a.txt") + showargs("b.txt")))
         os.remove(tree.path("work/SHOWARGS.END"))
-        # -q: no screen when the command runs; the reason, then the screen,
-        # when nothing runs.
+        # -q: no screen when the command runs; the screen, then the reason
+        # last, when nothing runs.
         rc, out, err = tree.run(["-q", "memo.txt"], command="showargs")
         check("-q: the command runs, no screen", (rc, out, err), (0, showargs("memo.txt"), b""))
         tree.put("drive-a/ZUKIRA.CFG", b"README,showargs\r\n")
         os.remove(tree.path("control/STANDIN.CMD"))
         rc, out, err = tree.run(["-q", "memo.txt"])
-        check("-q: nothing runs, the reason and then the screen", (rc, out, err),
-              (125, b"", b"zukira: no entry of ZUKIRA.CFG takes MEMO.TXT\n" +
-               standin_line("memo.txt /BAT")))
+        check("-q: nothing runs, the screen and then the reason", (rc, out, err),
+              (125, b"", standin_line("memo.txt /BAT") +
+               b"zukira: no entry of ZUKIRA.CFG takes MEMO.TXT\n"))
     finally:
         tree.close()
 
@@ -296,7 +301,8 @@ def group_command(opts):
         check("a dry run shows the command line alone on standard output and runs nothing",
               (rc, out, err),
               (0, ('"' + tools + '\\showargs.exe" "a&b.txt"\n').encode("utf-8"),
-               standin_line("a&b.txt /BAT")))
+               standin_line("a&b.txt /BAT") +
+               entry_taken(windows_path(tree.path("drive-a/ZUKIRA.CFG")), 1, "!OTHER!,showargs")))
         rc, out, err = tree.run(["memo.txt"], command="nosuchcommand")
         check("a command that is not found: 127", (rc, said(err)),
               (127, b"zukira: cannot find the command nosuchcommand\n"))
@@ -331,8 +337,9 @@ def group_cmd(opts):
                   (0, b'["' + name.encode() + b'"]\r\n', standin_line(name + " /BAT")))
         rc, out, err = tree.run(["-n", "a&b.txt"], command="type")
         system = b"C:\\windows\\system32\\cmd.exe"
+        drive_a_cfg = windows_path(tree.path("drive-a/ZUKIRA.CFG"))
         check("a dry run shows cmd.exe's command line", (rc, err),
-              (0, standin_line("a&b.txt /BAT")))
+              (0, standin_line("a&b.txt /BAT") + entry_taken(drive_a_cfg, 1, "!OTHER!,type")))
         check("  ... as typed at cmd.exe's prompt, a caret before syntax outside quotes",
               out.lower(), (b'"' + system + b'" /d /v:off /s /c "type "a^&b.txt""\n').lower())
         # START takes a first quoted word as the window's title: it gets an
@@ -341,8 +348,8 @@ def group_cmd(opts):
                               ("START /min", 'START "" /min "my memo.txt"')]:
             rc, out, err = tree.run(["-n", "my memo.txt"], command=command)
             check(f"{command!r} gets an empty title", (rc, said(err), out.lower()),
-                  (0, b"", (b'"' + system + b'" /d /v:off /s /c "' + line.encode() +
-                            b'"\n').lower()))
+                  (0, entry_taken(drive_a_cfg, 1, "!OTHER!," + command),
+                   (b'"' + system + b'" /d /v:off /s /c "' + line.encode() + b'"\n').lower()))
 
         # cmd.exe named in the command, in any spelling: its own command line
         # reads the name in quotes, so "&" stays a byte of the name.
@@ -364,7 +371,8 @@ def group_cmd(opts):
         rc, out, err = tree.run(["-n", "a&b.txt"], command="cmd /c type")
         check("cmd /c type, dry run: cmd.exe's own line, the name in one more pair of quotes",
               (rc, said(err), out.lower()),
-              (0, b"", (b'"' + system + b'" /c "type "a^&b.txt""\n').lower()))
+              (0, entry_taken(drive_a_cfg, 1, "!OTHER!,cmd /c type"),
+               (b'"' + system + b'" /c "type "a^&b.txt""\n').lower()))
         # What a dry run prints, typed at cmd.exe's prompt (a batch file of
         # it here), does what the run does. (Wine's cmd.exe keeps the carets
         # after a quoted batch file's path in "" "X.bat" "a^^b" "": Windows
@@ -386,8 +394,9 @@ def group_cmd(opts):
         rc, out, err = tree.run(["-n", "%OS%.txt"], command="showargs")
         check("a dry run of a name with %, which cmd.exe would expand: refused",
               (rc, out, said(err)),
-              (125, b"", b"zukira: the name %OS%.txt holds %, which cmd.exe expands even "
-                         b"inside quotes; no command was run\n"))
+              (125, b"", entry_taken(drive_a_cfg, 1, "!OTHER!,showargs") +
+               b"zukira: the name %OS%.txt holds %, which cmd.exe expands even "
+               b"inside quotes; no command was run\n"))
     finally:
         tree.close()
 
@@ -435,9 +444,11 @@ def group_refusal(opts):
                              b'ends the quoted name for cmd.exe; no command was run', False))
             for args in (["%OS%.txt"], ["-n", "%OS%.txt"]):
                 rc, out, err = tree.run(args, command=command)
+                taken = b"" if args[0] != "-n" else entry_taken(
+                    windows_path(tree.path("drive-a/ZUKIRA.CFG")), 1, "!OTHER!," + command)
                 check(f"{command} {args!r}: refused", (rc, out, said(err)),
-                      (125, b"", b"zukira: the name %OS%.txt holds %, which cmd.exe expands "
-                                 b"even inside quotes; no command was run\n"))
+                      (125, b"", taken + b"zukira: the name %OS%.txt holds %, which cmd.exe "
+                                         b"expands even inside quotes; no command was run\n"))
             rc, out, err = tree.run(["a!OS!b.txt"], command=command)
             check(f"{command}: a name with ! runs nothing", (rc, out, said(err)),
                   (125, b"", b"zukira: the name a!OS!b.txt holds !, which the command's cmd.exe "
@@ -667,6 +678,25 @@ def group_options(opts):
         rc, out, err = tree.run(["--dos-help"])
         check("--dos-help: the program's help screen", (rc, tree.program_got(), out, err),
               (0, "/H /BAT", b"", standin_line("/H /BAT")))
+        # What the program tells of its end, on the pipe that the wrapper
+        # names: a break at the help screen gives 125; a run that CTRL+P
+        # stopped with NO.24 gets the printer hint, unless a printer is set.
+        tree.put("control/STANDIN.REP", b"end=break error=0 ctrl-copy=0\n")
+        rc, out, err = tree.run(["--dos-help"])
+        check("--dos-help ended by a break: 125", (rc, said(err)),
+              (125, b"zukira: the program's help screen was ended by a break\n"))
+        tree.put("control/STANDIN.REP", b"end=untrapped error=24 ctrl-copy=1\n")
+        rc, out, err = tree.run(["memo.txt"])
+        check("a run that CTRL+P stopped with NO.24: the printer hint", (rc, said(err)),
+              (125, b"zukira: CTRL+P turned on the printer echo (which sends what the screen "
+                    b"shows to the printer too), but there is no printer, so the run stopped "
+                    b"with NO.24. If it was pressed by mistake, run it again. To keep the echo, "
+                    b"set ZUKIRA_PRINTER to the file that receives it.\n"))
+        rc, out, err = tree.run(["memo.txt"], env={"ZUKIRA_PRINTER": "C:\\printer.txt"})
+        check("... and with a printer set, no hint", (rc, said(err)),
+              (125, b"zukira: no ZUKIRA.CFG in " + windows_path(tree.path("drive-a")).encode() +
+                    b" (drive A:); `zukira --init` copies the example configuration there\n"))
+        os.remove(tree.path("control/STANDIN.REP"))
         rc, out, err = tree.run([])
         check("no name: the program's refusal, then usage, 2",
               (rc, tree.program_got(), out, err),
@@ -803,9 +833,12 @@ def group_real(opts):
             rc, out, err = tree.run(args, env=env, comspec="C:\\WINDOWS\\SYSTEM32\\CMD.EXE")
             shown = (b"the file x\r\n" if args[0] != "-n" else
                      b'"c:\\windows\\system32\\cmd.exe" /d /v:off /s /c "type "x^&mkdir pwned""\n')
+            taken = (b"" if args[0] != "-n" else
+                     entry_taken(windows_path(tree.path("cfg/ZUKIRA.CFG")), 2, "!OTHER!,type"))
             check(f"COMSPEC names cmd.exe, {args!r}: !OTHER! runs type on the whole name",
-                  (rc, said(err), out.lower(), tree.exists("work/PWNED"),
-                   tree.exists("work/ZUKIRAEX.BAT")), (0, b"", shown.lower(), False, False))
+                  (rc, said(err).lower(), out.lower(), tree.exists("work/PWNED"),
+                   tree.exists("work/ZUKIRAEX.BAT")),
+                  (0, taken.lower(), shown.lower(), False, False))
         tree.put("cfg/ZUKIRA.CFG", "README,type\r\n".encode("cp932"))
         rc, out, err = tree.run(["memo.txt"], env=env)
         check("no entry takes the name", (rc, said(err)),
@@ -888,8 +921,8 @@ def group_edit(opts):
             rc, out, err = tree.run(["-n", "メモ.txt"])
             check("... and zukira.exe -n メモ.txt takes the entry",
                   (rc, said(err), out),
-                  (0, b"", f'"{windows_path(tree.path("tools"))}\\cat.exe" "メモ.txt"\n'
-                   .encode()))
+                  (0, entry_taken(target, config.count(b"\r\n") + 1, "メモ,cat"),
+                   f'"{windows_path(tree.path("tools"))}\\cat.exe" "メモ.txt"\n'.encode()))
         else:
             print("skip: the program is not built, -n メモ.txt")
 
