@@ -414,35 +414,29 @@ class WindowsHost final : public WrapperHost {
 
   // Why a name cannot be given to cmd.exe.
   void SayNameFault(CmdNameFault fault, const std::string& name) {
-    std::string shown = Shown(name);
-    switch (fault) {
-      case CmdNameFault::kNone:
-        return;
-      case CmdNameFault::kQuote:
-        Say(Format(_("the name %s holds a double quote, which ends the quoted name for cmd.exe; "
-                     "no command was run"),
-                   shown.c_str()));
-        return;
-      case CmdNameFault::kPercent:
-        Say(Format(_("the name %s holds %%, which cmd.exe expands even inside quotes; "
-                     "no command was run"),
-                   shown.c_str()));
-        return;
-      case CmdNameFault::kLineEnd:
-        Say(Format(_("the name %s holds a line end, which ends cmd.exe's command line; "
-                     "no command was run"),
-                   shown.c_str()));
-        return;
-      case CmdNameFault::kControl:
-        Say(Format(_("the name %s holds a control character, which cmd.exe cannot be given; "
-                     "no command was run"),
-                   shown.c_str()));
-        return;
-      case CmdNameFault::kExclamation:
-        Say(Format(_("the name %s holds !, which the command's cmd.exe expands where delayed "
-                     "expansion is on (the registry decides); no command was run"),
-                   shown.c_str()));
-        return;
+    struct Why {
+      CmdNameFault fault;
+      const char* message;
+    };
+    static constexpr Why kWhy[] = {
+        {CmdNameFault::kQuote,
+         N_("the name %s holds a double quote, which ends the quoted name for cmd.exe; "
+            "no command was run")},
+        {CmdNameFault::kPercent,
+         N_("the name %s holds %%, which cmd.exe expands even inside quotes; "
+            "no command was run")},
+        {CmdNameFault::kLineEnd,
+         N_("the name %s holds a line end, which ends cmd.exe's command line; "
+            "no command was run")},
+        {CmdNameFault::kControl,
+         N_("the name %s holds a control character, which cmd.exe cannot be given; "
+            "no command was run")},
+        {CmdNameFault::kExclamation,
+         N_("the name %s holds !, which the command's cmd.exe expands where delayed "
+            "expansion is on (the registry decides); no command was run")},
+    };
+    for (const Why& why : kWhy) {
+      if (why.fault == fault) Say(Format(_(why.message), Shown(name).c_str()));
     }
   }
 
