@@ -101,6 +101,7 @@ struct WrapperRun {
   int screen_fd = 2;                    // kTerminal: the terminal's descriptor
   bool convert = true;                  // the piped screen converted
   bool keys_from_terminal = false;      // the program's standard input is fd 0
+  bool pauses = false;                  // --pause waits for a key on fd 0
   std::vector<std::string> environment; // the program's, settings made absolute
   std::string kept_screen;              // -q: the last program's screen
   std::optional<zukira::platform::EndReport> program_end;  // the last program's
@@ -309,7 +310,11 @@ class PosixHost final : public WrapperHost {
     run_.invocation = invocation;
     // --check, --init and --edit read the locale's charset themselves.
     if (invocation.mode != Mode::kRun) PrepareMessages();
-    if (KeepsScreen(invocation)) {
+    // A pause waits on the terminal of standard input, and only in the
+    // foreground: elsewhere --pause changes nothing.
+    run_.pauses = invocation.mode == Mode::kRun && invocation.pause != PauseWhen::kNever &&
+                  isatty(0) && InForeground(0);
+    if (KeepsScreen(invocation, run_.pauses)) {
       run_.screen = Screen::kKept;
     } else if (isatty(1)) {
       run_.screen = Screen::kTerminal;
@@ -358,6 +363,8 @@ class PosixHost final : public WrapperHost {
     run_.kept_screen.clear();
   }
   void DropKeptScreen() override { run_.kept_screen.clear(); }
+  bool pauses() const override { return run_.pauses; }
+  void WaitForKey() override { WaitForOneKey(0); }
   Poll interrupted() const override { return signals::Interrupted; }
   void SayInterrupted() override {
     Say(Format(_("interrupted by signal %d (%s); no command was run"), signals::Received(),

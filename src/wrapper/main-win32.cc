@@ -184,7 +184,7 @@ class WindowsHost final : public WrapperHost {
     run_.invocation = invocation;
     HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-    if (KeepsScreen(invocation)) {
+    if (KeepsScreen(invocation, false)) {
       run_.screen = Screen::kKept;
     } else if (IsConsole(out)) {
       run_.screen = Screen::kConsole;
@@ -288,6 +288,9 @@ class WindowsHost final : public WrapperHost {
     run_.kept_screen.clear();
   }
   void DropKeptScreen() override { run_.kept_screen.clear(); }
+  // --pause waits for no key on Windows.
+  bool pauses() const override { return false; }
+  void WaitForKey() override {}
 
   Poll interrupted() const override { return signals::Interrupted; }
   void SayInterrupted() override {

@@ -17,13 +17,15 @@ enum : int {
   kCheckKey,
   kInitKey,
   kEditKey,
+  kPauseKey,
 };
 
 constexpr std::string_view kLetters = "hnq";
 constexpr LongOption kLongOptions[] = {
     {"dry-run", false, 'n'},   {"quiet", false, 'q'},           {"raw", false, kRawKey},
-    {"check", true, kCheckKey}, {"edit", false, kEditKey},       {"init", false, kInitKey},
-    {"dos-help", false, kDosHelpKey}, {"help", false, 'h'},      {"version", false, kVersionKey},
+    {"pause", true, kPauseKey}, {"check", true, kCheckKey},      {"edit", false, kEditKey},
+    {"init", false, kInitKey}, {"dos-help", false, kDosHelpKey}, {"help", false, 'h'},
+    {"version", false, kVersionKey},
 };
 
 // The options that make the mode: each is the whole run.
@@ -96,8 +98,9 @@ ParsedArguments Refusal(const ScannedOption& found, const std::vector<std::strin
 
 }  // namespace
 
-bool KeepsScreen(const Invocation& invocation) {
-  return invocation.mode == Mode::kRun && invocation.quiet;
+bool KeepsScreen(const Invocation& invocation, bool pauses) {
+  return invocation.mode == Mode::kRun &&
+         (invocation.quiet || (pauses && invocation.pause != PauseWhen::kNever));
 }
 
 ParsedArguments ParseArguments(const std::vector<std::string>& args) {
@@ -118,6 +121,16 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
         return true;
       case kRawKey:
         inv.raw = true;
+        return true;
+      case kPauseKey:
+        if (!found.value || *found.value == "error") {
+          inv.pause = PauseWhen::kError;
+        } else if (*found.value == "always") {
+          inv.pause = PauseWhen::kAlways;
+        } else {
+          wrong = Wrong(N_("--pause takes error or always, not %s"), *found.value);
+          return false;
+        }
         return true;
       default:
         break;
@@ -147,7 +160,8 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
   }
   // The other modes take none of the run's options but -q, and --raw is for
   // the program's help screen alone.
-  if (inv.dry_run || (inv.raw && inv.mode != Mode::kDosHelp)) {
+  if (inv.dry_run || inv.pause != PauseWhen::kNever ||
+      (inv.raw && inv.mode != Mode::kDosHelp)) {
     return Wrong(N_("%s takes no other option"), alone);
   }
   if (inv.mode == Mode::kCheck) {

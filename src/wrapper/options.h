@@ -2,7 +2,7 @@
 // argument that is not one; each argument that remains is one file name as
 // the user typed it. The options follow getopt's conventions: short ones
 // bundled (-qn), a long one by any unique beginning of its name (--qu), and
-// its value after "=" (--check=FILE).
+// its value after "=" (--pause=always).
 #pragma once
 
 #include <cstddef>
@@ -25,6 +25,13 @@ enum class Mode {
   kEdit,     // --edit
 };
 
+// When --pause waits for a key after a run.
+enum class PauseWhen {
+  kNever,
+  kError,   // --pause, --pause=error: no command ran, or it ended non-zero
+  kAlways,  // --pause=always: after every run
+};
+
 struct Invocation {
   Mode mode = Mode::kRun;
   bool dry_run = false;  // -n, --dry-run: show the command, run nothing
@@ -32,6 +39,7 @@ struct Invocation {
   // of the lines that only say that all went well.
   bool quiet = false;
   bool raw = false;      // --raw: the program's own bytes, never converted
+  PauseWhen pause = PauseWhen::kNever;
   std::optional<std::string> check_file;  // --check FILE
   // The file names as typed, in order; none when no argument is left after
   // the options (the program then shows its missing-name refusal).
@@ -39,9 +47,10 @@ struct Invocation {
 };
 
 // Whether the program's screen of each run is kept back, to be shown only
-// when no command runs: with -q; only runs on names have a screen to keep,
-// that of --dos-help is its answer.
-bool KeepsScreen(const Invocation& invocation);
+// when no command runs, or when the run pauses: with -q, and with --pause
+// where a pause can wait for a key (pauses); only runs on names have a
+// screen to keep, that of --dos-help is its answer.
+bool KeepsScreen(const Invocation& invocation, bool pauses);
 
 // A wrong use of the wrapper: what was wrong, in English (translated where
 // it is shown), with up to two texts for its conversions.

@@ -39,4 +39,12 @@ class TerminalSettings {
   pid_t owner_ = 0;  // who gets its SIGIO
 };
 
+// Waits, blocked in poll(2), for one key on the terminal of fd: any key,
+// CTRL+C and CTRL+S among them (neither line editing, echo, signals from
+// keys nor XON/XOFF during the wait), its bytes read (an escape sequence
+// whole, a UTF-8 character whole) and the keys typed after it left to be
+// read; a signal or the terminal's end ends the wait too. The settings are
+// put back as they were found.
+void WaitForOneKey(int fd);
+
 }  // namespace zukira::wrapper

@@ -1,6 +1,7 @@
 #include "wrapper/wrapper_rules.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "dispatch/launch.h"
 #include "errors/basic_error.h"
@@ -406,22 +407,45 @@ void SayProgramNotFound(const std::vector<std::string>& places,
 }
 
 namespace {
-// The host of the run under way, whose kept screen goes out before the
-// first reason.
-WrapperHost* reasons_host = nullptr;
 
-// Say's host for as long as RunWrapper runs.
-class ReasonsAfterTheScreen {
+// The reasons of the run under way: the host's kept screen goes out before
+// the first, and whether a name's run has said one is known.
+class Reasons {
  public:
-  explicit ReasonsAfterTheScreen(WrapperHost& host) { reasons_host = &host; }
-  ~ReasonsAfterTheScreen() { reasons_host = nullptr; }
-  ReasonsAfterTheScreen(const ReasonsAfterTheScreen&) = delete;
-  ReasonsAfterTheScreen& operator=(const ReasonsAfterTheScreen&) = delete;
+  explicit Reasons(WrapperHost& host) : host_(host) { under_way = this; }
+  ~Reasons() { under_way = nullptr; }
+  Reasons(const Reasons&) = delete;
+  Reasons& operator=(const Reasons&) = delete;
+
+  // Say's, for as long as RunWrapper runs.
+  static Reasons* under_way;
+
+  void BeforeOne() {
+    host_.ShowKeptScreen();
+    said_ = true;
+  }
+  // Whether a reason was said since the last ask.
+  bool TakeSaid() { return std::exchange(said_, false); }
+
+ private:
+  WrapperHost& host_;
+  bool said_ = false;
 };
+Reasons* Reasons::under_way = nullptr;
+
+// After a name's run that pauses: its screen and the reason (a command that
+// ended with another status than 0 has said none), then one key.
+void PauseAfter(WrapperHost& host, int status, bool reason_said) {
+  if (status != 0 && !reason_said) Say(Format(_("the command ended with status %d"), status));
+  host.ShowKeptScreen();
+  Say(_("press a key to return"));
+  host.WaitForKey();
+}
+
 }  // namespace
 
 void Say(const std::string& message) {
-  if (reasons_host != nullptr) reasons_host->ShowKeptScreen();
+  if (Reasons::under_way != nullptr) Reasons::under_way->BeforeOne();
   std::fflush(stdout);
   Complain(message);
 }
@@ -444,7 +468,7 @@ bool SaidRunDirectoryFault(const RunDirectory& dir, const platform::HostCharset&
 }
 
 void ShowUsage() {
-  std::fputs(_("usage: zukira [-nq] [--raw] [--] NAME...\n"
+  std::fputs(_("usage: zukira [-nq] [--raw] [--pause[=WHEN]] [--] NAME...\n"
                "       zukira [-q] {--check [FILE] | --edit | --init}\n"
                "       zukira -h | --help | --version | --dos-help\n"),
              stderr);
@@ -462,6 +486,9 @@ void ShowWrapperHelp() {
         "  -q, --quiet     no screen of the program, unless no command runs (then the\n"
         "                  screen, and the reason last); with --check, --edit and\n"
         "                  --init, no line that only says that all went well\n"
+        "      --pause[=WHEN]  after a run, wait for a key on the terminal: WHEN is\n"
+        "                  error (the default: no command ran, or it failed) or\n"
+        "                  always; the screen is shown only then, as with -q\n"
         "      --raw       the program's screen in its own bytes (CP932, CR LF) when\n"
         "                  it does not go to a terminal\n"
         "      --check [FILE]  report what in ZUKIRA.CFG (or FILE) would surprise you\n"
@@ -491,7 +518,7 @@ void ShowWrapperHelp() {
 void ShowVersion() { std::fputs("zukira " ZUKIRA_VERSION "\n", stdout); }
 
 int RunWrapper(WrapperHost& host, const std::vector<std::string>& args) {
-  ReasonsAfterTheScreen reasons(host);
+  Reasons reasons(host);
   ParsedArguments parsed = ParseArguments(args);
   if (!parsed.invocation) {
     // The message has one conversion or two; a second value beyond them is
@@ -522,14 +549,27 @@ int RunWrapper(WrapperHost& host, const std::vector<std::string>& args) {
     case Mode::kRun:
       break;
   }
-  if (invocation.names.empty()) return NoName(host, std::nullopt);
+  // --pause: after a run that ran no command, or whose command ended with
+  // another status than 0, or after every run with =always; never after a
+  // break. The wrapper then never gives its place to the last command.
+  const bool pauses = host.pauses();
+  auto pause = [&](int one) {
+    const bool said = reasons.TakeSaid();
+    if (pauses && !host.interrupted()() &&
+        (one != 0 || invocation.pause == PauseWhen::kAlways)) {
+      PauseAfter(host, one, said);
+    }
+    host.DropKeptScreen();
+    return one;
+  };
+  if (invocation.names.empty()) return pause(NoName(host, std::nullopt));
   host.SaySettingNotes();
   const std::vector<std::string> names = host.NamesOf(invocation.names);
   int status = 0;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const bool last = i + 1 == names.size();
-    int one = RunOnName(host, invocation, names[i], last && status == 0);
-    host.DropKeptScreen();
+    reasons.TakeSaid();
+    int one = pause(RunOnName(host, invocation, names[i], last && status == 0 && !pauses));
     if (status == 0) status = one;
     if (host.interrupted()()) break;
   }

@@ -106,6 +106,11 @@ class WrapperHost {
   // dropped at the end of the name's run.
   virtual void ShowKeptScreen() = 0;
   virtual void DropKeptScreen() = 0;
+  // Whether the runs pause after they end (--pause, where a key can be
+  // waited for: a foreground run whose standard input is the terminal).
+  virtual bool pauses() const = 0;
+  // Waits for one key on the terminal, which it leaves as it found it.
+  virtual void WaitForKey() = 0;
   // Whether a break (a signal, a console control event) has come.
   using Poll = bool (*)();
   virtual Poll interrupted() const = 0;

@@ -66,7 +66,7 @@ std::string Filled(const std::string& message, const std::vector<std::string>& v
 }
 
 const char kUsage[] =
-    "usage: zukira [-nq] [--raw] [--] NAME...\n"
+    "usage: zukira [-nq] [--raw] [--pause[=WHEN]] [--] NAME...\n"
     "       zukira [-q] {--check [FILE] | --edit | --init}\n"
     "       zukira -h | --help | --version | --dos-help\n";
 

@@ -32,7 +32,7 @@ using test::MissingNameRefusal;
 using test::Readable;
 
 const std::string kUsage =
-    "usage: zukira [-nq] [--raw] [--] NAME...\n"
+    "usage: zukira [-nq] [--raw] [--pause[=WHEN]] [--] NAME...\n"
     "       zukira [-q] {--check [FILE] | --edit | --init}\n"
     "       zukira -h | --help | --version | --dos-help\n";
 const std::string kSeeTheReport = "zukira: no command was run; see the report above\n";

@@ -92,6 +92,9 @@ TEST(WrapperArguments, WrongUsesAreRefusedWithTheArgumentNamed) {
       {{"--dry-runs"}, "--dry-runs"},
       {{"--nosuch=1", "memo.txt"}, "--nosuch"},
       {{"-nh"}, "-h"},
+      {{"--pause=never", "memo.txt"}, "never"},
+      {{"--pause", "--init"}, "--init"},
+      {{"--init", "--pause"}, "--init"},
       {{"-n", "--he"}, "--help"},
       {{"--quiet=yes", "memo.txt"}, "--quiet"},
       {{"--qu=yes", "memo.txt"}, "--quiet"},
@@ -133,6 +136,29 @@ TEST(WrapperArguments, ALongOptionRefusedNamesWhatIsWrongWithIt) {
     ASSERT_FALSE(parsed.invocation);
     EXPECT_EQ(parsed.error.detail, c.detail);
     EXPECT_EQ(parsed.error.more, c.more);
+  }
+}
+
+TEST(WrapperArguments, PauseTakesWhenAfterAnEqualsSign) {
+  struct Case {
+    std::vector<std::string> args;
+    PauseWhen pause;
+    std::vector<std::string> names;
+  };
+  const std::vector<Case> cases = {
+      {{"memo.txt"}, PauseWhen::kNever, {"memo.txt"}},
+      {{"--pause", "--", "memo.txt"}, PauseWhen::kError, {"memo.txt"}},
+      {{"--pause=error", "memo.txt"}, PauseWhen::kError, {"memo.txt"}},
+      {{"--pa=always", "-q", "memo.txt"}, PauseWhen::kAlways, {"memo.txt"}},
+      // A separate argument is a name, never the value.
+      {{"--pause", "always"}, PauseWhen::kError, {"always"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    ParsedArguments parsed = ParseArguments(c.args);
+    ASSERT_TRUE(parsed.invocation) << parsed.error.message;
+    EXPECT_EQ(parsed.invocation->pause, c.pause);
+    EXPECT_EQ(parsed.invocation->names, c.names);
   }
 }
 

@@ -82,6 +82,8 @@ class NoProgramHost final : public WrapperHost {
   std::optional<platform::EndReport> program_end() const override { return std::nullopt; }
   void ShowKeptScreen() override {}
   void DropKeptScreen() override {}
+  bool pauses() const override { return false; }
+  void WaitForKey() override {}
   Poll interrupted() const override { return BreakCame; }
   void SayInterrupted() override {}
   std::optional<CommandSearch> command_search() const override { return std::nullopt; }

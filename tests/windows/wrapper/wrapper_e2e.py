@@ -23,7 +23,7 @@ import sys
 import tempfile
 
 CP932_STANDIN = "スタンド".encode("cp932")
-USAGE = (b"usage: zukira [-nq] [--raw] [--] NAME...\n"
+USAGE = (b"usage: zukira [-nq] [--raw] [--pause[=WHEN]] [--] NAME...\n"
          b"       zukira [-q] {--check [FILE] | --edit | --init}\n"
          b"       zukira -h | --help | --version | --dos-help\n")
 
