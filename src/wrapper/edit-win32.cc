@@ -124,6 +124,33 @@ class WindowsEditedCopy final : public EditedCopy {
     *why = ErrorText(error);
     return false;
   }
+  // A new file beside the file, under the folder's own security, as a new
+  // file in the folder of the file gets it.
+  std::optional<std::string> WriteBeside(std::string_view suffix, std::string_view text,
+                                         bool* taken, std::string* why) override {
+    const std::string kept = file_ + std::string(suffix);
+    const std::wstring wide = WideFromUtf8Shown(kept);
+    HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      DWORD error = GetLastError();
+      if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
+        *taken = true;
+      } else {
+        *why = ErrorText(error);
+      }
+      return std::nullopt;
+    }
+    bool done = WriteAll(handle, text) && FlushFileBuffers(handle);
+    DWORD error = done ? 0 : GetLastError();
+    CloseHandle(handle);
+    if (!done) {
+      DeleteFileW(wide.c_str());
+      *why = ErrorText(error);
+      return std::nullopt;
+    }
+    return VisibleHostText(kept, charset_);
+  }
   // The directory goes when its object goes; a kept copy keeps it, with
   // the copy alone in it.
   void CleanUp(bool keep_copy) override {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "config/cfg_dir.h"
@@ -13,6 +14,10 @@
 
 namespace zukira::wrapper {
 namespace {
+
+// The names that an edited copy kept beside its file may take: FILE.edited,
+// then FILE.edited.2 and on.
+constexpr int kKeptNames = 9;
 
 // The lines of a text as an editor counts them, without their line ends: a
 // CR LF, a CR or a LF ends one. The last piece is what follows the last line
@@ -204,12 +209,29 @@ int TakeBack(EditedCopy& host, const std::string& name, const std::string& edite
   } else {
     written = true;
   }
-  host.CleanUp(!written);
-  if (!written) {
-    Complain(Format(_("the edited copy is kept in %s"), edited.c_str()));
-    return kEditFailed;
+  if (written) {
+    host.CleanUp(false);
+    return checked(Format(_("wrote %s in CP932 with CR LF line ends"), name.c_str()));
   }
-  return checked(Format(_("wrote %s in CP932 with CR LF line ends"), name.c_str()));
+  // The edited text is the user's work: it stays where the file is, never
+  // in a place for temporary files.
+  std::string beside_why;
+  std::optional<std::string> beside;
+  for (int n = 1; n <= kKeptNames && !beside; ++n) {
+    const std::string suffix = n == 1 ? ".edited" : ".edited." + std::to_string(n);
+    bool taken = false;
+    beside = host.WriteBeside(suffix, *text, &taken, &beside_why);
+    if (!beside && !taken) break;
+    if (!beside && n == kKeptNames) beside_why = _("every name for it is taken");
+  }
+  host.CleanUp(!beside);
+  if (beside) {
+    Complain(Format(_("the edited copy is kept in %s"), beside->c_str()));
+  } else {
+    Complain(Format(_("cannot put the edited copy beside %s: %s; it is kept in %s"),
+                    name.c_str(), beside_why.c_str(), edited.c_str()));
+  }
+  return kEditFailed;
 }
 
 }  // namespace zukira::wrapper

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <stdexcept>
 
 #include "support/texts.h"
@@ -405,6 +406,65 @@ termios PtySession::Now() const {
   return now;
 }
 
+Swapper::Swapper(const std::string& dir, const std::string& prefix, const std::string& target,
+                 int delay_us, std::optional<uid_t> as) {
+  int out[2];
+  if (pipe(out) != 0) throw std::runtime_error("pipe");
+  pid_ = fork();
+  if (pid_ == 0) {
+    DefaultSignals();
+    dup2(out[1], 1);
+    close(out[0]);
+    close(out[1]);
+    std::string delay = std::to_string(delay_us);
+    if (as) {
+      std::string uid = "--reuid=" + std::to_string(*as);
+      std::string gid = "--regid=" + std::to_string(*as);
+      execl("/usr/bin/setpriv", "setpriv", uid.c_str(), gid.c_str(), "--clear-groups",
+            ZUKIRA_SWAPPER, dir.c_str(), prefix.c_str(), target.c_str(), delay.c_str(),
+            static_cast<char*>(nullptr));
+    } else {
+      execl(ZUKIRA_SWAPPER, ZUKIRA_SWAPPER, dir.c_str(), prefix.c_str(), target.c_str(),
+            delay.c_str(), static_cast<char*>(nullptr));
+    }
+    _exit(127);
+  }
+  close(out[1]);
+  out_ = out[0];
+  ready_ = ReadUntil("ready\n", 5000);
+}
+
+Swapper::~Swapper() {
+  kill(pid_, SIGKILL);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  close(out_);
+}
+
+const std::string& Swapper::Report() {
+  ReadUntil("", 0);
+  return report_;
+}
+
+bool Swapper::ReadUntil(const std::string& text, int timeout_ms) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (text.empty() || report_.find(text) == std::string::npos) {
+    pollfd p{out_, POLLIN, 0};
+    if (poll(&p, 1, RemainingMs(deadline)) <= 0) return text.empty();
+    char buffer[4096];
+    ssize_t got = read(out_, buffer, sizeof buffer);
+    if (got <= 0) return false;
+    report_.append(buffer, static_cast<std::size_t>(got));
+  }
+  return true;
+}
+
+int Count(const std::string& text, const std::string& word) {
+  int n = 0;
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+  return n;
+}
+
 bool CanChangeUser() { return geteuid() == 0 && access("/usr/bin/setpriv", X_OK) == 0; }
 
 Options AsUser(uid_t uid, const Options& given) {
@@ -463,7 +523,7 @@ std::optional<std::vector<std::string>> TracedFileCalls(const Options& given,
   close(fd);
   Options options = given;
   std::vector<std::string> args = {"-f", "-qq", "-s", "4096", "-o", name,
-                                   "-e", "trace=%file,fchdir", options.program};
+                                   "-e", "trace=%file,%process,fchdir", options.program};
   args.insert(args.end(), options.args.begin(), options.args.end());
   options.program = *strace;
   options.args = std::move(args);
@@ -494,6 +554,38 @@ std::vector<std::string> CallsByPathInside(const std::vector<std::string>& calls
     }
   }
   return inside;
+}
+
+std::vector<std::string> WithoutProcessesOf(const std::vector<std::string>& calls,
+                                            const std::string& what) {
+  auto pid_of = [](const std::string& line) { return std::atol(line.c_str()); };
+  std::map<long, long> parent;
+  std::set<long> left_out;
+  for (const std::string& line : calls) {
+    const long pid = pid_of(line);
+    if (line.find(" execve(") != std::string::npos && line.find(what) != std::string::npos) {
+      left_out.insert(pid);
+    }
+    if (line.find("clone") == std::string::npos && line.find("fork") == std::string::npos) {
+      continue;
+    }
+    std::size_t equals = line.rfind("= ");
+    if (equals == std::string::npos) continue;
+    const long child = std::atol(line.c_str() + equals + 2);
+    if (child > 0) parent[child] = pid;
+  }
+  // Every process whose parent is left out is left out too.
+  for (bool more = true; more;) {
+    more = false;
+    for (const auto& [child, of] : parent) {
+      if (left_out.count(of) > 0 && left_out.insert(child).second) more = true;
+    }
+  }
+  std::vector<std::string> kept;
+  for (const std::string& line : calls) {
+    if (left_out.count(pid_of(line)) == 0) kept.push_back(line);
+  }
+  return kept;
 }
 
 std::optional<Made> MadeDirectory(const std::vector<std::string>& calls, const std::string& place,

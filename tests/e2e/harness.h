@@ -154,6 +154,11 @@ class PtySession {
   std::optional<Result> result_;
 };
 
+// The traced calls without those of the processes that started a program
+// whose execve names what, and of every process that they started.
+std::vector<std::string> WithoutProcessesOf(const std::vector<std::string>& calls,
+                                            const std::string& what);
+
 // A directory that a traced call made: its path and the index of the call.
 struct Made {
   std::string path;
@@ -163,6 +168,34 @@ struct Made {
 // in place (mkdir of its path, or mkdirat relative to a descriptor of it).
 std::optional<Made> MadeDirectory(const std::vector<std::string>& calls, const std::string& place,
                                   std::string_view prefix);
+
+// The attacker of a swap test: zukira_swapper watching dir (as the user
+// given, else as this process's) until the object goes, exchanging each
+// entry made there whose name begins with prefix for a link to target,
+// delay_us after it appears.
+class Swapper {
+ public:
+  Swapper(const std::string& dir, const std::string& prefix, const std::string& target,
+          int delay_us, std::optional<uid_t> as);
+  ~Swapper();
+  Swapper(const Swapper&) = delete;
+  Swapper& operator=(const Swapper&) = delete;
+  // Whether it watches.
+  bool ready() const { return ready_; }
+  // Its lines so far: "ready", then "swapped NAME" or "missed NAME: WHY".
+  const std::string& Report();
+
+ private:
+  bool ReadUntil(const std::string& text, int timeout_ms);
+
+  pid_t pid_ = -1;
+  int out_ = -1;
+  bool ready_ = false;
+  std::string report_;
+};
+
+// How often word occurs in text.
+int Count(const std::string& text, const std::string& word);
 
 // --- Another user -----------------------------------------------------------
 
@@ -187,9 +220,10 @@ std::string WrapperForAnyUser(const TempDir& dir, const std::string& program_bod
 std::vector<std::string> Snapshot(const std::string& dir);
 
 // The calls that name a file (open, stat, chdir, unlink, rmdir, rename and
-// the like) and fchdir, of a piped run and of every process it starts, as
-// strace -f records them, one line each; result gets the run's own end.
-// Nothing where strace is not installed.
+// the like), fchdir and the calls that make and start processes, of a piped
+// run and of every process it starts, as strace -f records them, one line
+// each; result gets the run's own end. Nothing where strace is not
+// installed.
 std::optional<std::vector<std::string>> TracedFileCalls(const Options& options,
                                                         Result* result);
 

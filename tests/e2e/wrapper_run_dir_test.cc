@@ -5,11 +5,8 @@
 // with all it holds, and that killed runs do not leave theirs for long.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,7 +17,6 @@
 #include <functional>
 #include <optional>
 #include <regex>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -462,79 +458,6 @@ TEST(RunDirectory, IsNeverNamedByItsPathOnceMade) {
   const std::vector<std::string> after(calls->begin() + static_cast<std::ptrdiff_t>(made->call) + 1,
                                        calls->end());
   EXPECT_EQ(CallsByPathInside(after, made->path), std::vector<std::string>{});
-}
-
-// The attacker of one side of a swap test: zukira_swapper watching a
-// directory, as the user given, until the object goes.
-class Swapper {
- public:
-  Swapper(const std::string& dir, const std::string& prefix, const std::string& target,
-          int delay_us, std::optional<uid_t> as) {
-    int out[2];
-    if (pipe(out) != 0) throw std::runtime_error("pipe");
-    pid_ = fork();
-    if (pid_ == 0) {
-      DefaultSignals();
-      dup2(out[1], 1);
-      close(out[0]);
-      close(out[1]);
-      std::string delay = std::to_string(delay_us);
-      if (as) {
-        std::string uid = "--reuid=" + std::to_string(*as);
-        std::string gid = "--regid=" + std::to_string(*as);
-        execl("/usr/bin/setpriv", "setpriv", uid.c_str(), gid.c_str(), "--clear-groups",
-              ZUKIRA_SWAPPER, dir.c_str(), prefix.c_str(), target.c_str(), delay.c_str(),
-              static_cast<char*>(nullptr));
-      } else {
-        execl(ZUKIRA_SWAPPER, ZUKIRA_SWAPPER, dir.c_str(), prefix.c_str(), target.c_str(),
-              delay.c_str(), static_cast<char*>(nullptr));
-      }
-      _exit(127);
-    }
-    close(out[1]);
-    out_ = out[0];
-    ready_ = ReadUntil("ready\n", 5000);
-  }
-  ~Swapper() {
-    kill(pid_, SIGKILL);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    close(out_);
-  }
-  bool ready() const { return ready_; }
-  // What it has reported so far.
-  const std::string& Report() {
-    ReadUntil("", 0);
-    return report_;
-  }
-
- private:
-  bool ReadUntil(const std::string& text, int timeout_ms) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (text.empty() || report_.find(text) == std::string::npos) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                      deadline - std::chrono::steady_clock::now())
-                      .count();
-      pollfd p{out_, POLLIN, 0};
-      if (poll(&p, 1, left > 0 ? static_cast<int>(left) : 0) <= 0) return text.empty();
-      char buffer[4096];
-      ssize_t got = read(out_, buffer, sizeof buffer);
-      if (got <= 0) return false;
-      report_.append(buffer, static_cast<std::size_t>(got));
-    }
-    return true;
-  }
-
-  pid_t pid_ = -1;
-  int out_ = -1;
-  bool ready_ = false;
-  std::string report_;
-};
-
-int Count(const std::string& text, const std::string& word) {
-  int n = 0;
-  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
-  return n;
 }
 
 struct SwapCase {

@@ -954,23 +954,25 @@ def group_edit(opts):
               (0, f"{target}: no findings\n".encode(), config + "メモ,cat\r\n".encode("cp932")))
 
         # A character that CP932 lacks: the file byte for byte, the place
-        # named, the copy kept.
+        # named, the edited text kept beside the file, the private folder
+        # gone.
         lines = len(config.split(b"\r\n"))
         for mode, column in (("acute", 4), ("emoji", 1)):
             tree.put("drive-a/ZUKIRA.CFG", config)
             rc, out, err = edit(mode)
             got, copy = editor_file()
-            kept = got[-1][1:-1]
             check(f"--edit, {mode}: the line and column named, the copy kept", (rc, out, err),
                   (1, b"", f"zukira: line {lines}, column {column} of the edited text holds a "
                            f"character that CP932 does not have; {target} is left as it is\n"
-                           f"zukira: the edited copy is kept in {kept}\n".encode()))
+                           f"zukira: the edited copy is kept in {target}.edited\n".encode()))
             check(f"... {mode}: the file byte for byte", tree.read("drive-a/ZUKIRA.CFG"), config)
-            with open(copy, "rb") as f:
-                check(f"... {mode}: the kept copy holds the edited text", f.read(),
-                      tree.read("control/EDITOR.SAW") +
-                      ("CAFé" if mode == "acute" else "😀").encode("utf-8") + b",type\n")
-            shutil.rmtree(os.path.dirname(copy), ignore_errors=True)
+            check(f"... {mode}: the kept copy holds the edited text",
+                  tree.read("drive-a/ZUKIRA.CFG.edited"),
+                  tree.read("control/EDITOR.SAW") +
+                  ("CAFé" if mode == "acute" else "😀").encode("utf-8") + b",type\n")
+            check(f"... {mode}: the private folder gone", os.path.exists(os.path.dirname(copy)),
+                  False)
+            os.remove(tree.path("drive-a/ZUKIRA.CFG.edited"))
 
         # The editor fails: nothing written, nothing kept.
         tree.put("drive-a/ZUKIRA.CFG", config)
