@@ -58,6 +58,11 @@ class WindowsDos final : public HostBase {
   void FlushKeyboard() override;
   ClosingWait FlushAndWaitKey() override;
   StdinByte ReadStdin() override;
+  // The keys that the program has read and left unread are not given back
+  // here: they are lost. The last read takes nothing more, so that the keys
+  // typed after the program's last read stay in the console's input buffer.
+  std::vector<KeyStroke> ReadLastKeys() override { return {}; }
+  void GiveBackKeys(std::string_view) override {}
 
   // Files: CreateFileW of a resolved host path (files-win32.cc); the
   // printer: ZUKIRA_PRINTER's file.

@@ -329,11 +329,20 @@ void PtySession::Send(std::string_view bytes) {
 }
 
 void PtySession::AnswerClosingPrompt(int timeout_ms) {
+  // The prompt's text, without the line ends around it.
+  std::string prompt = test::Readable(test::ClosingPrompt());
+  prompt = prompt.substr(2, prompt.size() - 4);
+  auto answered = [&] {
+    std::size_t at = screen_.rfind(prompt);
+    return at != std::string::npos && screen_.compare(at + prompt.size(), 2, "\r\n") == 0;
+  };
   auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (Running() && RemainingMs(deadline) > 0) {
+  while (Running() && !answered() && RemainingMs(deadline) > 0) {
     Send("k");
     auto next = Clock::now() + std::chrono::milliseconds(200);
-    while (Running() && RemainingMs(next) > 0) Collect(std::min(20, RemainingMs(next)));
+    while (Running() && !answered() && RemainingMs(next) > 0) {
+      Collect(std::min(20, RemainingMs(next)));
+    }
   }
 }
 
@@ -608,6 +617,23 @@ std::optional<Made> MadeDirectory(const std::vector<std::string>& calls, const s
 bool SameSettings(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+bool KernelAllowsTiocsti() {
+  std::optional<std::string> legacy = ReadFile("/proc/sys/dev/tty/legacy_tiocsti");
+  if (!legacy || legacy->starts_with("1")) return true;
+  // CapEff in /proc/self/status, in hexadecimal; CAP_SYS_ADMIN is bit 21.
+  std::string status = ReadFile("/proc/self/status").value_or("");
+  std::size_t at = status.find("CapEff:");
+  if (at == std::string::npos) return false;
+  unsigned long long caps = std::strtoull(status.c_str() + at + 7, nullptr, 16);
+  return (caps >> 21 & 1) != 0;
+}
+
+std::string TiocstiNote() {
+  return "note: this kernel does not allow TIOCSTI (dev.tty.legacy_tiocsti is 0 and the "
+         "test has no CAP_SYS_ADMIN): the keys are lost, as the manual page says; the test "
+         "shows that instead of their return\n";
 }
 
 Options OptionsIn(const TempDir& dir, std::vector<std::string> args, const Env& extra) {

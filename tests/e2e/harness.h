@@ -118,10 +118,12 @@ class PtySession {
   // Waits a while, collecting output.
   void Pause(int ms);
   void Send(std::string_view bytes);
-  // Types a plain key at the closing prompt until the run ends. The prompt
-  // drops what is typed within its delay, whose end cannot be seen from
-  // here: a key that comes too soon is typed again, so the run does not
-  // hang on how soon this process gets to type it.
+  // Types a plain key at the closing prompt until its wait ends (the line
+  // end after it shows) or the run ends. The prompt drops what is typed
+  // within its delay, whose end cannot be seen from here: a key that comes
+  // too soon is typed again, so the run does not hang on how soon this
+  // process gets to type it; no key is typed once the wait has ended (the
+  // run would give it back to the terminal).
   void AnswerClosingPrompt(int timeout_ms = 10000);
   void Signal(int signal_number);
   // Waits for the end; kills the program when it does not end in time.
@@ -235,6 +237,14 @@ std::vector<std::string> CallsByPathInside(const std::vector<std::string>& calls
 
 // Terminal settings compared field by field.
 bool SameSettings(const termios& a, const termios& b);
+
+// Whether the kernel lets a process type into its own terminal (TIOCSTI),
+// as the program gives back the keys it leaves unread: Linux allows it
+// while dev.tty.legacy_tiocsti is 1 (an older kernel has no such setting),
+// and to a process with CAP_SYS_ADMIN whatever the setting.
+bool KernelAllowsTiocsti();
+// The line that a test prints when it shows that the keys are lost.
+std::string TiocstiNote();
 
 // --- Writing the runs of a test ---------------------------------------------
 

@@ -33,6 +33,8 @@ class RecordingHost final : public HostBase {
   void FlushKeyboard() override {}
   ClosingWait FlushAndWaitKey() override { return ClosingWait::kKey; }
   StdinByte ReadStdin() override { return {}; }
+  std::vector<KeyStroke> ReadLastKeys() override { return {}; }
+  void GiveBackKeys(std::string_view) override {}
   DosResult<FileHandle> OpenRead(std::string_view) override { return {}; }
   DosResult<std::size_t> Read(FileHandle, std::span<char>) override { return {}; }
   void Close(FileHandle) override {}

@@ -417,5 +417,52 @@ TEST(EndsTest, EveryEndTellsTheCallerWhichEndItWas) {
     EXPECT_EQ(*dos.end_report, c.want) << platform::EndReportLine(*dos.end_report);
   }
 }
+// The keys that the run leaves unread go back as typed once the console is
+// restored: not those that a break drops, nor those typed before the closing
+// prompt's key, and none from a redirected standard input.
+TEST(EndsTest, KeysLeftUnreadGoBackOnceTheConsoleIsRestored) {
+  struct Case {
+    const char* name;
+    std::function<void(FakeDos&)> setup;
+    std::string given_back;
+  };
+  const std::vector<Case> cases = {
+      {"typed ahead of a dispatch", [](FakeDos& dos) { dos.TypeAhead("ab"); }, "ab"},
+      {"typed in the host's charset",
+       [](FakeDos& dos) { dos.TypeAhead(KeyStroke{KeyRole::kPlain, "\x95\x5C", "\xE8\xA1\xA8"}); },
+       "\xE8\xA1\xA8"},
+      {"typed after the last read of the keyboard",
+       [](FakeDos& dos) {
+         dos.always_attention = false;  // no break check reads it: the end's last read does
+         dos.TypeAfterOutput(FoundLine("MEMO"), Plain('z'));
+       },
+       "z"},
+      {"around a break, and behind the closing prompt's key",
+       [](FakeDos& dos) {
+         dos.TypeAhead("ab");
+         dos.TypeAhead(kCtrlC);
+         dos.TypeAhead("cd");
+         dos.TypeBurstDuringWait({Plain('k'), Plain('e')});
+       },
+       "e"},
+      {"standard input redirected",
+       [](FakeDos& dos) {
+         dos.stdin_console = false;
+         dos.TypeAhead("ab");
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeDos dos = DispatchRun();
+    c.setup(dos);
+    EXPECT_EQ(RunOn(dos), 0);
+    EXPECT_EQ(dos.given_back, c.given_back);
+    if (!c.given_back.empty()) {
+      EXPECT_GT(LogIndex(dos, "GiveBackKeys"), LogIndex(dos, "RemoveKeyboardHandler"));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zukira::test

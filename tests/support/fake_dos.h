@@ -117,6 +117,7 @@ class FakeDos final : public Dos, private ProgramHost {
   bool function_keys_saved = false;
   int reads_of_keyboard = 0;
   std::optional<int> exit_code;  // set when the program has ended
+  std::string given_back;        // the keys given back, as typed
   std::optional<EndReport> end_report;  // what the program told of its end
 
   // --- DosConsole -------------------------------------------------------
@@ -138,6 +139,9 @@ class FakeDos final : public Dos, private ProgramHost {
   void FlushKeyboard() override;
   ClosingWait FlushAndWaitKey() override;
   StdinByte ReadStdin() override;
+  // The strokes due by the end; not counted among the reads.
+  std::vector<KeyStroke> ReadLastKeys() override { return TakeDue(); }
+  void GiveBackKeys(std::string_view typed) override;
   // --- Pc98Console ------------------------------------------------------
   int TextLines() override { return text_lines; }
   void SetTextScreen(int columns, int lines) override;
@@ -191,6 +195,8 @@ class FakeDos final : public Dos, private ProgramHost {
   };
 
   bool Due(Scheduled& event);
+  // Every stroke due now, in order.
+  std::vector<KeyStroke> TakeDue();
   // Counts a call of the operation; true when this call is to fail.
   bool Fails(Op op);
   PathResolver Resolver();
