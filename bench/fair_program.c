@@ -13,7 +13,8 @@
    - the launch script ZUKIRAEX.BAT in the current directory, found without
      regard to case (the exact name, else the directory listed), written to
      a new file beside it that takes the old file's permission bits and then
-     its name. */
+     its name;
+   - how it ended written on the wrapper's pipe for it, when there is one. */
 #include "fair.h"
 
 #include <signal.h>
@@ -41,6 +42,18 @@ int main(int argc, char **argv) {
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) < 0 && open("/dev/null", O_RDWR) != fd) return 1;
   }
+  /* The wrapper's channel for the end report: a pipe, kept from what the
+     program starts. */
+  int report = -1;
+  const char *channel = getenv("ZUKIRA_END_REPORT");
+  struct stat st;
+  if (channel != NULL) {
+    int fd = atoi(channel);
+    if (fd > 2 && fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode)) {
+      report = fd;
+      fcntl(report, F_SETFD, FD_CLOEXEC);
+    }
+  }
   int keys_from_terminal = isatty(0), console = isatty(1);
   (void)keys_from_terminal;
   (void)console;
@@ -58,7 +71,6 @@ int main(int argc, char **argv) {
   char dir[kFairPath], cfg[kFairPath];
   if (dos_dir == NULL || fair_resolve(dos_dir, dir, cfg) != 0) return 1;
   int fd = open(cfg, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  struct stat st;
   if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return 1;
   struct flock lock = {.l_type = F_RDLCK, .l_whence = SEEK_SET};
   if (fcntl(fd, F_OFD_GETLK, &lock) != 0 || lock.l_type != F_UNLCK) return 1;
@@ -111,6 +123,10 @@ int main(int argc, char **argv) {
       rename(temporary, script) != 0) {
     unlink(temporary);
     return 1;
+  }
+  if (report >= 0) {
+    static const char kEnd[] = "end=ordinary error=0 ctrl-copy=0\n";
+    if (write(report, kEnd, sizeof kEnd - 1) < 0) return 1;
   }
   return 0;
 }

@@ -12,8 +12,10 @@
    - the program's environment without COMSPEC;
    - ZUKIRA.CFG found as the program finds it (fair.h), checked on its
      descriptor (a regular file of the user's or root's, not writable by
-     others, at most 1 MiB) and so is its directory (the user's or root's,
-     not writable by others unless sticky), read, and its entry found;
+     others, no access ACL, at most 1 MiB) and so is the directory that
+     holds it (found by the kernel's name for the descriptor and seen to
+     hold that very file: the user's or root's, not writable by others
+     unless sticky, no access ACL), read, and its entry found;
    - the place of the run directory: XDG_RUNTIME_DIR when it is the user's
      with mode 0700, else TMPDIR, else /tmp (the user's or root's, sticky
      when others may write it), held by a descriptor; the stale-directory
@@ -21,7 +23,9 @@
    - the run directory made with mkdtemp under a umask of 077, opened by
      descriptor, checked, set to 0700 and locked for the run's life;
    - the program started with posix_spawn in that directory (by its
-     descriptor), standard input /dev/null, the signals it gets as found;
+     descriptor), standard input /dev/null, the signals it gets as found,
+     a pipe for its end report (how it ended, for the hints a refusal
+     gives) named in its environment, and the report read;
    - the script read through the directory's descriptor, checked to be a
      regular file of the user's holding exactly the entry's command, one
      blank, the target name and CR LF;
@@ -38,6 +42,7 @@
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <time.h>
 
 #include "platform/cp932_table.h"
@@ -49,6 +54,11 @@ static void fair_record(int signal_number) { fair_break = signal_number; }
 static const int kBreaks[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
 static int owned(const struct stat *st) { return st->st_uid == geteuid() || st->st_uid == 0; }
+
+/* Whether an access ACL may give others more than the mode shows. */
+static int acl_entries(int fd) {
+  return fgetxattr(fd, "system.posix_acl_access", NULL, 0) > 0;
+}
 
 /* A place for the run directory, held by its descriptor, or -1. */
 static int place(const char *path, int runtime) {
@@ -152,7 +162,7 @@ int main(int argc, char **argv) {
   /* The program's environment. */
   static char *environment[1024];
   size_t entries = 0;
-  for (char **e = environ; *e && entries + 1 < sizeof environment / sizeof *environment; ++e) {
+  for (char **e = environ; *e && entries + 2 < sizeof environment / sizeof *environment; ++e) {
     if (strncmp(*e, "COMSPEC=", 8) != 0) environment[entries++] = *e;
   }
   environment[entries] = NULL;
@@ -163,13 +173,24 @@ int main(int argc, char **argv) {
   if (dos_dir == NULL || fair_resolve(dos_dir, dir, cfg) != 0) return 125;
   int fd = open(cfg, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !owned(&st) ||
-      (st.st_mode & 0022) || st.st_size > (1 << 20)) {
+      (st.st_mode & 0022) || st.st_size > (1 << 20) || acl_entries(fd)) {
     return 125;
   }
-  int dir_fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  struct stat dir_st;
+  /* The directory that holds the file itself (a link's target, by the
+     kernel's name for the descriptor), seen to hold that very file. */
+  char held_at[64], real[kFairPath];
+  snprintf(held_at, sizeof held_at, "/proc/self/fd/%d", fd);
+  ssize_t real_size = readlink(held_at, real, sizeof real - 1);
+  if (real_size <= 0) return 125;
+  real[real_size] = '\0';
+  char *real_name = strrchr(real, '/');
+  *real_name++ = '\0';
+  int dir_fd = open(real[0] ? real : "/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  struct stat dir_st, entry;
   if (dir_fd < 0 || fstat(dir_fd, &dir_st) != 0 || !owned(&dir_st) ||
-      ((dir_st.st_mode & 0022) && !(dir_st.st_mode & S_ISVTX))) {
+      ((dir_st.st_mode & 0022) && !(dir_st.st_mode & S_ISVTX)) || acl_entries(dir_fd) ||
+      fstatat(dir_fd, real_name, &entry, AT_SYMLINK_NOFOLLOW) != 0 ||
+      entry.st_ino != st.st_ino || entry.st_dev != st.st_dev) {
     return 125;
   }
   close(dir_fd);
@@ -221,9 +242,17 @@ int main(int argc, char **argv) {
     return 125;
   }
 
-  /* The program, in the run directory. */
-  int out[2] = {-1, -1};
-  if (piped && pipe2(out, O_CLOEXEC) != 0) return 125;
+  /* The program, in the run directory, with a pipe of its own for its end
+     report, named in its environment. */
+  int out[2] = {-1, -1}, report[2] = {-1, -1};
+  if ((piped && pipe2(out, O_CLOEXEC) != 0) || pipe2(report, O_CLOEXEC | O_NONBLOCK) != 0 ||
+      fcntl(report[1], F_SETFD, 0) != 0) {
+    return 125;
+  }
+  char report_entry[64];
+  snprintf(report_entry, sizeof report_entry, "ZUKIRA_END_REPORT=%d", report[1]);
+  environment[entries] = report_entry;
+  environment[entries + 1] = NULL;
   char argument[300];
   snprintf(argument, sizeof argument, "%s /BAT", base);
   char *args[] = {(char *)program, argument, NULL};
@@ -247,6 +276,7 @@ int main(int argc, char **argv) {
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) return 125;
+  close(report[1]);
   if (piped) {
     close(out[1]);
     static unsigned char bytes[65536];
@@ -260,6 +290,9 @@ int main(int argc, char **argv) {
   }
   int status;
   if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 125;
+  char end_report[128];
+  if (read(report[0], end_report, sizeof end_report) <= 0) return 125;
+  close(report[0]);
 
   /* The script, through the directory's descriptor. */
   char script[512], want[512];

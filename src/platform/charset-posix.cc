@@ -102,16 +102,7 @@ std::optional<std::string> Cp932ToUtf8(std::string_view cp932) {
       code = kCp932Double[b <= 0x9F ? b - 0x81 : b - 0xE0 + 31][trail - 0x40];
     }
     if (code == 0xFFFF) return std::nullopt;
-    if (code < 0x80) {
-      out += static_cast<char>(code);
-    } else if (code < 0x800) {
-      out += static_cast<char>(0xC0 | (code >> 6));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (code >> 12));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    }
+    AppendUtf8(out, static_cast<char16_t>(code));
   }
   return out;
 }

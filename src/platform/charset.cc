@@ -9,15 +9,25 @@ namespace {
 
 // U+2400 + byte (U+2421 for DEL): the control pictures, three bytes in UTF-8.
 std::string ControlPicture(unsigned char b) {
-  unsigned code = b == 0x7F ? 0x2421 : 0x2400 + b;
   std::string s;
-  s += static_cast<char>(0xE0 | (code >> 12));
-  s += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-  s += static_cast<char>(0x80 | (code & 0x3F));
+  AppendUtf8(s, b == 0x7F ? 0x2421 : 0x2400 + b);
   return s;
 }
 
 }  // namespace
+
+void AppendUtf8(std::string& out, char16_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
 
 namespace {
 

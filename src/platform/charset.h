@@ -18,6 +18,9 @@ namespace zukira::platform {
 std::optional<std::string> Utf8ToCp932(std::string_view utf8);
 std::optional<std::string> Cp932ToUtf8(std::string_view cp932);
 
+// A character of the Basic Multilingual Plane appended in UTF-8.
+void AppendUtf8(std::string& out, char16_t code);
+
 // Whether the locale that the environment names (LC_ALL, LC_CTYPE, LANG) has
 // the Shift-JIS charset. Where the name does not say (C, POSIX and a UTF-8
 // locale are not Shift-JIS), the host's converter takes LC_CTYPE from the

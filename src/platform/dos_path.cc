@@ -51,7 +51,7 @@ bool BeginsWithDeviceName(std::string_view dos_path) {
       "LPT1:", "LPT2:", "LPT3:", "PIPE:"};
   for (std::string_view device : kDeviceNames) {
     if (dos_path.size() >= device.size() &&
-        UpperCaseHalfWidthLetters(dos_path.substr(0, device.size())) == device) {
+        UpperCasesTo(dos_path.substr(0, device.size()), device)) {
       return true;
     }
   }
@@ -118,9 +118,8 @@ std::optional<PathResolver::Found> PathResolver::Match(
   const bool wide_entries_may_match =
       !IsAscii(folded) || folded.find('~') != std::string::npos;
   std::optional<std::string> best;
-  tree_.ForEachName(host_dir, [&](std::string_view entry) {
-    if (entry.size() < folded.size()) return;
-    if (!wide_entries_may_match && entry.size() != folded.size()) return;
+  const std::size_t longest = wide_entries_may_match ? kMaxHostName : folded.size();
+  tree_.ForEachNameOfLength(host_dir, folded.size(), longest, [&](std::string_view entry) {
     if (IsAscii(entry)) {
       if (entry.size() != folded.size() || !UpperCasesTo(entry, folded)) return;
     } else if (!wide_entries_may_match ||

@@ -41,6 +41,16 @@ class HostTree {
   // walk over a large directory makes no copy of the names it passes over.
   virtual void ForEachName(const std::string& host_dir,
                            const std::function<void(std::string_view)>& each) = 0;
+  // The same for the names from shortest to longest bytes long: a host that
+  // knows an entry's length before it reads the name passes over the others
+  // without looking at them.
+  virtual void ForEachNameOfLength(const std::string& host_dir, std::size_t shortest,
+                                   std::size_t longest,
+                                   const std::function<void(std::string_view)>& each) {
+    ForEachName(host_dir, [&](std::string_view name) {
+      if (name.size() >= shortest && name.size() <= longest) each(name);
+    });
+  }
   // The names in a directory, copied.
   std::vector<std::string> List(const std::string& host_dir);
   // The host path of drive C:'s current directory.

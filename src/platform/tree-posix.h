@@ -20,6 +20,9 @@ class PosixTree final : public HostTree {
   Kind KindOf(const std::string& host_path) override;
   void ForEachName(const std::string& host_dir,
                    const std::function<void(std::string_view)>& each) override;
+  void ForEachNameOfLength(const std::string& host_dir, std::size_t shortest,
+                           std::size_t longest,
+                           const std::function<void(std::string_view)>& each) override;
   std::string CurrentDirectory() override;
   std::string CurrentDirectoryReached() override {
     return here_ == Here::kThroughDot ? "." : CurrentDirectory();

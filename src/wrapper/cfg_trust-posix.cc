@@ -170,7 +170,10 @@ std::optional<CfgRefusal> RefusalOf(int fd, const struct stat& st, const std::st
   // checked on a descriptor of its own, seen to hold that very entry.
   struct stat target_dir {};
   bool have_target_dir = false;
-  for (const std::string& path : {RealPathOf(fd, host_path), host_path}) {
+  const std::string real_path = RealPathOf(fd, host_path);
+  std::vector<std::string> paths = {real_path};
+  if (host_path != real_path) paths.push_back(host_path);
+  for (const std::string& path : paths) {
     const std::size_t slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? "."
                             : slash == 0               ? "/"

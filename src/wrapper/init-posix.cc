@@ -7,10 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <optional>
-#include <sstream>
 
 #include "config/cfg_dir.h"
 #include "config/cfg_file.h"
@@ -67,6 +65,23 @@ bool MakeDirectories(const std::string& path) {
   return true;
 }
 
+// The whole of a regular file, read by its descriptor.
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+  int fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[16384];
+  bool ok = true;
+  while (true) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return ok;
+}
+
 }  // namespace
 
 bool WriteBytes(int fd, std::string_view bytes) {
@@ -111,11 +126,7 @@ std::optional<std::string> ExampleConfiguration(const std::string& wrapper_dir,
   std::optional<std::string> example = FindExample(wrapper_dir);
   std::string bytes;
   if (example) {
-    std::ifstream in(*example, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    if (!in.good() && !in.eof()) example.reset();
-    bytes = all.str();
+    if (!ReadWholeFile(*example, bytes)) example.reset();
   }
   if (!example || bytes.empty()) {
     Complain(Format(_("the example configuration is not installed beside "

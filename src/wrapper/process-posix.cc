@@ -5,10 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <sstream>
 
 #include "wrapper/i18n-posix.h"
 #include "wrapper/program_settings.h"
@@ -24,10 +24,11 @@ std::string SelfPath(const char* argv0) {
   std::string name = argv0;
   if (name.find('/') == std::string::npos) {
     const char* path = std::getenv("PATH");
-    std::stringstream dirs(path != nullptr ? path : "");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-      std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+    std::string_view dirs = path != nullptr ? path : "";
+    while (!dirs.empty()) {
+      std::string_view dir = dirs.substr(0, dirs.find(':'));
+      dirs.remove_prefix(std::min(dirs.size(), dir.size() + 1));
+      std::string candidate = (dir.empty() ? std::string(".") : std::string(dir)) + "/" + name;
       if (access(candidate.c_str(), X_OK) == 0) {
         name = candidate;
         break;
