@@ -494,7 +494,7 @@ void ShowWrapperHelp() {
         "      --check [FILE]  report what in ZUKIRA.CFG (or FILE) would surprise you\n"
         "      --edit      edit ZUKIRA.CFG as UTF-8 in $VISUAL or $EDITOR, kept in\n"
         "                  CP932\n"
-        "      --init      copy the example configuration to drive A:\n"
+        "      --init      put the example configuration where ZUKIRA.CFG is looked for\n"
         "      --dos-help  the program's own help screen\n"
         "  -h, --help      this help\n"
         "      --version   the version\n"

@@ -4,6 +4,7 @@
 // with 0 goes by quietly; the terminal is left as it was found, and keys
 // typed after the one that ends the pause stay for whoever reads next.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -138,6 +139,18 @@ TEST(WrapperPause, AnyKeyEndsThePauseAndTheWaitCostsNoCpu) {
       EXPECT_LT(result.cpu_seconds, 0.1);
     }
   }
+}
+
+// A break signal ends the wait as a key does, and the terminal is put back.
+TEST(WrapperPause, ABreakSignalEndsTheWait) {
+  PauseRun run;
+  PtySession session(run.With({"--pause", "other.txt"}));
+  ASSERT_TRUE(session.WaitFor(kPrompt)) << session.screen();
+  session.Signal(SIGTERM);
+  Result result = session.Wait(5000);
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_EQ(result.status, 125);
+  EXPECT_TRUE(SameSettings(session.before(), session.Now()));
 }
 
 // Without a terminal to wait on, --pause changes nothing: the screen as

@@ -724,6 +724,20 @@ def group_options(opts):
         os.remove(tree.path("tools/more.exe"))
         check("--check reads drive A:'s file", (rc, out),
               (0, f"{target}: no findings\n".encode()))
+        # ZUKIRA, when set, is where --init puts the example, as --check and
+        # --edit look there; a directory that is not there gets nothing.
+        os.makedirs(tree.path("mine"), exist_ok=True)
+        mine = windows_path(tree.path("mine"))
+        rc, out, err = tree.run(["--init"], env={"ZUKIRA": mine})
+        check("--init follows ZUKIRA into the directory it names",
+              (rc, out.lower(), err, tree.exists("mine/ZUKIRA.CFG")),
+              (0, f"zukira: put the example configuration in {mine}\\ZUKIRA.CFG (the directory "
+                  f"that ZUKIRA names)\n".lower().encode(), b"", True))
+        rc, out, err = tree.run(["--init"], env={"ZUKIRA": mine + "\\none"})
+        check("... and writes nothing where ZUKIRA names no directory",
+              (rc, out, err.splitlines()[-1], tree.exists("mine/none")),
+              (1, b"", b"zukira: nothing was written: --init puts the example in the directory "
+                       b"that ZUKIRA names only when that directory exists", False))
         # Without ZUKIRA_DRIVE_A, drive A: is %APPDATA%\zukira (wine sets
         # APPDATA in its prefix).
         appdata = subprocess.run([opts.wine, "cmd.exe", "/c", "echo %APPDATA%"],
