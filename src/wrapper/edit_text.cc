@@ -8,6 +8,7 @@
 #include "config/cfg_dir.h"
 #include "platform/charset.h"
 #include "wrapper/check_report.h"
+#include "wrapper/example_place.h"
 #include "wrapper/format.h"
 #include "wrapper/i18n.h"
 #include "wrapper/visible.h"
@@ -127,16 +128,12 @@ std::optional<std::string> ConfigurationToEdit(
     const CfgLocation& where, const platform::HostCharset& charset,
     const std::function<std::optional<std::string>(const std::string& dir)>& put_example) {
   if (where.file.ok()) return where.file.value;
-  platform::DosError error = where.file.error;
-  bool on_drive_a = where.cfg_dir == kDefaultCfgDir;
-  bool can_put = where.host_dir && (error == platform::DosError::kFileNotFound ||
-                                    (on_drive_a && (error == platform::DosError::kPathNotFound ||
-                                                    error == platform::DosError::kNotReady)));
-  if (!can_put) {
+  std::optional<std::string> dir = ExampleDirectory(where);
+  if (!dir) {
     Complain(WhyNotOpened(where, charset));
     return std::nullopt;
   }
-  std::optional<std::string> path = put_example(*where.host_dir);
+  std::optional<std::string> path = put_example(*dir);
   if (!path) return std::nullopt;
   Complain(Format(_("there was no ZUKIRA.CFG: put the example configuration in %s first"),
                   VisibleHostText(*path, charset).c_str()));

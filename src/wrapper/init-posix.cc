@@ -14,6 +14,7 @@
 #include "config/cfg_file.h"
 #include "wrapper/cfg_location-posix.h"
 #include "wrapper/cfg_trust-posix.h"
+#include "wrapper/example_place.h"
 #include "wrapper/format.h"
 #include "wrapper/i18n.h"
 #include "wrapper/visible.h"
@@ -176,45 +177,15 @@ bool PutNewFile(const std::string& dir, const std::string& path, std::string_vie
 
 int RunInit(const std::string& wrapper_dir, bool quiet) {
   HostCharset charset = HostCharset::FromLocale();
-  auto shown = [&](const std::string& host) { return VisibleHostText(host, charset); };
-
   std::optional<std::string> bytes = ExampleConfiguration(wrapper_dir, charset);
   if (!bytes) return 1;
-
-  HostPaths host(charset);
-  const std::optional<std::string>& dir = host.drives.roots[0];
-  if (!dir) {
-    Complain(_("drive A: has no directory: set ZUKIRA_DRIVE_A, "
-               "XDG_CONFIG_HOME or HOME"));
-    return 1;
-  }
-
-  // A configuration already there, whatever the case of its name, is the
-  // one the program reads: it is left alone.
-  std::string dos_path = std::string(kDefaultCfgDir) + std::string(kConfigFileName);
-  auto existing = host.resolver.ResolveExisting(dos_path);
-  std::string target = host.model.Join(*dir, std::string(kConfigFileName));
-  if (existing.ok()) {
-    Complain(Format(_("%s exists already; it is left as it is"),
-                    shown(*existing.value).c_str()));
-    return 1;
-  }
-  if (!PutNewFile(*dir, target, *bytes, charset)) return 1;
-  if (!quiet) {
-    std::printf("zukira: %s\n",
-                Format(_("put the example configuration in %s (drive A:)"),
-                       shown(target).c_str())
-                    .c_str());
-  }
-
-  // The program reads the directory that ZUKIRA names instead, when it is set.
-  CfgLocation where = LocateCfg(charset);
-  if (where.from_variable && where.cfg_dir != kDefaultCfgDir) {
-    Complain(Format(_("note: ZUKIRA is set (%s): the program reads the "
-                      "ZUKIRA.CFG there, not this one"),
-                    shown(where.variable).c_str()));
-  }
-  return 0;
+  auto put = [&](const std::string& dir) -> std::optional<std::string> {
+    std::string path = platform::PosixDrives().Join(dir, std::string(kConfigFileName));
+    if (!PutNewFile(dir, path, *bytes, charset)) return std::nullopt;
+    return path;
+  };
+  return InitExample(LocateCfg(charset), charset, quiet, put,
+                     _("drive A: has no directory: set ZUKIRA_DRIVE_A, XDG_CONFIG_HOME or HOME"));
 }
 
 }  // namespace zukira::wrapper

@@ -607,12 +607,125 @@ TEST(WrapperInit, TakesTheExampleOfAnInstalledTree) {
   EXPECT_FALSE(std::filesystem::exists(other / ".config"));
 }
 
-TEST(WrapperInit, SaysWhenZukiraNamesAnotherDirectory) {
+// --init follows ZUKIRA as --check and --edit do: the example goes into the
+// directory that it names, on a mapped drive or a host path, only when that
+// directory is there and the user's; otherwise nothing is written anywhere.
+TEST(WrapperInit, FollowsZukiraIntoAnExistingDirectoryOnly) {
+  const std::string nothing =
+      "zukira: nothing was written: --init puts the example in the directory that ZUKIRA names "
+      "only when that directory exists\n";
+  struct Case {
+    const char* label;
+    std::function<Env(const TempDir&)> set_up;
+    int status;
+    std::function<std::string(const TempDir&)> out;
+    std::function<std::string(const TempDir&)> err;
+    std::string written;  // the file made, "" for none
+  };
+  auto none = [](const TempDir&) { return std::string(); };
+  const Case cases[] = {
+      {"a host directory",
+       [](const TempDir& dir) {
+         dir.Mkdir("my cfg");
+         return Env{{"ZUKIRA", dir / "my cfg"}};
+       },
+       0,
+       [](const TempDir& dir) {
+         return "zukira: put the example configuration in " + (dir / "my cfg/ZUKIRA.CFG") +
+                " (the directory that ZUKIRA names)\n";
+       },
+       none, "my cfg/ZUKIRA.CFG"},
+      {"relative to the user's directory",
+       [](const TempDir& dir) {
+         dir.Mkdir("rel");
+         return Env{{"ZUKIRA", "rel"}};
+       },
+       0,
+       [](const TempDir& dir) {
+         return "zukira: put the example configuration in " + (dir / "rel/ZUKIRA.CFG") +
+                " (the directory that ZUKIRA names)\n";
+       },
+       none, "rel/ZUKIRA.CFG"},
+      {"a directory on a mapped drive, named in any case",
+       [](const TempDir& dir) {
+         dir.Mkdir("floppy/sub");
+         return Env{{"ZUKIRA_DRIVE_B", dir / "floppy"}, {"ZUKIRA", "b:\\SUB"}};
+       },
+       0,
+       [](const TempDir& dir) {
+         return "zukira: put the example configuration in " + (dir / "floppy/sub/ZUKIRA.CFG") +
+                " (the directory that ZUKIRA names)\n";
+       },
+       none, "floppy/sub/ZUKIRA.CFG"},
+      {"a configuration there already",
+       [](const TempDir& dir) {
+         dir.Write("mine/zukira.cfg", Lines({"MEMO,cat"}));
+         return Env{{"ZUKIRA", dir / "mine"}};
+       },
+       1, none,
+       [](const TempDir& dir) {
+         return "zukira: " + (dir / "mine/zukira.cfg") + " exists already; it is left as it is\n";
+       },
+       ""},
+      {"a directory that is not there",
+       [](const TempDir& dir) { return Env{{"ZUKIRA", dir / "elsewhere"}}; }, 1, none,
+       [nothing](const TempDir& dir) {
+         return "zukira: cannot read ZUKIRA.CFG in " + (dir / "elsewhere") +
+                " (the directory that ZUKIRA names): a directory of the path does not exist\n" +
+                nothing;
+       },
+       ""},
+      {"a drive that maps nothing", [](const TempDir&) { return Env{{"ZUKIRA", "B:\\"}}; }, 1,
+       none,
+       [nothing](const TempDir&) {
+         return "zukira: cannot read ZUKIRA.CFG in B:\\ (the directory that ZUKIRA names): drive "
+                "B: does not exist (ZUKIRA_DRIVE_B maps it to a host directory)\n" +
+                nothing;
+       },
+       ""},
+      {"a value whose last character ends in 0x5C",
+       [](const TempDir& dir) {
+         dir.Mkdir(Utf8(u8"ソフト表"));
+         return Env{{"ZUKIRA", dir / Utf8(u8"ソフト表")}};
+       },
+       1, none,
+       [nothing](const TempDir& dir) {
+         return "zukira: ZUKIRA's value ends in \"" + Utf8(u8"表") +
+                "\", whose second byte is \"\\\": the program takes that byte for the separator "
+                "and looks for " + (dir / Utf8(u8"ソフト表ZUKIRA.CFG")) +
+                ", which it cannot open (end the value in \"\\\" or \"/\")\n" + nothing;
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    Env env = c.set_up(dir);
+    Result r = Init(dir, env);
+    ExpectStatus(r, c.status);
+    EXPECT_EQ(r.out, c.out(dir));
+    EXPECT_EQ(r.err, c.err(dir));
+    if (!c.written.empty()) {
+      EXPECT_EQ(ReadFile(dir / c.written), ReadFile(kExample));
+    }
+    // Drive A: gets nothing when ZUKIRA is set.
+    EXPECT_FALSE(std::filesystem::exists(dir / ".config")) << c.label;
+  }
+}
+
+// A directory that another user may change gets nothing: nothing would be
+// run from a file there.
+TEST(WrapperInit, ADirectoryOthersMayWriteGetsNothing) {
   TempDir dir;
-  Result r = Init(dir, {{"ZUKIRA", dir / "elsewhere"}});
-  ExpectStatus(r, 0);
-  EXPECT_EQ(r.err, "zukira: note: ZUKIRA is set (" + (dir / "elsewhere") +
-                       "): the program reads the ZUKIRA.CFG there, not this one\n");
+  dir.Mkdir("shared");
+  chmod((dir / "shared").c_str(), 0777);
+  Result r = Init(dir, {{"ZUKIRA", dir / "shared"}});
+  ExpectStatus(r, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(r.err.starts_with("zukira: the example configuration is not put in " +
+                                (dir / "shared") + ": "))
+      << r.err;
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "shared"));
 }
 
 }  // namespace

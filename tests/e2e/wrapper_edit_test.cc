@@ -248,6 +248,16 @@ TEST(WrapperEdit, NoConfigurationYetTakesTheExampleFirst) {
   Result missing = run.Run();
   EXPECT_EQ(missing.status, 125);
   EXPECT_FALSE(std::filesystem::exists(run.dir() / "missing"));
+
+  // Nor does a directory whose name ends in a character with the second
+  // byte 0x5C get it, nor the directory above it: the program reads neither.
+  run.dir().Mkdir(Utf8(u8"ソフト表"));
+  run.options().env["ZUKIRA"] = run.dir() / Utf8(u8"ソフト表");
+  Result glued = run.Run();
+  EXPECT_EQ(glued.status, 125);
+  EXPECT_NE(glued.err.find("which it cannot open"), std::string::npos) << glued.err;
+  EXPECT_TRUE(std::filesystem::is_empty(run.dir() / Utf8(u8"ソフト表")));
+  EXPECT_FALSE(std::filesystem::exists(run.dir() / "ZUKIRA.CFG"));
 }
 
 // A directory where drive A:'s ZUKIRA.CFG belongs is no place for the

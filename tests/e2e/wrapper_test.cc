@@ -915,12 +915,12 @@ TEST(Wrapper, AnEmptyZukiraIsUnsetAndTheDefaultDriveIsUsed) {
   struct Case {
     const char* label;
     std::string value;  // of ZUKIRA; "@" stands for drive A:'s directory
-    std::string init_note;  // what --init says after its line
+    std::string init_says;  // what --init says on standard error
   };
   const std::vector<Case> cases = {
       {"empty", "", ""},
       {"drive A: by its DOS name", "A:\\", ""},
-      {"another directory", "@other", "note: ZUKIRA is set"},
+      {"another directory, which is not there", "@other", "nothing was written"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -935,8 +935,14 @@ TEST(Wrapper, AnEmptyZukiraIsUnsetAndTheDefaultDriveIsUsed) {
                                 "there\n");
     }
     Result init = run.Run({"--init"});
-    EXPECT_EQ(init.status, 0) << init.err;
-    EXPECT_EQ(init.err.find("note:") != std::string::npos, !c.init_note.empty()) << init.err;
+    EXPECT_EQ(init.status, c.init_says.empty() ? 0 : 1) << init.err;
+    if (c.init_says.empty()) {
+      EXPECT_EQ(init.err, "");
+    } else {
+      EXPECT_NE(init.err.find(c.init_says), std::string::npos) << init.err;
+    }
+    EXPECT_EQ(std::filesystem::exists(run.dir() / ".config/zukira/ZUKIRA.CFG"),
+              c.init_says.empty());
   }
 }
 
