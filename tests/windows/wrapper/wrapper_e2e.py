@@ -435,6 +435,15 @@ def group_script(opts):
         check("no script, no entry at all", (rc, said(err)),
               (125, b"zukira: ZUKIRA.CFG holds no entry; `zukira --check` tells why\n"))
         tree.put("drive-a/ZUKIRA.CFG", b"README,type\r\n")
+        os.truncate(tree.path("drive-a/ZUKIRA.CFG"), (1 << 20) + 1)
+        rc, out, err = tree.run(["readme"])
+        check("a ZUKIRA.CFG of more than 1 MiB: nothing runs, not even the program",
+              (rc, out, err, tree.program_got()),
+              (125, b"", f"zukira: {drive_a}\\ZUKIRA.CFG holds 1048577 bytes, more than the "
+                         f"1048576 (1 MiB) that zukira runs a command from: the program would "
+                         f"read every byte of it, a hole too, before a break could stop it; "
+                         f"nothing is run\n".encode(), None))
+        tree.put("drive-a/ZUKIRA.CFG", b"README,type\r\n")
         tree.put("work/ZUKIRAEX.BAT", b"showargs MEMO.TXT \r\n")
         rc, out, err = tree.run(["memo.txt"])
         check("a script this run did not write: nothing runs, left alone",
