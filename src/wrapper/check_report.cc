@@ -28,7 +28,9 @@ std::string Quoted(const std::string& cp932, const HostCharset& charset) {
 std::string UnknownCommand(const Finding& f, const HostCharset& charset) {
   std::string word = Quoted(f.word, charset);
   std::string head = Quoted(f.head, charset);
-  if (f.word.find('/') != std::string::npos) {
+  // A path: a slash, or on Windows a backslash (looked for in UTF-8, where no
+  // second byte of a character is a backslash).
+  if (platform::Cp932ToUtf8(f.word).value_or("").find_first_of("/\\") != std::string::npos) {
     return Format(_("the command %s of %s is not an executable file: the entry fails "
                     "when it is chosen"),
                   word.c_str(), head.c_str());

@@ -569,11 +569,12 @@ int RunWrapper(WrapperHost& host, const std::vector<std::string>& args) {
   };
   if (invocation.names.empty()) return pause(NoName(host, std::nullopt));
   host.SaySettingNotes();
+  const std::vector<std::string> names = host.NamesOf(invocation.names);
   int status = 0;
-  for (std::size_t i = 0; i < invocation.names.size(); ++i) {
-    const bool last = i + 1 == invocation.names.size();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const bool last = i + 1 == names.size();
     reasons.TakeSaid();
-    int one = pause(RunOnName(host, invocation, invocation.names[i], last && status == 0 && !pauses));
+    int one = pause(RunOnName(host, invocation, names[i], last && status == 0 && !pauses));
     if (status == 0) status = one;
     if (host.interrupted()()) break;
   }

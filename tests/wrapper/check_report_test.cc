@@ -175,6 +175,14 @@ TEST(CheckReportTest, EachFindingInWords) {
       {{.problem = Problem::kCommandNotFound, .line = 1, .head = "TXT", .word = "view"},
        "the command \"view\" of \"TXT\" is found nowhere along PATH: the entry fails when it "
        "is chosen"},
+      // Windows: a path with backslashes; a 0x5C second byte (表) is none.
+      {{.problem = Problem::kCommandNotFound, .line = 1, .head = "TXT",
+        .word = Cp(u8"C:\\表示\\view.exe")},
+       Utf8(u8"the command \"C:\\表示\\view.exe\" of \"TXT\" is not an executable file: the "
+            u8"entry fails when it is chosen")},
+      {{.problem = Problem::kCommandNotFound, .line = 1, .head = "TXT", .word = Cp(u8"表示")},
+       Utf8(u8"the command \"表示\" of \"TXT\" is found nowhere along PATH: the entry fails "
+            u8"when it is chosen")},
       {{.problem = Problem::kTooManyFindings, .line = 400},
        "more than 100 findings: the rest of the file was not checked"},
       // Heads and words as the screen shows them: CP932 in the host's
