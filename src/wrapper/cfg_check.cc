@@ -391,9 +391,14 @@ void CommandFindings(const std::string& head, std::string_view command, const Ch
     return;
   }
   if (host.commands == nullptr) return;
+  const CommandSearch& search = *host.commands;
   // A command that is not CP932 text is refused before any search.
-  std::optional<std::string> word = CommandWord(command);
-  if (!word || !platform::Cp932ToUtf8(*word) || CommandFound(*word, *host.commands)) return;
+  std::optional<std::string> word =
+      search.first_word ? search.first_word(command) : CommandWord(command);
+  if (!word || !platform::Cp932ToUtf8(*word) ||
+      (search.finds ? search.finds(*word) : CommandFound(*word, search))) {
+    return;
+  }
   // A host command of the DOS one's own name is simply not there.
   const bool same_name = slip && (slip->dos->host == *word ||
                                   slip->dos->host.starts_with(*word + " "));
