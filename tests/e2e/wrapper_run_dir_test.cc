@@ -463,15 +463,15 @@ TEST(RunDirectory, IsNeverNamedByItsPathOnceMade) {
 struct SwapCase {
   const char* label;
   bool another_user;  // the attacker is another user, who owns the place
-  int delay_us;       // the swap comes this late
+  const char* delay;  // the swap comes this late: microseconds, or LOW-HIGH
 };
 
 class RunDirectorySwapped : public ::testing::TestWithParam<SwapCase> {};
 
 // 300 runs, each of whose run directory is exchanged for a link to the
-// user's own directory as soon as it appears, or a little later. Another
-// user's sticky place is refused: nothing is made there, and the runs go
-// to /tmp. In a place of the user's own, where the user alone can swap,
+// user's own directory as soon as it appears, or at a moment up to 2 ms
+// later. Another user's sticky place is refused: nothing is made there, and
+// the runs go to /tmp. In a place of the user's own, where the user alone can swap,
 // the descriptor still leads every step to the directory that was made.
 // After every round the user's files are as they were: names, inodes,
 // modes, owners, sizes, contents.
@@ -492,7 +492,7 @@ TEST_P(RunDirectorySwapped, LeavesTheUsersFilesAsTheyWere) {
   }
   chown(work.c_str(), victim, victim);
   const std::vector<std::string> before = Snapshot(work);
-  Swapper swapper(place, "zukira.", work, c.delay_us,
+  Swapper swapper(place, "zukira.", work, c.delay,
                   c.another_user ? std::optional<uid_t>(kUserB) : std::nullopt);
   ASSERT_TRUE(swapper.ready());
   Options options = s.options();
@@ -523,10 +523,10 @@ TEST_P(RunDirectorySwapped, LeavesTheUsersFilesAsTheyWere) {
 }
 
 const SwapCase kSwapCases[] = {
-    {"AnotherUserAtOnce", true, 0},
-    {"AnotherUserLater", true, 600},
-    {"TheSameUserAtOnce", false, 0},
-    {"TheSameUserLater", false, 600},
+    {"AnotherUserAtOnce", true, "0"},
+    {"AnotherUserLater", true, "100-2000"},
+    {"TheSameUserAtOnce", false, "0"},
+    {"TheSameUserLater", false, "100-2000"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunDirectorySwapped, ::testing::ValuesIn(kSwapCases), ByLabel());
