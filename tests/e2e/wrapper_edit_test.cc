@@ -564,7 +564,17 @@ TEST_P(WrapperEditSwapped, LeavesTheUsersFilesAsTheyWere) {
   for (int round = 0; round < 300; ++round) {
     Result r = RunPiped(options);
     ASSERT_FALSE(r.timed_out);
+    // The editor found no file where it was sent, or its text is kept
+    // beside the file, or the directory was swapped before it was opened;
+    // the copy that is read back is always the one the wrapper made.
     ASSERT_TRUE(r.status == 1 || r.status == 125) << "round " << round << ": " << r.err;
+    if (r.status == 125) {
+      EXPECT_TRUE(r.err.starts_with("zukira: cannot make a private directory for the edited "
+                                    "copy: "))
+          << "round " << round << ": " << r.err;
+    }
+    EXPECT_EQ(r.err.find("cannot read the edited copy"), std::string::npos)
+        << "round " << round << ": " << r.err;
     ASSERT_EQ(Snapshot(important), before) << "round " << round << ": " << r.err;
     ASSERT_EQ(ReadFile(run.cfg()), kTwoLines) << "round " << round;
     if (std::filesystem::remove(run.cfg() + ".edited")) ++kept;

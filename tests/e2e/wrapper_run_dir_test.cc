@@ -502,12 +502,16 @@ TEST_P(RunDirectorySwapped, LeavesTheUsersFilesAsTheyWere) {
   for (int round = 0; round < 300; ++round) {
     Result result = RunPiped(options);
     ASSERT_FALSE(result.timed_out);
-    // The command ran on the user's file, or nothing ran and why is said.
+    // The command ran on the user's file, or, when the swap came between
+    // the directory's making and its opening, nothing ran and why is said.
+    // No script of the user's was ever read for the program's.
     if (result.status == 0) {
       ++ran;
       EXPECT_EQ(result.out, "the memo\n") << "round " << round;
     } else {
       EXPECT_EQ(result.status, 125) << "round " << round << ": " << result.err;
+      EXPECT_TRUE(result.err.starts_with("zukira: cannot make a directory for the run: "))
+          << "round " << round << ": " << result.err;
       EXPECT_EQ(result.out, "") << "round " << round;
     }
     ASSERT_EQ(Snapshot(work), before) << "round " << round;
