@@ -293,14 +293,6 @@ std::string DryRunLine(const WrapperRun& run, const std::string& command,
          word + "\n";
 }
 
-// The signals that a break comes by, blocked or let through.
-sigset_t BreakSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaddset(&set, number);
-  return set;
-}
-
 // The Unix host's side of a run.
 class PosixHost final : public WrapperHost {
  public:
@@ -364,7 +356,7 @@ class PosixHost final : public WrapperHost {
   }
   void DropKeptScreen() override { run_.kept_screen.clear(); }
   bool pauses() const override { return run_.pauses; }
-  void WaitForKey() override { WaitForOneKey(0); }
+  void WaitForKey(const std::function<void()>& prompt) override { WaitForOneKey(0, prompt); }
   Poll interrupted() const override { return signals::Interrupted; }
   void SayInterrupted() override {
     Say(Format(_("interrupted by signal %d (%s); no command was run"), signals::Received(),
@@ -402,7 +394,7 @@ class PosixHost final : public WrapperHost {
     // through only with their dispositions as found, so that one arriving
     // after the check ends the wrapper (or the command) by its own action.
     // The command gets the mask that the wrapper found.
-    const sigset_t breaks = BreakSignals();
+    const sigset_t breaks = signals::Breaks();
     sigset_t found_mask;
     sigprocmask(SIG_BLOCK, &breaks, &found_mask);
     if (signals::Interrupted()) {

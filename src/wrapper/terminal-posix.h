@@ -8,6 +8,7 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <functional>
 #include <optional>
 
 namespace zukira::wrapper {
@@ -44,7 +45,8 @@ class TerminalSettings {
 // keys nor XON/XOFF during the wait), its bytes read (an escape sequence
 // whole, a UTF-8 character whole) and the keys typed after it left to be
 // read; a signal or the terminal's end ends the wait too. The settings are
-// put back as they were found.
-void WaitForOneKey(int fd);
+// put back as they were found. The prompt is said once the terminal's
+// settings are those of the wait.
+void WaitForOneKey(int fd, const std::function<void()>& prompt);
 
 }  // namespace zukira::wrapper
