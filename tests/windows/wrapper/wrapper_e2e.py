@@ -439,7 +439,7 @@ def group_refusal(opts):
         for command in ("cmd /c echo", "%COMSPEC% /c echo"):
             rc, out, err = tree.run(["-q", "--", 'a"&mkdir PWNED&"b'], command=command)
             check(f"{command}: a name with a quote runs nothing",
-                  (rc, out, said(err).splitlines()[0], tree.exists("work/PWNED")),
+                  (rc, out, said(err).split(b"\n")[0], tree.exists("work/PWNED")),
                   (125, b"", b'zukira: the name a"&mkdir PWNED&"b holds a double quote, which '
                              b'ends the quoted name for cmd.exe; no command was run', False))
             for args in (["%OS%.txt"], ["-n", "%OS%.txt"]):
