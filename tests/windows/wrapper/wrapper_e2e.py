@@ -351,13 +351,14 @@ def group_cmd(opts):
                   (0, entry_taken(drive_a_cfg, 1, "!OTHER!," + command),
                    (b'"' + system + b'" /d /v:off /s /c "' + line.encode() + b'"\n').lower()))
 
-        # cmd.exe named in the command, in any spelling: its own command line
+        # cmd.exe named in the command, in any spelling (any folder and case,
+        # trailing periods and blanks, %COMSPEC%): its own command line
         # reads the name in quotes, so "&" stays a byte of the name.
         tools = windows_path(tree.path("tools"))
         spellings = ["cmd /c type", "CMD /C type", "cmd.exe /d /c type", "Cmd.Exe. /c type",
                      "C:\\windows\\system32\\cmd.exe /c type",
-                     '"C:\\Windows\\System32\\CMD.EXE" /c type', "%COMSPEC% /c type",
-                     "%comspec% /d /c type"]
+                     '"C:\\Windows\\System32\\CMD.EXE" /c type', '"cmd.exe " /c type',
+                     "%COMSPEC% /c type", "%comspec% /d /c type"]
         for command in spellings:
             for name in ["a&b.txt", "my memo.txt", "a^b.txt"]:
                 rc, out, err = tree.run([name], command=command)
