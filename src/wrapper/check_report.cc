@@ -230,11 +230,10 @@ std::string DescribeFinding(const Finding& f, const HostCharset& charset) {
                              f.count),
                     f.count);
     case Problem::kFullTable:
-      return Format(_("the %d entries fill the table: the program shows its notice "
-                      "%s %s though no entry is ignored"),
+      return Format(_("exactly %d entries fill the table: no entry is ignored, but the screen "
+                      "says \"%s\""),
                     static_cast<int>(kMaxEntries),
-                    Quoted(std::string(texts::kCapacityReached), charset).c_str(),
-                    Quoted(std::string(texts::kBeyondIgnored), charset).c_str());
+                    VisibleCp932(texts::kCapacityReached, charset).c_str());
     case Problem::kCommandNotFound:
       return UnknownCommand(f, charset);
     case Problem::kDosCommand:

@@ -102,9 +102,8 @@ TEST(CheckReportTest, EachFindingInWords) {
        "this line holds a 0x1A byte, the DOS end-of-file mark: the program stops reading "
        "there, and the 4 entries after it are never read"},
       {{.problem = Problem::kFullTable, .line = 18},
-       Utf8(u8"the 18 entries fill the table: the program shows its notice "
-            u8"\"実行文指定が最大値(19)を超えました\" \"19を超えた分は無視されます\" "
-            u8"though no entry is ignored")},
+       Utf8(u8"exactly 18 entries fill the table: no entry is ignored, but the screen says "
+            u8"\"実行文指定が最大値(19)を超えました\"")},
       // MS-DOS habits, and the name run as code.
       {{.problem = Problem::kDosCommand, .line = 1, .head = Cp(u8"ﾒﾓ"), .word = "TYPE",
         .example = Cp(u8"ﾒﾓ,cat")},
