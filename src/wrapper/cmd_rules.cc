@@ -62,9 +62,8 @@ CmdNameFault CheckNameForCmd(std::string_view name, bool delayed_expansion) {
 bool IsComspecVariable(std::string_view word) { return EqualNoCase(word, "%COMSPEC%"); }
 
 std::string CmdItselfArguments(std::string_view rest, std::string_view name) {
-  std::string quoted_name(1, '"');
-  quoted_name += name;
-  quoted_name += '"';
+  std::string quoted_name = "\"";
+  quoted_name.append(name).append("\"");
   // cmd.exe's switches stand before its command: the first word that is no
   // switch ends them.
   std::size_t at = 0;
