@@ -327,7 +327,9 @@ class WindowsHost final : public WrapperHost {
         names.push_back(name);
         continue;
       }
-      for (std::string& match : ExpandPattern(name, MatchingNames)) names.push_back(std::move(match));
+      for (std::string& match : ExpandPattern(name, MatchingNames)) {
+        names.push_back(std::move(match));
+      }
     }
     return names;
   }
@@ -340,44 +342,36 @@ class WindowsHost final : public WrapperHost {
     CommandWords words = SplitCommand(command);
     std::string application;
     std::string line;
-    if (NamesCmdItself(words.first)) {
-      // cmd.exe's own command line, as configured, reads the name.
-      std::optional<std::string> found = FindFirstWord(words.first);
+    // cmd.exe's built-ins alone are not files to find.
+    const bool cmd_itself = NamesCmdItself(words.first);
+    std::optional<std::string> found;
+    if (cmd_itself || !IsCmdBuiltIn(words.first)) {
+      found = FindFirstWord(words.first);
       if (!found) {
         Say(Format(_("cannot find the command %s"), Shown(words.first).c_str()));
         return kNotFound;
       }
+    }
+    const Route route = found ? RouteFor(*found) : Route::kInterpreter;
+    if (cmd_itself) {
+      // cmd.exe's own command line, as configured, reads the name.
       if (!NameFitsCmd(name, true)) return kNothingRun;
       application = *found;
       line = QuoteArgument(*found) + CmdItselfArguments(words.rest, argument);
+    } else if (route == Route::kNone) {
+      Say(Format(_("cannot run %s: it is not a program (.exe, .com, .bat or .cmd)"),
+                 Shown(*found).c_str()));
+      return kCannotRun;
+    } else if (route == Route::kProgram) {
+      application = *found;
+      line = QuoteArgument(*found) + words.rest + " " + QuoteArgument(argument);
     } else {
-      Route route = Route::kInterpreter;
-      std::string interpreter_command = CommandForCmd(command);
-      if (!IsCmdBuiltIn(words.first)) {
-        std::optional<std::string> found = FindFirstWord(words.first);
-        if (!found) {
-          Say(Format(_("cannot find the command %s"), Shown(words.first).c_str()));
-          return kNotFound;
-        }
-        route = RouteFor(*found);
-        if (route == Route::kNone) {
-          Say(Format(_("cannot run %s: it is not a program (.exe, .com, .bat or .cmd)"),
-                     Shown(*found).c_str()));
-          return kCannotRun;
-        }
-        if (route == Route::kProgram) {
-          application = *found;
-          line = QuoteArgument(*found) + words.rest + " " + QuoteArgument(argument);
-        } else {
-          interpreter_command = "\"" + *found + "\"" + words.rest;
-        }
-      }
-      if (route == Route::kInterpreter) {
-        if (!NameFitsCmd(name, false)) return kNothingRun;
-        application = SystemDirectory() + "\\cmd.exe";
-        line = QuoteArgument(application) + " " +
-               InterpreterArguments(interpreter_command, argument);
-      }
+      if (!NameFitsCmd(name, false)) return kNothingRun;
+      const std::string interpreter_command =
+          found ? "\"" + *found + "\"" + words.rest : CommandForCmd(command);
+      application = SystemDirectory() + "\\cmd.exe";
+      line = QuoteArgument(application) + " " +
+             InterpreterArguments(interpreter_command, argument);
     }
     if (dry_run) {
       // The line as typed at cmd.exe's prompt, which expands "%" even

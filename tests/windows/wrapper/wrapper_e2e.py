@@ -351,13 +351,14 @@ def group_cmd(opts):
                   (0, entry_taken(drive_a_cfg, 1, "!OTHER!," + command),
                    (b'"' + system + b'" /d /v:off /s /c "' + line.encode() + b'"\n').lower()))
 
-        # cmd.exe named in the command, in any spelling: its own command line
+        # cmd.exe named in the command, in any spelling (any folder and case,
+        # trailing periods and blanks, %COMSPEC%): its own command line
         # reads the name in quotes, so "&" stays a byte of the name.
         tools = windows_path(tree.path("tools"))
         spellings = ["cmd /c type", "CMD /C type", "cmd.exe /d /c type", "Cmd.Exe. /c type",
                      "C:\\windows\\system32\\cmd.exe /c type",
-                     '"C:\\Windows\\System32\\CMD.EXE" /c type', "%COMSPEC% /c type",
-                     "%comspec% /d /c type"]
+                     '"C:\\Windows\\System32\\CMD.EXE" /c type', '"cmd.exe " /c type',
+                     "%COMSPEC% /c type", "%comspec% /d /c type"]
         for command in spellings:
             for name in ["a&b.txt", "my memo.txt", "a^b.txt"]:
                 rc, out, err = tree.run([name], command=command)
@@ -439,7 +440,7 @@ def group_refusal(opts):
         for command in ("cmd /c echo", "%COMSPEC% /c echo"):
             rc, out, err = tree.run(["-q", "--", 'a"&mkdir PWNED&"b'], command=command)
             check(f"{command}: a name with a quote runs nothing",
-                  (rc, out, said(err).splitlines()[0], tree.exists("work/PWNED")),
+                  (rc, out, said(err).split(b"\n")[0], tree.exists("work/PWNED")),
                   (125, b"", b'zukira: the name a"&mkdir PWNED&"b holds a double quote, which '
                              b'ends the quoted name for cmd.exe; no command was run', False))
             for args in (["%OS%.txt"], ["-n", "%OS%.txt"]):
