@@ -20,6 +20,7 @@
 #include "runtime/head_table.h"
 #include "wrapper/command_slips.h"
 #include "wrapper/entry_match.h"
+#include "wrapper/launch_line.h"
 
 namespace zukira::wrapper {
 namespace {
@@ -331,10 +332,6 @@ bool EndsInTrailByte5C(const std::string& cfg_dir_cp932) {
     i += platform::CharacterLength(dir, i);
   }
   return i - last == 2 && dir.back() == '\\';
-}
-
-std::size_t MaxLaunchLine() {
-  return kMaxInterpreterCommand - InterpreterCommand("").size();
 }
 
 namespace {

@@ -75,9 +75,6 @@ struct Finding {
   bool operator==(const Finding&) const = default;
 };
 
-// The longest launch line that the command interpreter's line holds.
-std::size_t MaxLaunchLine();
-
 // How the host finds the command of a launch line: the shell that runs it
 // looks for its first word along PATH (or at the path it names).
 struct CommandSearch {

@@ -10,6 +10,7 @@
 #include "wrapper/dos_commands.h"
 #include "wrapper/format.h"
 #include "wrapper/i18n.h"
+#include "wrapper/launch_line.h"
 #include "wrapper/visible.h"
 
 namespace zukira::wrapper {

@@ -25,15 +25,15 @@
 #include "wrapper/check.h"
 #include "wrapper/check_report.h"
 #include "wrapper/edit_text.h"
-#include "wrapper/wrapper_rules.h"
+#include "wrapper/exit_status.h"
 #include "wrapper/format.h"
 #include "wrapper/i18n-posix.h"
 #include "wrapper/i18n.h"
-#include "wrapper/i18n-posix.h"
 #include "wrapper/init.h"
 #include "wrapper/run_dir.h"
 #include "wrapper/script_file.h"
 #include "wrapper/visible.h"
+#include "wrapper/write-posix.h"
 
 namespace zukira::wrapper {
 namespace {
@@ -194,7 +194,7 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* w
     kept = CopyAttributes(old, fd, why);
   }
   close(old);
-  bool done = kept && CloseWritten(fd, WriteBytes(fd, bytes) && fsync(fd) == 0) &&
+  bool done = kept && CloseWritten(fd, WriteAll(fd, bytes) && fsync(fd) == 0) &&
               rename(temp.c_str(), path.c_str()) == 0;
   if (!kept) close(fd);
   if (!done) {
@@ -227,7 +227,7 @@ bool WriteKept(const std::string& path, std::string_view text, mode_t mode, bool
     }
     return false;
   }
-  if (CloseWritten(fd, fchmod(fd, mode & 0777) == 0 && WriteBytes(fd, text) && fsync(fd) == 0)) {
+  if (CloseWritten(fd, fchmod(fd, mode & 0777) == 0 && WriteAll(fd, text) && fsync(fd) == 0)) {
     return true;
   }
   *why = ErrorText(errno);

@@ -20,6 +20,7 @@
 #include "platform/host_rules-win32.h"
 #include "wrapper/cmd_rules.h"
 #include "wrapper/edit_text.h"
+#include "wrapper/exit_status.h"
 #include "wrapper/format.h"
 #include "wrapper/i18n.h"
 #include "wrapper/init.h"
@@ -27,7 +28,6 @@
 #include "wrapper/run_dir.h"
 #include "wrapper/script_file.h"
 #include "wrapper/visible.h"
-#include "wrapper/wrapper_rules.h"
 
 namespace zukira::wrapper {
 namespace {

@@ -30,19 +30,4 @@ std::optional<std::string> ExampleConfiguration(const std::string& wrapper_dir,
 bool PutNewFile(const std::string& dir, const std::string& path, std::string_view bytes,
                 const platform::HostCharset& charset);
 
-// Writes all of the bytes to fd; false, with errno, when a write fails.
-bool WriteBytes(int fd, std::string_view bytes);
-
-// Closes a file that was just written; false, with the errno of the first
-// failure, when the writing failed (written false, errno set) or the close.
-bool CloseWritten(int fd, bool written);
-
-// Writes the bytes into a new file (mode 0666 less the umask); an existing
-// one is never touched (errno EEXIST). False, with errno, and no file left
-// behind, when it cannot be written whole.
-bool WriteNewFile(const std::string& path, std::string_view bytes);
-// The same for the name in the directory open as dir_fd, never through a
-// symbolic link.
-bool WriteNewFileAt(int dir_fd, const std::string& name, std::string_view bytes);
-
 }  // namespace zukira::wrapper

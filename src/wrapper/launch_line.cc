@@ -1,9 +1,9 @@
 #include "wrapper/launch_line.h"
 
 #include "console/text.h"
+#include "dispatch/launch.h"
 #include "errors/basic_error.h"
 #include "flow/main_sequence.h"
-#include "wrapper/cfg_check.h"
 
 namespace zukira::wrapper {
 
@@ -39,6 +39,10 @@ std::optional<std::string> TargetNameFor(std::string_view argument,
   } catch (const BasicError&) {
     return std::nullopt;  // longer than a text: the program stops on it too
   }
+}
+
+std::size_t MaxLaunchLine() {
+  return kMaxInterpreterCommand - InterpreterCommand("").size();
 }
 
 ScriptCheck CheckLaunchScript(std::string_view script, std::string_view target_name) {

@@ -36,6 +36,9 @@ std::string ProgramArgument(std::string_view base_name);
 std::optional<std::string> TargetNameFor(std::string_view argument,
                                          const platform::HostCharset& charset);
 
+// The longest launch line that the command interpreter's line holds.
+std::size_t MaxLaunchLine();
+
 // Why a launch script is not run.
 enum class ScriptFault {
   kNone,

@@ -66,6 +66,7 @@
 #include "wrapper/signals-posix.h"
 #include "wrapper/terminal-posix.h"
 #include "wrapper/visible.h"
+#include "wrapper/write-posix.h"
 
 #ifndef ZUKIRA_LOCALEDIR_FROM_BINDIR
 #define ZUKIRA_LOCALEDIR_FROM_BINDIR "../share/locale"

@@ -26,7 +26,5 @@ std::optional<std::string> UserDirectory();
 // ZUKIRA_PRINTER made absolute and no COMSPEC (program_settings.h); the
 // same for the whole of the wrapper's run.
 const std::vector<std::string>& ProgramEnvironment(const platform::HostCharset& charset);
-// Writes all of the bytes; false once the reader has gone.
-bool WriteAll(int fd, std::string_view bytes);
 
 }  // namespace zukira::wrapper

@@ -36,8 +36,8 @@
 #include "wrapper/format.h"
 #include "wrapper/i18n-posix.h"
 #include "wrapper/i18n.h"
-#include "wrapper/init.h"
 #include "wrapper/script_file-posix.h"
+#include "wrapper/write-posix.h"
 
 namespace zukira::wrapper {
 namespace {
@@ -321,7 +321,7 @@ bool RunDirectory::WriteNew(std::string_view name, std::string_view bytes,
   const std::string file(name);
   int fd = openat(static_cast<int>(held_), file.c_str(),
                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
-  if (fd >= 0 && CloseWritten(fd, WriteBytes(fd, bytes))) return true;
+  if (fd >= 0 && CloseWritten(fd, WriteAll(fd, bytes))) return true;
   const int error = errno;
   if (fd >= 0) unlinkat(static_cast<int>(held_), file.c_str(), 0);
   *why = ErrorText(error);

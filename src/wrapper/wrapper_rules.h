@@ -16,16 +16,11 @@
 #include "wrapper/cfg_check.h"
 #include "wrapper/cfg_location.h"
 #include "wrapper/entry_match.h"
+#include "wrapper/exit_status.h"
 #include "wrapper/options.h"
 #include "wrapper/run_dir.h"
 
 namespace zukira::wrapper {
-
-// The wrapper's own exit statuses, as env, nohup and timeout have them.
-inline constexpr int kWrongUse = 2;
-inline constexpr int kNothingRun = 125;
-inline constexpr int kCannotRun = 126;
-inline constexpr int kNotFound = 127;
 
 // The longest command tail that an MS-DOS command line carries: 127 bytes
 // before its CR, the first of them the blank before the argument.

@@ -290,8 +290,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::ValuesIn(kFindProblemsTestCases),
     [](const ::testing::TestParamInfo<Case>& param_info) { return param_info.param.label; });
 
-TEST(MaxLaunchLine, IsWhatTheInterpreterLineLeaves) { EXPECT_EQ(MaxLaunchLine(), 106u); }
-
 // A host of a few files: these are executable, and PATH is /bin, /usr/bin
 // and the working directory (its empty entry).
 CommandSearch FakeHost() {

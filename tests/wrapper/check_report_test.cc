@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/texts.h"
+#include "wrapper/launch_line.h"
 
 namespace zukira::wrapper {
 namespace {

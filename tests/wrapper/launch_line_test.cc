@@ -69,6 +69,8 @@ TEST(WrapperNames, TargetNameIsTheProgramsViewOfTheBaseName) {
   }
 }
 
+TEST(MaxLaunchLine, IsWhatTheInterpreterLineLeaves) { EXPECT_EQ(MaxLaunchLine(), 106u); }
+
 TEST(WrapperLaunchScript, OnlyTheCommandBlankTargetNameAndCrLfIsAccepted) {
   const std::string target = "MEMO.TXT ";
   struct Case {
