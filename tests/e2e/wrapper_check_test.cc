@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "e2e/harness.h"
-#include "wrapper/dos_commands.h"
+#include "wrapper/check/dos_commands.h"
 #include "support/texts.h"
 
 namespace zukira::e2e {
@@ -287,7 +287,7 @@ TEST(WrapperCheck, DosPathsAsCommandsNameTheirPlaceOnThisHost) {
 
 // Both manual pages list every MS-DOS command of the table with the host
 // command that --check advises for it ("none" where there is none), in the
-// list that follows the comment naming src/wrapper/dos_commands.cc.
+// list that follows the comment naming src/wrapper/check/dos_commands.cc.
 TEST(WrapperCheck, TheManualPagesListTheAdviceForEveryMsDosCommand) {
   const std::pair<const char*, const char*> pages[] = {{"zukira.1", "none"},
                                                        {"zukira.ja.1", "\xE3\x81\xAA\xE3\x81\x97"}};
@@ -295,7 +295,7 @@ TEST(WrapperCheck, TheManualPagesListTheAdviceForEveryMsDosCommand) {
     SCOPED_TRACE(page);
     std::optional<std::string> text = ReadFile(std::string(ZUKIRA_EXAMPLES) + "/../docs/" + page);
     ASSERT_TRUE(text);
-    std::size_t at = text->find("src/wrapper/dos_commands.cc");
+    std::size_t at = text->find("src/wrapper/check/dos_commands.cc");
     ASSERT_NE(at, std::string::npos);
     at = text->find("\n.ta ", at);
     ASSERT_NE(at, std::string::npos);
