@@ -39,6 +39,11 @@ void Console::SetUp() {
 }
 
 void Console::Restore() {
+  // What arrived since the last break check is sorted as every key is, so
+  // that the keys left unread go back in the order in which they were typed.
+  if (stdin_console_) {
+    for (const auto& stroke : dos_.ReadLastKeys()) keyboard_.Feed(stroke);
+  }
   dos_.RemoveKeyboardHandler();
   dos_.SetCursorShape(cursor_shape_);
   dos_.ShowCursor();
@@ -52,6 +57,7 @@ void Console::Restore() {
   dos_.ConsoleDeviceWrite(kFunctionRowOn);
   dos_.ShowCursor();
   dos_.SetBreakCheckSetting(saved_break_check_);
+  if (stdin_console_) dos_.GiveBackKeys(keyboard_.TakeTypedKeys());
 }
 
 void Console::HandOver() {

@@ -30,7 +30,8 @@ class Console {
  public:
   explicit Console(platform::Dos& dos) : dos_(dos) {}
 
-  // Console state.
+  // Console state. Restore also gives back the keys that the run leaves
+  // unread.
   void SetUp();
   void Restore();
   // Around the command interpreter: the machine handed over as the system

@@ -24,13 +24,14 @@ void KeyboardHandler::Feed(const platform::KeyStroke& stroke) {
       break;
     case KeyRole::kCtrlCopy:
       ++echo_toggles_;
-      keys_.push_back(stroke.bytes);
+      saw_ctrl_copy_ = true;
+      keys_.push_back({stroke.bytes, {}});
       break;
     case KeyRole::kPlain:
       if (paused_) {
         paused_ = false;  // the key that ends a pause is swallowed
       } else {
-        keys_.push_back(stroke.bytes);
+        keys_.push_back({stroke.bytes, stroke.typed});
       }
       break;
   }
@@ -50,9 +51,16 @@ int KeyboardHandler::TakeEchoToggles() {
 
 std::optional<std::string> KeyboardHandler::TakeKey() {
   if (keys_.empty()) return std::nullopt;
-  std::string key = std::move(keys_.front());
+  std::string key = std::move(keys_.front().key);
   keys_.pop_front();
   return key;
+}
+
+std::string KeyboardHandler::TakeTypedKeys() {
+  std::string typed;
+  for (const Kept& kept : keys_) typed += kept.typed;
+  keys_.clear();
+  return typed;
 }
 
 }  // namespace zukira

@@ -39,7 +39,7 @@ int RunProgram(platform::Dos& dos) {
     }
   }
   try {
-    FinishRun(run, EndKind::kAfterReport);
+    FinishRun(run, EndKind::kUntrapped);
   } catch (const platform::ProgramEnded& end) {
     return end.code;
   }

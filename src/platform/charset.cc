@@ -9,35 +9,59 @@ namespace {
 
 // U+2400 + byte (U+2421 for DEL): the control pictures, three bytes in UTF-8.
 std::string ControlPicture(unsigned char b) {
-  unsigned code = b == 0x7F ? 0x2421 : 0x2400 + b;
   std::string s;
-  s += static_cast<char>(0xE0 | (code >> 12));
-  s += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-  s += static_cast<char>(0x80 | (code & 0x3F));
+  AppendUtf8(s, b == 0x7F ? 0x2421 : 0x2400 + b);
   return s;
-}
-
-bool IsAscii(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
 }
 
 }  // namespace
 
-bool HostCharset::IsShiftJisName(std::string_view codeset) {
+void AppendUtf8(std::string& out, char16_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+namespace {
+
+// A charset's name upper-cased, without its - and _.
+std::string FoldedCharsetName(std::string_view codeset) {
   std::string folded;
   for (char c : codeset) {
     if (c == '-' || c == '_') continue;
     folded += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
+  return folded;
+}
+
+}  // namespace
+
+bool HostCharset::IsShiftJisName(std::string_view codeset) {
+  std::string folded = FoldedCharsetName(codeset);
   for (std::string_view name : {"SHIFTJIS", "SJIS", "CP932", "WINDOWS31J",
                                 "MSKANJI", "CSSHIFTJIS", "MS932", "IBM943",
                                 "PCK"}) {
     if (folded == name) return true;
   }
   return false;
+}
+
+bool HostCharset::IsUtf8Name(std::string_view codeset) {
+  return FoldedCharsetName(codeset) == "UTF8";
+}
+
+std::string_view HostCharset::CodesetOfLocale(std::string_view locale) {
+  std::size_t dot = locale.find('.');
+  if (dot == std::string_view::npos) return {};
+  std::string_view codeset = locale.substr(dot + 1);
+  return codeset.substr(0, codeset.find('@'));
 }
 
 std::string HostCharset::ToCp932(std::string_view host) const {

@@ -2,8 +2,8 @@
 //
 // The two conversions and the locale's charset are the host's converter:
 // each host defines them in its own file (charset-posix.cc on POSIX, through
-// the system's iconv with the charset name CP932); there is no code table of
-// our own. The rest is pure: when a text cannot be converted its bytes are
+// the system's iconv with the charset name CP932, and a table that the build
+// makes from it); there is no code table written by hand. The rest is pure: when a text cannot be converted its bytes are
 // kept, so nothing is ever lost on the way in or out.
 #pragma once
 
@@ -18,10 +18,17 @@ namespace zukira::platform {
 std::optional<std::string> Utf8ToCp932(std::string_view utf8);
 std::optional<std::string> Cp932ToUtf8(std::string_view cp932);
 
+// A character of the Basic Multilingual Plane appended in UTF-8.
+void AppendUtf8(std::string& out, char16_t code);
+
 // Whether the locale that the environment names (LC_ALL, LC_CTYPE, LANG) has
-// the Shift-JIS charset. The host's converter takes LC_CTYPE from the
-// environment the first time this is asked, and never before.
+// the Shift-JIS charset. Where the name does not say (C, POSIX and a UTF-8
+// locale are not Shift-JIS), the host's converter takes LC_CTYPE from the
+// environment the first time this is asked.
 bool EnvironmentIsShiftJis();
+// Takes LC_CTYPE from the environment, once, for the C library's character
+// functions (mbrtowc, wcwidth); a POSIX host's.
+void TakeEnvironmentLocale();
 
 // The host side of the program. Texts that are plain ASCII are the same on
 // both sides: they pass without a conversion, and without the locale.
@@ -62,6 +69,10 @@ class HostCharset {
                          std::string_view line_end = "\r\n") const;
 
   static bool IsShiftJisName(std::string_view codeset);
+  static bool IsUtf8Name(std::string_view codeset);
+  // The charset part of a locale's name: what stands after its '.', up to
+  // an '@' ("UTF-8" of "ja_JP.UTF-8@x"); empty when the name has none.
+  static std::string_view CodesetOfLocale(std::string_view locale);
 
  private:
   enum class Kind : unsigned char { kUtf8, kShiftJis, kEnvironment };

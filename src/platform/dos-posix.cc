@@ -1,10 +1,13 @@
 #include "platform/dos-posix.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 #include <wchar.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cwchar>
 
@@ -31,6 +34,7 @@ bool DrawnInColumns(std::string_view text, int columns) {
   bool plain = std::all_of(text.begin(), text.end(),
                            [](char c) { return c >= 0x20 && c < 0x7F; });
   if (plain) return static_cast<int>(text.size()) == columns;
+  TakeEnvironmentLocale();
   std::mbstate_t state{};
   int drawn = 0;
   const char* at = text.data();
@@ -46,6 +50,17 @@ bool DrawnInColumns(std::string_view text, int columns) {
     left -= n;
   }
   return drawn == columns;
+}
+
+// Writes the bytes; what a closed pipe or a failing device does not take is
+// lost quietly.
+void WriteWhole(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
 }
 
 }  // namespace
@@ -64,7 +79,19 @@ PosixDos::PosixDos(int argc, char** argv,
       sleep_(std::move(sleep)) {
   for (int i = 1; i < argc; ++i) args_.emplace_back(argv[i]);
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    if (NamesEndReport(*entry)) continue;
     environment_.push_back(charset_.ToCp932(*entry));
+  }
+  if (auto value = HostSetting(std::string(kEndReportVariable))) {
+    std::optional<std::uint64_t> fd = EndReportChannel(*value);
+    struct stat st {};
+    // Only a pipe: a descriptor that is a file or a terminal is not the
+    // caller's channel, whatever the variable says.
+    if (fd && *fd > 2 && *fd <= INT_MAX && fstat(static_cast<int>(*fd), &st) == 0 &&
+        S_ISFIFO(st.st_mode)) {
+      end_report_fd_ = static_cast<int>(*fd);
+      fcntl(end_report_fd_, F_SETFD, FD_CLOEXEC);  // no program it starts gets it
+    }
   }
   resolver_ = std::make_unique<PathResolver>(drive_model_, drives_, *tree_,
                                              charset_);
@@ -78,6 +105,7 @@ PosixDos::~PosixDos() {
   Flush();
   LeaveRawMode();
   if (printer_fd_ >= 0) close(printer_fd_);
+  if (end_report_fd_ >= 0) close(end_report_fd_);
   for (int fd : files_) {
     if (fd >= 0) close(fd);
   }
@@ -122,20 +150,15 @@ void PosixDos::ScreenLineEnd() {
   WriteStdout("\r\n");
 }
 
-void PosixDos::WriteOutput(std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(1, bytes.data() + done, bytes.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      break;  // a closed pipe or a failing device: output is lost quietly
-    }
-  }
-}
+void PosixDos::WriteOutput(std::string_view bytes) { WriteWhole(1, bytes); }
 
 void PosixDos::EndProcess(int code) { _exit(code); }
+
+void PosixDos::WriteEndReport(std::string_view line) {
+  if (end_report_fd_ < 0) return;
+  WriteWhole(end_report_fd_, line);
+  close(end_report_fd_);
+  end_report_fd_ = -1;
+}
 
 }  // namespace zukira::platform

@@ -65,6 +65,10 @@ class PosixDos final : public HostBase {
   void FlushKeyboard() override;
   ClosingWait FlushAndWaitKey() override;
   StdinByte ReadStdin() override;
+  // The last read waits for a late answer to the cursor query; the keys go
+  // back to the terminal with TIOCSTI, where the kernel allows it.
+  std::vector<KeyStroke> ReadLastKeys() override;
+  void GiveBackKeys(std::string_view typed) override;
 
   // Files: open(2) of the host path that the resolver found
   // (files-posix.cc); the printer: ZUKIRA_PRINTER's file.
@@ -83,8 +87,16 @@ class PosixDos final : public HostBase {
   void LeaveRawMode() override;
   bool InRawMode() const override { return raw_ || output_raw_; }
   [[noreturn]] void EndProcess(int code) override;
-  // Bytes that wait on the terminal, read without blocking.
+  void WriteEndReport(std::string_view line) override;
+  // Bytes that wait on the terminal, read without blocking, the answer to
+  // the cursor query left out when it comes late.
   std::string ReadTerminalBytes();
+  // The keys of bytes read while an answer is owed: the answer dropped when
+  // it is whole, a beginning of it held until its rest arrives, until the
+  // late answer's time is over.
+  std::string DropLateAnswer(std::string bytes);
+  int MsSinceQuery() const;
+  int LateAnswerMsLeft() const;
   bool TakeSignal();
   // Program loading's host side.
   bool ReplaceWholeFile(const std::string& host_path, std::string_view bytes) override;
@@ -108,11 +120,19 @@ class PosixDos final : public HostBase {
   bool raw_ = false;
   std::unique_ptr<termios> saved_output_termios_;  // standard output's, at start
   bool output_raw_ = false;  // its output processing is off
-  std::string pending_keys_;  // bytes read with the cursor answer
+  std::string pending_keys_;  // bytes read and not yet decoded, all keys
+  std::vector<KeyStroke> left_strokes_;  // those behind the closing prompt's key
+  // The cursor query's answer, when it did not come in time: it is still
+  // dropped when it comes before the run's end, up to a time after the
+  // query, and never taken for keys.
+  bool answer_owed_ = false;
+  std::chrono::steady_clock::time_point asked_at_{};
+  std::string held_answer_;  // bytes that may begin the answer
   static constexpr int kScreenColumns = 80;
   int screen_column_ = 1;  // where the screen model's cursor stands, 1-81
 
   int printer_fd_ = -1;
+  int end_report_fd_ = -1;  // the caller's pipe for the end report
   std::vector<int> files_;  // host descriptors by handle id, -1 when closed
 };
 

@@ -1,6 +1,7 @@
 #include "platform/dos-win32.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/host.h"
 #include "platform/host_rules-win32.h"
@@ -48,8 +49,9 @@ WindowsDos::WindowsDos(std::function<void(std::chrono::milliseconds)> sleep)
       std::wstring_view text(entry);
       // Entries that begin with "=" are Windows' own (the current directory
       // of each drive); DOS has no such entries.
-      if (text.front() != L'=') {
-        environment_.push_back(charset_.ToCp932(win::Utf8FromWide(text)));
+      std::string entry_text = win::Utf8FromWide(text);
+      if (text.front() != L'=' && !NamesEndReport(entry_text)) {
+        environment_.push_back(charset_.ToCp932(entry_text));
       }
       entry += text.size() + 1;
     }
@@ -58,6 +60,18 @@ WindowsDos::WindowsDos(std::function<void(std::chrono::milliseconds)> sleep)
   resolver_ = std::make_unique<PathResolver>(drive_model_, drives_, *tree_,
                                              charset_);
   UsePrinter(HostSetting("ZUKIRA_PRINTER"));
+  if (auto value = HostSetting(std::string(kEndReportVariable))) {
+    if (std::optional<std::uint64_t> number = EndReportChannel(*value)) {
+      auto handle = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(*number));
+      // Only a pipe: a handle that is a file or the console is not the
+      // caller's channel, whatever the variable says; no program that the
+      // program starts inherits it.
+      if (GetFileType(handle) == FILE_TYPE_PIPE) {
+        end_report_ = handle;
+        SetHandleInformation(handle, HANDLE_FLAG_INHERIT, 0);
+      }
+    }
+  }
   in_ = GetStdHandle(STD_INPUT_HANDLE);
   out_handle_ = GetStdHandle(STD_OUTPUT_HANDLE);
   stdin_console_ = ConsoleMode(in_, saved_input_mode_);
@@ -69,6 +83,7 @@ WindowsDos::~WindowsDos() {
   Flush();
   LeaveRawMode();
   if (printer_ != INVALID_HANDLE_VALUE) CloseHandle(printer_);
+  if (end_report_ != INVALID_HANDLE_VALUE) CloseHandle(end_report_);
   for (HANDLE file : files_) {
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
   }
@@ -113,6 +128,14 @@ void WindowsDos::WriteOutput(std::string_view bytes) {
       done += n;
     }
   }
+}
+
+void WindowsDos::WriteEndReport(std::string_view line) {
+  if (end_report_ == INVALID_HANDLE_VALUE) return;
+  DWORD n = 0;
+  WriteFile(end_report_, line.data(), static_cast<DWORD>(line.size()), &n, nullptr);
+  CloseHandle(end_report_);
+  end_report_ = INVALID_HANDLE_VALUE;
 }
 
 void WindowsDos::EndProcess(int code) {

@@ -58,6 +58,11 @@ class WindowsDos final : public HostBase {
   void FlushKeyboard() override;
   ClosingWait FlushAndWaitKey() override;
   StdinByte ReadStdin() override;
+  // The keys that the program has read and left unread are not given back
+  // here: they are lost. The last read takes nothing more, so that the keys
+  // typed after the program's last read stay in the console's input buffer.
+  std::vector<KeyStroke> ReadLastKeys() override { return {}; }
+  void GiveBackKeys(std::string_view) override {}
 
   // Files: CreateFileW of a resolved host path (files-win32.cc); the
   // printer: ZUKIRA_PRINTER's file.
@@ -74,6 +79,7 @@ class WindowsDos final : public HostBase {
   void LeaveRawMode() override;
   bool InRawMode() const override { return raw_; }
   [[noreturn]] void EndProcess(int code) override;
+  void WriteEndReport(std::string_view line) override;
   // Every console input event waiting, read without blocking, as strokes.
   std::vector<KeyStroke> ReadConsoleKeys();
   // Program loading's host side.
@@ -101,6 +107,7 @@ class WindowsDos final : public HostBase {
   wchar_t high_surrogate_ = 0;  // the first half of a key's character
 
   HANDLE printer_ = INVALID_HANDLE_VALUE;
+  HANDLE end_report_ = INVALID_HANDLE_VALUE;  // the caller's pipe for the end report
   std::vector<HANDLE> files_;  // by handle id, INVALID_HANDLE_VALUE when closed
 };
 

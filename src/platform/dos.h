@@ -21,7 +21,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "platform/end_report.h"
 
 namespace zukira::platform {
 
@@ -57,8 +60,14 @@ enum class KeyRole : std::uint8_t {
 };
 
 struct KeyStroke {
+  KeyStroke(KeyRole a_role = KeyRole::kPlain, std::string cp932 = {}, std::string as_typed = {})
+      : role(a_role), bytes(std::move(cp932)), typed(std::move(as_typed)) {}
+
   KeyRole role = KeyRole::kPlain;
   std::string bytes;  // the key's CP932 bytes (kPlain and kCtrlCopy)
+  // The bytes as they came from the keyboard (the host's charset): what
+  // goes back to the keyboard's buffer for a key that the run leaves unread.
+  std::string typed;
 
   bool operator==(const KeyStroke&) const = default;
 };
@@ -157,6 +166,14 @@ class DosConsole {
   virtual ClosingWait FlushAndWaitKey() = 0;
   // Redirected standard input: its next byte.
   virtual StdinByte ReadStdin() = 0;
+  // The last read of the keyboard, as the run ends: a short wait for what
+  // the keyboard still owes the program (an answer to the cursor query that
+  // came too late, which is dropped), then every stroke that has arrived.
+  virtual std::vector<KeyStroke> ReadLastKeys() = 0;
+  // The keys that the run leaves unread, as they were typed, back in the
+  // keyboard's buffer for whatever reads it next: the rest stay there, as
+  // on MS-DOS. Called once the console is restored.
+  virtual void GiveBackKeys(std::string_view typed) = 0;
 };
 
 // The PC-9801 console's state, set up at start and restored at every end.
@@ -204,6 +221,9 @@ class DosProcess {
                                           std::string_view tail) = 0;
 
   // --- Program end (function 4Ch) -------------------------------------------
+  // How the run ended, for the caller that asks (function 4Dh on its side):
+  // told once, right before Exit.
+  virtual void ReportEnd(const EndReport& report) = 0;
   // Ends the program with the exit code, from wherever the run stands; output
   // still gathered is written first. Never returns: the host leaves the
   // process, and a machine that is no process of its own throws ProgramEnded.

@@ -27,6 +27,12 @@ DriveMap DrivesFromSettings(const DriveModel::Setting& setting,
   return map;
 }
 
+std::vector<std::string> HostTree::List(const std::string& host_dir) {
+  std::vector<std::string> names;
+  ForEachName(host_dir, [&](std::string_view name) { names.emplace_back(name); });
+  return names;
+}
+
 namespace {
 
 constexpr std::size_t kMaxHostName = 255;
@@ -45,7 +51,7 @@ bool BeginsWithDeviceName(std::string_view dos_path) {
       "LPT1:", "LPT2:", "LPT3:", "PIPE:"};
   for (std::string_view device : kDeviceNames) {
     if (dos_path.size() >= device.size() &&
-        UpperCaseHalfWidthLetters(dos_path.substr(0, device.size())) == device) {
+        UpperCasesTo(dos_path.substr(0, device.size()), device)) {
       return true;
     }
   }
@@ -103,11 +109,25 @@ std::optional<PathResolver::Found> PathResolver::Match(
   if (kind != HostTree::Kind::kMissing) return Found{std::move(exact), kind};
   // Several entries may fold alike: the first in byte order is taken.
   std::string folded = UpperCaseHalfWidthLetters(name);
+  // An entry is compared where it lies, and converted only when it could
+  // fold alike: in CP932 a host name is never longer than it is, an ASCII
+  // entry is itself, and the only other characters that become ASCII bytes
+  // are U+00A5 and U+203E (\ and ~). An ASCII name holds no \ (that is a
+  // separator), so for an ASCII name without ~ only an ASCII entry of the
+  // same length can fold alike.
+  const bool wide_entries_may_match =
+      !IsAscii(folded) || folded.find('~') != std::string::npos;
   std::optional<std::string> best;
-  for (const std::string& entry : tree_.List(host_dir)) {
-    if (!UpperCasesTo(charset_.ToCp932(entry), folded)) continue;
-    if (!best || entry < *best) best = entry;
-  }
+  const std::size_t longest = wide_entries_may_match ? kMaxHostName : folded.size();
+  tree_.ForEachNameOfLength(host_dir, folded.size(), longest, [&](std::string_view entry) {
+    if (IsAscii(entry)) {
+      if (entry.size() != folded.size() || !UpperCasesTo(entry, folded)) return;
+    } else if (!wide_entries_may_match ||
+               !UpperCasesTo(charset_.ToCp932(entry), folded)) {
+      return;
+    }
+    if (!best || entry < *best) best = std::string(entry);
+  });
   if (!best) return std::nullopt;
   kind = tree_.KindOf(model_.Join(host_dir, *best));
   return Found{std::move(*best), kind};

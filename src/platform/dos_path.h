@@ -36,8 +36,23 @@ class HostTree {
   virtual ~HostTree() = default;
   // What is at the path, following symbolic links.
   virtual Kind KindOf(const std::string& host_path) = 0;
-  // The names in a directory, "." and ".." left out.
-  virtual std::vector<std::string> List(const std::string& host_dir) = 0;
+  // Hands each name in a directory to `each`, "." and ".." left out, in the
+  // order the host lists them; a name's bytes last only for its call, so a
+  // walk over a large directory makes no copy of the names it passes over.
+  virtual void ForEachName(const std::string& host_dir,
+                           const std::function<void(std::string_view)>& each) = 0;
+  // The same for the names from shortest to longest bytes long: a host that
+  // knows an entry's length before it reads the name passes over the others
+  // without looking at them.
+  virtual void ForEachNameOfLength(const std::string& host_dir, std::size_t shortest,
+                                   std::size_t longest,
+                                   const std::function<void(std::string_view)>& each) {
+    ForEachName(host_dir, [&](std::string_view name) {
+      if (name.size() >= shortest && name.size() <= longest) each(name);
+    });
+  }
+  // The names in a directory, copied.
+  std::vector<std::string> List(const std::string& host_dir);
   // The host path of drive C:'s current directory.
   virtual std::string CurrentDirectory() = 0;
   // The host path by which the files of C:'s current directory are reached.

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
+#include <limits>
 #include <memory>
 
 #include "platform/dos-posix.h"
@@ -28,38 +30,51 @@ HostTree::Kind PosixTree::KindOf(const std::string& host_path) {
   return Kind::kSpecial;
 }
 
-std::vector<std::string> PosixTree::List(const std::string& host_dir) {
-  std::vector<std::string> names;
+void PosixTree::ForEachName(const std::string& host_dir,
+                            const std::function<void(std::string_view)>& each) {
+  ForEachNameOfLength(host_dir, 0, std::numeric_limits<std::size_t>::max(), each);
+}
+
+void PosixTree::ForEachNameOfLength(const std::string& host_dir, std::size_t shortest,
+                                    std::size_t longest,
+                                    const std::function<void(std::string_view)>& each) {
+  auto wanted = [&](const char* name) {
+    bool dots = name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+    if (dots) return;
+    std::string_view n(name);
+    if (n.size() >= shortest && n.size() <= longest) each(n);
+  };
 #if defined(__linux__)
   // The entries as the system hands them out, without the directory stream's
   // look at the directory's block size: one call fewer for every listing.
+  // Each name is handed on where it lies in the block, which every listing
+  // of this tree reuses. The kernel makes each record the name, its NUL and
+  // the fields before it, rounded up to 8 bytes: a record too short or too
+  // long for the lengths asked for is passed over unread.
+  constexpr std::size_t kBefore = offsetof(dirent64, d_name) + 1;
+  auto record = [&](std::size_t length) { return (kBefore + length + 7) & ~std::size_t{7}; };
+  const std::size_t fewest = record(shortest);
+  const std::size_t most = longest < 4096 ? record(longest) : std::numeric_limits<std::size_t>::max();
   int fd = open(host_dir.empty() ? "." : host_dir.c_str(),
                 O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return names;
-  constexpr std::size_t kEntryBytes = 32 * 1024;
-  auto entries = std::make_unique_for_overwrite<char[]>(kEntryBytes);
+  if (fd < 0) return;
+  if (!entries_) entries_ = std::make_unique_for_overwrite<char[]>(kEntryBytes);
   while (true) {
-    ssize_t got = getdents64(fd, entries.get(), kEntryBytes);
+    ssize_t got = getdents64(fd, entries_.get(), kEntryBytes);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     for (ssize_t at = 0; at < got;) {
-      auto* entry = reinterpret_cast<dirent64*>(entries.get() + at);
-      std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(std::move(name));
+      auto* entry = reinterpret_cast<dirent64*>(entries_.get() + at);
       at += entry->d_reclen;
+      if (entry->d_reclen >= fewest && entry->d_reclen <= most) wanted(entry->d_name);
     }
   }
   close(fd);
-  return names;
 #else
   DIR* dir = opendir(host_dir.empty() ? "." : host_dir.c_str());
-  if (dir == nullptr) return names;
-  while (dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(std::move(name));
-  }
+  if (dir == nullptr) return;
+  while (dirent* entry = readdir(dir)) wanted(entry->d_name);
   closedir(dir);
-  return names;
 #endif
 }
 

@@ -62,21 +62,20 @@ HostTree::Kind WindowsTree::KindOf(const std::string& host_path) {
   return known ? KindOfAttributes(info.dwFileAttributes) : Kind::kError;
 }
 
-std::vector<std::string> WindowsTree::List(const std::string& host_dir) {
-  std::vector<std::string> names;
+void WindowsTree::ForEachName(const std::string& host_dir,
+                              const std::function<void(std::string_view)>& each) {
   auto wide = win::WideFromUtf8(host_dir.empty() ? "." : host_dir);
-  if (!wide) return names;
+  if (!wide) return;
   if (!wide->empty() && wide->back() != L'\\' && wide->back() != L'/') *wide += L'\\';
   *wide += L'*';
   WIN32_FIND_DATAW found{};
   HANDLE find = FindFirstFileW(wide->c_str(), &found);
-  if (find == INVALID_HANDLE_VALUE) return names;
+  if (find == INVALID_HANDLE_VALUE) return;
   do {
     std::wstring_view name(found.cFileName);
-    if (name != L"." && name != L"..") names.push_back(win::Utf8FromWide(name));
+    if (name != L"." && name != L"..") each(win::Utf8FromWide(name));
   } while (FindNextFileW(find, &found) != 0);
   FindClose(find);
-  return names;
 }
 
 std::string WindowsTree::CurrentDirectory() {

@@ -63,6 +63,8 @@ std::optional<DosError> HostBase::LoadProgram(std::string_view program,
   return LoadAndRun(*resolver_, *this, program, tail);
 }
 
+void HostBase::ReportEnd(const EndReport& report) { WriteEndReport(EndReportLine(report)); }
+
 void HostBase::Exit(int code) {
   Flush();
   LeaveRawMode();

@@ -50,6 +50,8 @@ class HostBase : public Dos, protected ProgramHost {
   std::optional<DosError> Execute(std::string_view program,
                                   std::string_view tail) override;
 
+  // The end report goes to the caller's pipe, when the caller named one.
+  void ReportEnd(const EndReport& report) override;
   [[noreturn]] void Exit(int code) override;
 
  protected:
@@ -77,6 +79,10 @@ class HostBase : public Dos, protected ProgramHost {
                                               std::string_view tail);
   // Leaves the process with the exit code, all output written.
   [[noreturn]] virtual void EndProcess(int code) = 0;
+  // Writes the end report's line to the pipe that the caller named in the
+  // variable of the end report, when it named one that is a pipe, and
+  // closes it; nothing otherwise.
+  virtual void WriteEndReport(std::string_view line) = 0;
 
   // Program loading: the interpreter's output goes by the report route.
   void WriteInterpreterOutput(std::string_view bytes) override { WriteReport(bytes); }

@@ -1,8 +1,10 @@
 // The keyboard on the host: raw mode on the terminal from the start to every
 // end (and no output processing on a terminal of standard output alone), the
-// cursor-column query, key waits that sleep in poll(2), and the closing
-// prompt's wait.
+// cursor-column query and its late answer, key waits that sleep in poll(2),
+// the closing prompt's wait, and the keys that the run leaves unread given
+// back to the terminal.
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <time.h>
@@ -18,6 +20,10 @@ namespace zukira::platform {
 namespace {
 
 constexpr int kCursorAnswerMs = 100;
+// How long after the query an answer that did not come in time is still
+// awaited before the run ends (a slow link answers after some hundreds of
+// milliseconds): it is read and dropped, never left for the next program.
+constexpr int kLateAnswerMs = 1000;
 constexpr std::chrono::milliseconds kClosingDelay{100};
 
 // Reads what waits on fd 0 without blocking; empty when nothing waits.
@@ -57,6 +63,18 @@ void Sleep(bool watch_terminal, int timeout_ms) {
   if (wake >= 0) fds[count++] = {wake, POLLIN, 0};
   if (count == 0) return;
   poll(fds, count, timeout_ms);
+}
+
+// Whether the settings act on the byte themselves, so that given back it
+// would not reach the reader as typed: a signal (INTR, QUIT, SUSP), the end
+// of input (EOF), the next byte taken literally (LNEXT).
+bool ActedOn(const termios& settings, char c) {
+  auto is = [&](int index) {
+    return settings.c_cc[index] != _POSIX_VDISABLE && static_cast<cc_t>(c) == settings.c_cc[index];
+  };
+  return ((settings.c_lflag & ISIG) != 0 && (is(VINTR) || is(VQUIT) || is(VSUSP))) ||
+         ((settings.c_lflag & ICANON) != 0 && is(VEOF)) ||
+         ((settings.c_lflag & IEXTEN) != 0 && is(VLNEXT));
 }
 
 // Two descriptors on one terminal share its settings.
@@ -129,10 +147,36 @@ void PosixDos::LeaveRawMode() {
 bool PosixDos::TakeSignal() { return posix_signals::Take(); }
 
 std::string PosixDos::ReadTerminalBytes() {
-  std::string bytes = std::move(pending_keys_);
+  std::string bytes;
+  if (stdin_console_ && !terminal_hung_up_) bytes = ReadWaiting(terminal_hung_up_);
+  if (answer_owed_) bytes = DropLateAnswer(std::move(bytes));
+  std::string keys = std::move(pending_keys_);
   pending_keys_.clear();
-  if (stdin_console_ && !terminal_hung_up_) {
-    bytes += ReadWaiting(terminal_hung_up_);
+  return keys + bytes;
+}
+
+int PosixDos::MsSinceQuery() const {
+  auto spent = std::chrono::steady_clock::now() - asked_at_;
+  return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(spent).count());
+}
+
+int PosixDos::LateAnswerMsLeft() const { return std::max(0, kLateAnswerMs - MsSinceQuery()); }
+
+std::string PosixDos::DropLateAnswer(std::string bytes) {
+  bytes.insert(0, held_answer_);
+  held_answer_.clear();
+  if (std::optional<CursorAnswer> answer = TakeCursorAnswer(bytes)) {
+    answer_owed_ = false;
+    return std::move(answer->keys);
+  }
+  if (LateAnswerMsLeft() == 0) {
+    answer_owed_ = false;  // it will not come now: what was held is keys
+    return bytes;
+  }
+  std::size_t begins = CursorAnswerBeginsAt(bytes);
+  if (begins != std::string::npos) {
+    held_answer_ = bytes.substr(begins);
+    bytes.resize(begins);
   }
   return bytes;
 }
@@ -147,28 +191,25 @@ std::pair<int, int> PosixDos::CursorPosition() {
   if (!stdin_console_ || !stdout_console_ || !raw_) return {1, 1};
   WriteStdout("\x1b[6n");
   Flush();
+  asked_at_ = std::chrono::steady_clock::now();
   std::string got;
-  timespec start{};
-  clock_gettime(CLOCK_MONOTONIC, &start);
   std::optional<CursorAnswer> answer;
   while (true) {
     got += ReadWaiting(terminal_hung_up_);
     answer = TakeCursorAnswer(got);
     if (answer || terminal_hung_up_) break;
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    long elapsed = (now.tv_sec - start.tv_sec) * 1000 +
-                   (now.tv_nsec - start.tv_nsec) / 1000000;
-    if (elapsed >= kCursorAnswerMs) break;
+    int left = kCursorAnswerMs - MsSinceQuery();
+    if (left <= 0) break;
     pollfd p{0, POLLIN, 0};
-    poll(&p, 1, static_cast<int>(kCursorAnswerMs - elapsed));
+    poll(&p, 1, left);
   }
   // Whatever came with the answer was typed: it waits for the key reader.
-  if (!answer) {
-    pending_keys_ += got;
-  } else {
+  if (answer) {
     pending_keys_ += answer->keys;
     screen_column_ = std::clamp(answer->column, 1, kScreenColumns + 1);
+  } else {
+    answer_owed_ = !terminal_hung_up_;
+    pending_keys_ += answer_owed_ ? DropLateAnswer(std::move(got)) : got;
   }
   if (!pending_keys_.empty()) Attention() = 1;
   if (!answer) return {1, 1};
@@ -178,7 +219,8 @@ std::pair<int, int> PosixDos::CursorPosition() {
 std::vector<KeyStroke> PosixDos::ReadKeyboard() {
   // Lowered before looking: whatever arrives from now on raises it again.
   Attention() = 0;
-  std::vector<KeyStroke> strokes;
+  std::vector<KeyStroke> strokes = std::move(left_strokes_);
+  left_strokes_.clear();
   if (TakeSignal()) strokes.push_back({KeyRole::kSignal, {}});
   bool was_hung_up = terminal_hung_up_;
   std::string bytes = ReadTerminalBytes();
@@ -193,16 +235,23 @@ std::vector<KeyStroke> PosixDos::ReadKeyboard() {
 
 void PosixDos::WaitKeyboard() {
   Flush();
-  if (posix_signals::Pending() || !pending_keys_.empty()) return;
-  Sleep(stdin_console_ && !terminal_hung_up_, -1);
+  if (posix_signals::Pending() || !pending_keys_.empty() || !left_strokes_.empty()) return;
+  // What may begin a late answer waits for its rest only while it may come.
+  Sleep(stdin_console_ && !terminal_hung_up_, held_answer_.empty() ? -1 : LateAnswerMsLeft());
 }
 
 void PosixDos::FlushKeyboard() {
   pending_keys_.clear();
+  left_strokes_.clear();
   decoder_.Reset();
   if (stdin_console_ && !terminal_hung_up_) {
     tcflush(0, TCIFLUSH);
-    ReadWaiting(terminal_hung_up_);
+    std::string flushed = ReadWaiting(terminal_hung_up_);
+    // A late answer among them goes with them, and is owed no longer.
+    if (answer_owed_ && TakeCursorAnswer(held_answer_ + flushed)) {
+      answer_owed_ = false;
+      held_answer_.clear();
+    }
   }
 }
 
@@ -214,15 +263,46 @@ ClosingWait PosixDos::FlushAndWaitKey() {
   while (true) {
     if (TakeSignal()) return ClosingWait::kSignal;
     if (!stdin_console_ || terminal_hung_up_) return ClosingWait::kEndOfInput;
-    std::string bytes = ReadWaiting(terminal_hung_up_);
-    for (const KeyStroke& stroke : decoder_.Decode(bytes)) {
+    std::vector<KeyStroke> strokes = decoder_.Decode(ReadTerminalBytes());
+    for (auto stroke = strokes.begin(); stroke != strokes.end(); ++stroke) {
       // STOP, CTRL+C and CTRL+S do not end this wait.
-      if (stroke.role == KeyRole::kPlain || stroke.role == KeyRole::kCtrlCopy) {
+      if (stroke->role == KeyRole::kPlain || stroke->role == KeyRole::kCtrlCopy) {
+        // What was typed after the key is for the next read.
+        left_strokes_.assign(stroke + 1, strokes.end());
         return ClosingWait::kKey;
       }
     }
     if (terminal_hung_up_) return ClosingWait::kEndOfInput;
-    Sleep(true, -1);
+    Sleep(true, held_answer_.empty() ? -1 : LateAnswerMsLeft());
+  }
+}
+
+std::vector<KeyStroke> PosixDos::ReadLastKeys() {
+  // Only while the program holds the terminal: afterwards its bytes are
+  // whoever reads it next.
+  if (!raw_) return {};
+  // An answer still owed is awaited, so that it is read and dropped here
+  // rather than left for the next program; what the screen shows is shown
+  // first.
+  Flush();
+  while (answer_owed_ && !terminal_hung_up_) {
+    pollfd p{0, POLLIN, 0};
+    poll(&p, 1, LateAnswerMsLeft());
+    pending_keys_ = ReadTerminalBytes();
+  }
+  return ReadKeyboard();
+}
+
+void PosixDos::GiveBackKeys(std::string_view typed) {
+  // Only to the terminal that they were read from, and with its settings as
+  // found, so that the shell reads them as typed.
+  if (!stdin_console_ || raw_ || !saved_termios_ || terminal_hung_up_) return;
+  for (char c : typed) {
+    if (ActedOn(*saved_termios_, c)) continue;
+    // TIOCSTI types into the terminal as its user would: where the kernel
+    // does not allow it (it lets one process type into another's terminal),
+    // the keys are lost.
+    if (ioctl(0, TIOCSTI, &c) != 0) return;
   }
 }
 

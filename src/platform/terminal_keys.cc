@@ -51,6 +51,22 @@ std::optional<CursorAnswer> TakeCursorAnswer(std::string_view bytes) {
   return std::nullopt;
 }
 
+std::size_t CursorAnswerBeginsAt(std::string_view bytes) {
+  std::size_t at = bytes.rfind(kEscape);
+  if (at == std::string_view::npos) return at;
+  // ESC, "[", digits, ";", digits: each a beginning, with nothing after it.
+  std::size_t i = at + 1;
+  if (i == bytes.size()) return at;
+  if (bytes[i++] != '[') return std::string_view::npos;
+  for (int number = 0; number < 2; ++number) {
+    std::size_t digits = i;
+    while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9') ++i;
+    if (i == bytes.size()) return at;
+    if (i == digits || number == 1 || bytes[i++] != ';') return std::string_view::npos;
+  }
+  return std::string_view::npos;
+}
+
 std::vector<KeyStroke> TerminalKeyDecoder::Decode(std::string_view bytes) {
   std::string input = pending_;
   input.append(bytes);
@@ -61,13 +77,10 @@ std::vector<KeyStroke> TerminalKeyDecoder::Decode(std::string_view bytes) {
     char c = input[i];
     auto b = static_cast<unsigned char>(c);
     switch (c) {
-      case kKeyCtrlC: strokes.push_back({KeyRole::kCtrlC, {}}); ++i; continue;
-      case kKeyCtrlBackslash: strokes.push_back({KeyRole::kStop, {}}); ++i; continue;
-      case kKeyCtrlS: strokes.push_back({KeyRole::kCtrlS, {}}); ++i; continue;
-      case kKeyCtrlP:
-        strokes.push_back({KeyRole::kCtrlCopy, std::string(1, c)});
-        ++i;
-        continue;
+      case kKeyCtrlC: strokes.push_back({KeyRole::kCtrlC, {}, {c}}); ++i; continue;
+      case kKeyCtrlBackslash: strokes.push_back({KeyRole::kStop, {}, {c}}); ++i; continue;
+      case kKeyCtrlS: strokes.push_back({KeyRole::kCtrlS, {}, {c}}); ++i; continue;
+      case kKeyCtrlP: strokes.push_back({KeyRole::kCtrlCopy, {c}, {c}}); ++i; continue;
       default: break;
     }
     if (c == kEscape) {
@@ -77,7 +90,8 @@ std::vector<KeyStroke> TerminalKeyDecoder::Decode(std::string_view bytes) {
              static_cast<unsigned char>(input[j]) >= 0x20) {
         ++j;
       }
-      strokes.push_back({KeyRole::kPlain, input.substr(i, j - i)});
+      std::string sequence = input.substr(i, j - i);
+      strokes.push_back({KeyRole::kPlain, sequence, sequence});
       i = j;
       continue;
     }
@@ -109,7 +123,8 @@ std::vector<KeyStroke> TerminalKeyDecoder::Decode(std::string_view bytes) {
         }
       }
     }
-    strokes.push_back({KeyRole::kPlain, charset_.ToCp932(input.substr(i, length))});
+    std::string typed = input.substr(i, length);
+    strokes.push_back({KeyRole::kPlain, charset_.ToCp932(typed), typed});
     i += length;
   }
   return strokes;

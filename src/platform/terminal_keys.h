@@ -30,6 +30,10 @@ struct CursorAnswer {
 };
 // Nothing while no whole answer is there.
 std::optional<CursorAnswer> TakeCursorAnswer(std::string_view bytes);
+// Where the bytes end in what may be the beginning of that answer (ESC,
+// ESC [, ESC [ row, ESC [ row ;, ESC [ row ; column), to be held until its
+// rest arrives; npos when they do not.
+std::size_t CursorAnswerBeginsAt(std::string_view bytes);
 
 class TerminalKeyDecoder {
  public:

@@ -1,6 +1,9 @@
 // The host file system for the path resolver: stat(2) and readdir(3).
 #pragma once
 
+#include <cstddef>
+#include <memory>
+
 #include "platform/dos_path.h"
 
 namespace zukira::platform {
@@ -15,7 +18,11 @@ class PosixTree final : public HostTree {
   explicit PosixTree(Here here = Here::kByPath) : here_(here) {}
 
   Kind KindOf(const std::string& host_path) override;
-  std::vector<std::string> List(const std::string& host_dir) override;
+  void ForEachName(const std::string& host_dir,
+                   const std::function<void(std::string_view)>& each) override;
+  void ForEachNameOfLength(const std::string& host_dir, std::size_t shortest,
+                           std::size_t longest,
+                           const std::function<void(std::string_view)>& each) override;
   std::string CurrentDirectory() override;
   std::string CurrentDirectoryReached() override {
     return here_ == Here::kThroughDot ? "." : CurrentDirectory();
@@ -23,6 +30,8 @@ class PosixTree final : public HostTree {
 
  private:
   Here here_;
+  static constexpr std::size_t kEntryBytes = 32 * 1024;
+  std::unique_ptr<char[]> entries_;  // the block of entries, made once
 };
 
 }  // namespace zukira::platform

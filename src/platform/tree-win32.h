@@ -13,7 +13,8 @@ namespace zukira::platform {
 class WindowsTree final : public HostTree {
  public:
   Kind KindOf(const std::string& host_path) override;
-  std::vector<std::string> List(const std::string& host_dir) override;
+  void ForEachName(const std::string& host_dir,
+                   const std::function<void(std::string_view)>& each) override;
   std::string CurrentDirectory() override;
 };
 

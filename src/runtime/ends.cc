@@ -38,13 +38,13 @@ void EndProgram(Run& run) {
 void StopEnd(Run& run) {
   run.dos.WriteReport("\r\n\r\nSTOP\r\n");
   run.dos.WriteReport(LocationLine(run.trap.stopped_at_step));
-  FinishRun(run, EndKind::kAfterReport);
+  FinishRun(run, EndKind::kStop, run.trap.current_error);
 }
 
 void BreakEnd(Run& run) {
   run.con.DropTypedKeys();
   run.dos.WriteReport("*Break*");
-  FinishRun(run, EndKind::kAfterReport);
+  FinishRun(run, EndKind::kBreak);
 }
 
 void WriteUntrappedReport(Run& run, std::string_view message) {
@@ -56,15 +56,15 @@ void WriteUntrappedReport(Run& run, std::string_view message) {
   run.dos.WriteReport(LocationLine(run.steps));
 }
 
-void UntrappedEnd(Run& run, std::string_view message) {
+void UntrappedEnd(Run& run, std::string_view message, std::int16_t error) {
   WriteUntrappedReport(run, message);
-  FinishRun(run, EndKind::kAfterReport);
+  FinishRun(run, EndKind::kUntrapped, error);
 }
 
-void FinishRun(Run& run, EndKind kind) {
+void FinishRun(Run& run, EndKind kind, std::int16_t error) {
   try {
     run.files.CloseAll(run.dos);
-    if (kind == EndKind::kAfterReport && run.con.stdin_is_console() &&
+    if (kind != EndKind::kOrdinary && run.con.stdin_is_console() &&
         run.con.stdout_is_console()) {
       run.dos.WriteReport("\r\n");
       run.dos.WriteReport(texts::kClosingPrompt);
@@ -78,6 +78,7 @@ void FinishRun(Run& run, EndKind kind) {
     } catch (...) {
     }
   }
+  run.dos.ReportEnd({kind, error, run.con.keyboard().saw_ctrl_copy()});
   run.dos.Exit(0);
   std::abort();  // not reached: a machine's Exit never returns
 }

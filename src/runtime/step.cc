@@ -28,11 +28,13 @@ void BreakCheck(Run& run) {
 void Settle(Run& run, const BasicError& error) {
   TrapState& trap = run.trap;
   std::string number = std::to_string(error.number());
-  if (trap.active) UntrappedEnd(run, std::string(texts::kErrorInTrap) + number);
+  if (trap.active) {
+    UntrappedEnd(run, std::string(texts::kErrorInTrap) + number, error.number());
+  }
   // The main sequence arms the trap with its first step, so only a step
   // driven on its own can come here.
   if (!trap.armed) {
-    UntrappedEnd(run, std::string(texts::kErrorBeforeArming) + number);
+    UntrappedEnd(run, std::string(texts::kErrorBeforeArming) + number, error.number());
   }
   trap.active = true;
   trap.current_error = error.number();

@@ -18,25 +18,22 @@
 #include "errors/basic_error.h"
 #include "platform/charset.h"
 #include "runtime/head_table.h"
+#include "wrapper/command_slips.h"
 #include "wrapper/entry_match.h"
 
 namespace zukira::wrapper {
 namespace {
 
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+using platform::IsAscii;
 
-bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) {
-    return static_cast<unsigned char>(c) < 0x80;
-  });
-}
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 // The 0-based offset of the first character that is not CP932, walking the
 // text as Shift-JIS; nothing when the whole text is CP932.
 std::optional<std::size_t> FirstNotCp932(std::string_view line) {
   if (platform::Cp932ToUtf8(line)) return std::nullopt;
   for (std::size_t i = 0; i < line.size();) {
-    std::size_t length = IsLeadByte(line[i]) && i + 1 < line.size() ? 2 : 1;
+    std::size_t length = platform::CharacterLength(line, i);
     if (!platform::Cp932ToUtf8(line.substr(i, length))) return i;
     i += length;
   }
@@ -246,6 +243,39 @@ std::size_t TrailingBlanks(std::string_view head) {
   return last == std::string_view::npos ? head.size() : head.size() - last - 1;
 }
 
+constexpr std::string_view kFullWidthBlank = "\x81\x40";
+constexpr std::string_view kFullWidthCommas[] = {"\x81\x43", "\x81\x41"};  // ，、
+
+// The offsets of the characters of a Shift-JIS text.
+std::vector<std::size_t> Characters(std::string_view text) {
+  std::vector<std::size_t> at;
+  for (std::size_t i = 0; i < text.size(); i += platform::CharacterLength(text, i)) {
+    at.push_back(i);
+  }
+  return at;
+}
+
+// The full-width blanks (U+3000) that end a head.
+std::size_t TrailingFullWidthBlanks(std::string_view head) {
+  std::vector<std::size_t> at = Characters(head);
+  std::size_t count = 0;
+  for (auto i = at.rbegin(); i != at.rend() && head.substr(*i) == kFullWidthBlank; ++i) {
+    head = head.substr(0, *i);
+    ++count;
+  }
+  return count;
+}
+
+// The first full-width comma of a line: its offset.
+std::optional<std::size_t> FullWidthCommaIn(std::string_view line) {
+  for (std::size_t i : Characters(line)) {
+    for (std::string_view comma : kFullWidthCommas) {
+      if (line.substr(i, 2) == comma) return i;
+    }
+  }
+  return std::nullopt;
+}
+
 // The built-in utilities and reserved words of the POSIX shell, which it
 // runs without a search of PATH.
 constexpr std::string_view kShellWords[] = {
@@ -298,7 +328,7 @@ bool EndsInTrailByte5C(const std::string& cfg_dir_cp932) {
   std::size_t last = 0;
   while (i < dir.size()) {
     last = i;
-    i += IsLeadByte(dir[i]) && i + 1 < dir.size() ? 2 : 1;
+    i += platform::CharacterLength(dir, i);
   }
   return i - last == 2 && dir.back() == '\\';
 }
@@ -309,8 +339,79 @@ std::size_t MaxLaunchLine() {
 
 namespace {
 
+Finding DosFinding(const std::string& head, const DosSlip& slip, int at) {
+  Problem problem = Problem::kDosCommand;
+  switch (slip.kind) {
+    case DosSlip::Kind::kSwitches:
+      problem = Problem::kDosSwitch;
+      break;
+    case DosSlip::Kind::kArgument:
+      problem = Problem::kDosArgument;
+      break;
+    case DosSlip::Kind::kNeverOpens:
+      problem = Problem::kTypeBuiltin;
+      break;
+    default:
+      break;
+  }
+  return {.problem = problem,
+          .line = at,
+          .head = head,
+          .count = slip.switch_count,
+          .word = slip.word,
+          .switches = slip.switches,
+          .example = slip.rewritten.empty() ? std::string() : head + "," + slip.rewritten};
+}
+
+// What the host makes of an entry's command: a command that takes the name
+// as code, an MS-DOS habit on a Unix host, a command found nowhere.
+void CommandFindings(const std::string& head, std::string_view command, const CheckHost& host,
+                     int at, std::vector<Finding>& findings) {
+  if (std::optional<CodeRunner> runner = FindCodeRunner(command)) {
+    findings.push_back({.problem = Problem::kRunsTheName,
+                        .line = at,
+                        .head = head,
+                        .count = runner->file ? 1U : 0U,
+                        .word = runner->words});
+  }
+  std::optional<DosSlip> slip;
+  if (host.unix_shell) slip = FindDosSlip(command);
+  if (slip && slip->kind == DosSlip::Kind::kDosPath) {
+    Finding f{.problem = Problem::kDosPath, .line = at, .head = head, .word = slip->word};
+    if (host.dos_place) {
+      DosPlace place = host.dos_place(slip->word);
+      if (place.host_path) f.place = *place.host_path;
+      f.byte = static_cast<unsigned char>(place.unmapped_drive);
+    }
+    findings.push_back(f);
+    return;
+  }
+  if (slip && !slip->unless_found) {
+    findings.push_back(DosFinding(head, *slip, at));
+    return;
+  }
+  if (host.commands == nullptr) return;
+  const CommandSearch& search = *host.commands;
+  // A command that is not CP932 text is refused before any search.
+  std::optional<std::string> word =
+      search.first_word ? search.first_word(command) : CommandWord(command);
+  if (!word || !platform::Cp932ToUtf8(*word) ||
+      (search.finds ? search.finds(*word) : CommandFound(*word, search))) {
+    return;
+  }
+  // A host command of the DOS one's own name is simply not there.
+  const bool same_name = slip && (slip->dos->host == *word ||
+                                  slip->dos->host.starts_with(*word + " "));
+  if (slip && !same_name) {
+    findings.push_back(DosFinding(head, *slip, at));
+  } else {
+    findings.push_back(
+        {.problem = Problem::kCommandNotFound, .line = at, .head = head, .word = *word});
+  }
+}
+
 // The check, stopped after most findings.
-std::vector<Finding> Check(LineReader::Source source, const CommandSearch* commands,
+std::vector<Finding> Check(LineReader::Source source, const CheckHost& host,
                            std::size_t most) {
   struct Above {
     std::string head;
@@ -393,7 +494,20 @@ std::vector<Finding> Check(LineReader::Source source, const CommandSearch* comma
                           .byte = static_cast<unsigned char>(line[*offset])});
     }
 
-    if (!entry) continue;
+    if (!entry) {
+      // A comma typed as a full-width one leaves the entry out.
+      std::optional<std::size_t> comma;
+      if (!utf8_line && ClassifyLine(line) == LineKind::kOther) comma = FullWidthCommaIn(line);
+      if (comma) {
+        findings.push_back({.problem = Problem::kFullWidthComma,
+                            .line = at,
+                            .head = std::string(line.substr(0, *comma)),
+                            .word = std::string(line.substr(*comma, 2)),
+                            .example = std::string(line.substr(0, *comma)) + "," +
+                                       std::string(line.substr(*comma + 2))});
+      }
+      continue;
+    }
     ++entries;
     last_entry_line = at;
     std::size_t comma = line.find(',');
@@ -448,6 +562,11 @@ std::vector<Finding> Check(LineReader::Source source, const CommandSearch* comma
       if (std::size_t blanks = TrailingBlanks(head)) {
         findings.push_back(
             {.problem = Problem::kBlankLastHead, .line = at, .head = head, .count = blanks});
+      } else if (std::size_t wide = TrailingFullWidthBlanks(head)) {
+        findings.push_back({.problem = Problem::kFullWidthBlankLastHead,
+                            .line = at,
+                            .head = head,
+                            .count = wide});
       }
     }
     if (command.find_first_not_of(" \t") == std::string_view::npos) {
@@ -460,16 +579,7 @@ std::vector<Finding> Check(LineReader::Source source, const CommandSearch* comma
                           .head = head,
                           .count = command.size()});
     }
-    if (commands != nullptr) {
-      // A command that is not CP932 text is refused before any search.
-      std::optional<std::string> word = CommandWord(command);
-      if (word && platform::Cp932ToUtf8(*word) && !CommandFound(*word, *commands)) {
-        findings.push_back({.problem = Problem::kCommandNotFound,
-                            .line = at,
-                            .head = head,
-                            .word = *word});
-      }
-    }
+    CommandFindings(head, command, host, at, findings);
   }
   if (full()) {
     if (most == kMaxFindings) {
@@ -501,20 +611,20 @@ std::vector<Finding> Check(LineReader::Source source, const CommandSearch* comma
 
 }  // namespace
 
-std::vector<Finding> FindProblems(LineReader::Source source, const CommandSearch* commands) {
-  return Check(std::move(source), commands, kMaxFindings);
+std::vector<Finding> FindProblems(LineReader::Source source, const CheckHost& host) {
+  return Check(std::move(source), host, kMaxFindings);
 }
 
-std::vector<Finding> FindProblems(std::string_view bytes, const CommandSearch* commands) {
-  return FindProblems(BytesSource(bytes), commands);
+std::vector<Finding> FindProblems(std::string_view bytes, const CheckHost& host) {
+  return FindProblems(BytesSource(bytes), host);
 }
 
-bool HasFindings(LineReader::Source source, const CommandSearch* commands) {
-  return !Check(std::move(source), commands, 1).empty();
+bool HasFindings(LineReader::Source source, const CheckHost& host) {
+  return !Check(std::move(source), host, 1).empty();
 }
 
-bool HasFindings(std::string_view bytes, const CommandSearch* commands) {
-  return HasFindings(BytesSource(bytes), commands);
+bool HasFindings(std::string_view bytes, const CheckHost& host) {
+  return HasFindings(BytesSource(bytes), host);
 }
 
 }  // namespace zukira::wrapper

@@ -34,6 +34,18 @@ enum class Problem {
   kHiddenByEndMark,  // entries (count) after a 0x1A (at line), where reading stops
   kFullTable,        // the 18th entry (at line) and none after: the "over the maximum" notice
   kCommandNotFound,  // the command's first word (word) is found nowhere along PATH
+  // On a Unix host, an MS-DOS habit in the command (word: the MS-DOS command
+  // or the DOS path; switches and count: its DOS switches; example: the
+  // entry as the host would run it).
+  kDosCommand,       // an MS-DOS command that the host does not have
+  kDosSwitch,        // the host's command of that name, given DOS switches
+  kDosArgument,      // the host's command of that name, given a quoted DOS argument
+  kTypeBuiltin,      // sh's built-in type, which never shows a file
+  kDosPath,          // a DOS path as the command (place: where it is; byte: a drive that maps nowhere)
+  kRunsTheName,      // the command hands the name to an interpreter as code (word), or
+                     // runs the file as shell code (count 1)
+  kFullWidthComma,   // no comma, but a full-width one (word) where the entry's would be
+  kFullWidthBlankLastHead,  // the head ends in full-width blanks (count)
   kTooManyFindings,  // the check stopped here after kMaxFindings findings
 };
 
@@ -54,8 +66,11 @@ struct Finding {
   // bytes; kBlankLastHead: the blanks at the head's end; kHiddenByEndMark:
   // the entries after the mark.
   std::size_t count = 0;
-  unsigned char byte = 0;       // kNotCp932: the byte
+  unsigned char byte = 0;       // kNotCp932: the byte; kDosPath: the unmapped drive
   std::string word = {};        // kCommandNotFound: the command's first word, CP932
+  std::string switches = {};    // the DOS switches, one blank between
+  std::string example = {};     // the line as it would do what it means, CP932
+  std::string place = {};       // kDosPath: the host path, host text
 
   bool operator==(const Finding&) const = default;
 };
@@ -66,11 +81,33 @@ std::size_t MaxLaunchLine();
 // How the host finds the command of a launch line: the shell that runs it
 // looks for its first word along PATH (or at the path it names).
 struct CommandSearch {
-  std::string path;  // the value of PATH, host text
+  std::string path = {};  // the value of PATH, host text
   // Whether an executable file stands at this host path.
-  std::function<bool(const std::string& host_path)> executable;
+  std::function<bool(const std::string& host_path)> executable = {};
   // A word of the configuration (CP932) as the host names it.
-  std::function<std::string(std::string_view cp932)> to_host;
+  std::function<std::string(std::string_view cp932)> to_host = {};
+  // A host whose commands do not go through the POSIX shell (Windows) finds
+  // them itself: the first word of a command (CP932) as it takes it, and
+  // whether it finds that word. When set, the three above are not asked.
+  std::function<std::optional<std::string>(std::string_view command)> first_word = {};
+  std::function<bool(std::string_view word)> finds = {};
+};
+
+// Where a DOS path is on this host.
+struct DosPlace {
+  std::optional<std::string> host_path = {};  // host text, when its drive is mapped
+  char unmapped_drive = 0;               // else the drive letter that maps nowhere
+};
+
+// What the check knows of the host that runs the commands.
+struct CheckHost {
+  // The search along PATH; without it no command is looked for.
+  const CommandSearch* commands = nullptr;
+  // A Unix host's shell runs the commands, where MS-DOS commands, switches
+  // and paths are slips (on Windows they are what cmd.exe takes).
+  bool unix_shell = false;
+  // Where a DOS path (CP932) is; with unix_shell.
+  std::function<DosPlace(std::string_view dos_path)> dos_place = {};
 };
 
 // Whether the shell finds the command word (CP932, exactly as written): a
@@ -85,16 +122,15 @@ std::optional<std::string> CommandWord(std::string_view command);
 
 // Every finding, in the order of the file, kMaxFindings at most (then
 // kTooManyFindings). After the 18th entry, where the program stops reading,
-// only the entries are reported, as never read. The commands are looked for
-// when commands is given. Raises the error number of a read that fails.
-std::vector<Finding> FindProblems(LineReader::Source source,
-                                  const CommandSearch* commands = nullptr);
-std::vector<Finding> FindProblems(std::string_view bytes,
-                                  const CommandSearch* commands = nullptr);
+// only the entries are reported, as never read. What the host makes of the
+// commands is looked at as far as host tells. Raises the error number of a
+// read that fails.
+std::vector<Finding> FindProblems(LineReader::Source source, const CheckHost& host = {});
+std::vector<Finding> FindProblems(std::string_view bytes, const CheckHost& host = {});
 
 // Whether FindProblems reports anything; it stops at the first finding.
-bool HasFindings(LineReader::Source source, const CommandSearch* commands = nullptr);
-bool HasFindings(std::string_view bytes, const CommandSearch* commands = nullptr);
+bool HasFindings(LineReader::Source source, const CheckHost& host = {});
+bool HasFindings(std::string_view bytes, const CheckHost& host = {});
 
 // Whether CfgDir (CP932, as the program forms it) ends in a double-byte
 // character whose second byte is 0x5C: the program then takes that byte for

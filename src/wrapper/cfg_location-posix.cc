@@ -16,7 +16,10 @@ std::optional<std::string> HostSetting(const std::string& name) {
   return std::string(value);
 }
 
-platform::DriveMap HostDrives() { return platform::PosixDrives().Map(HostSetting); }
+const platform::DriveMap& HostDrives() {
+  static const platform::DriveMap drives = platform::PosixDrives().Map(HostSetting);
+  return drives;
+}
 
 CfgLocation LocateCfg(const platform::HostCharset& charset) {
   // The environment that the program gets, with its settings made absolute,

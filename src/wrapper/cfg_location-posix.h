@@ -18,7 +18,7 @@ struct HostPaths {
   HostPaths& operator=(const HostPaths&) = delete;
 
   platform::PosixDrives model;
-  platform::DriveMap drives = model.Map(HostSetting);
+  const platform::DriveMap& drives = HostDrives();
   platform::PosixTree tree;
   platform::PathResolver resolver;
 };

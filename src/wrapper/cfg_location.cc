@@ -27,6 +27,13 @@ CfgLocation LocateCfgWith(const std::vector<std::string>& environment,
   where.cfg_dir = CfgDirFor(value);
   where.dos_path = where.cfg_dir + std::string(kConfigFileName);
 
+  if (where.cfg_dir.size() >= 2 && where.cfg_dir[1] == ':') {
+    const char letter = where.cfg_dir[0];
+    if (letter >= 'A' && letter <= 'Z' && letter != 'C' &&
+        !drives.roots[static_cast<std::size_t>(letter - 'A')]) {
+      where.unmapped_drive = letter;
+    }
+  }
   where.file = resolver.ResolveExisting(where.dos_path);
   auto target = where.file.ok() ? where.file : resolver.ResolveForWrite(where.dos_path);
   if (target.ok()) {

@@ -22,14 +22,16 @@ struct CfgLocation {
   platform::DosResult<std::string> file;
   // The host directory where the file is looked for, when it can be told.
   std::optional<std::string> host_dir;
+  // The drive of CfgDir when it is a letter that maps no host directory.
+  char unmapped_drive = 0;
 };
 
 // A setting of the host environment, as the host layer reads it.
 std::optional<std::string> HostSetting(const std::string& name);
 
 // The drives that this process's settings map on this host, as the program
-// started here maps them.
-platform::DriveMap HostDrives();
+// started here maps them; worked out once, as the settings never change.
+const platform::DriveMap& HostDrives();
 
 // From this process's environment and working directory, with this host's
 // drives (cfg_location-posix.cc, cfg_location-win32.cc).

@@ -8,20 +8,24 @@
 #include <cerrno>
 
 #include "errors/basic_error.h"
+#include "wrapper/cfg_trust-posix.h"
 
 namespace zukira::wrapper {
 namespace {
 
 // How long a wait for input on a FIFO or a terminal lasts before the break
-// flag is looked at again (a signal that comes just before the wait does
-// not end it).
+// flag is looked at again. A signal whose handler runs after the look at the
+// flag and before poll begins does not end the wait: the slice is what
+// bounds it, so it must never be endless (-1). No test can place a signal in
+// that window, which lies between two instructions; a wait without a slice
+// would pass every test and hang on such a signal.
 constexpr int kWaitSliceMs = 100;
 
 }  // namespace
 
 CfgReadEnd ReadConfiguration(const std::string& host_path, bool (*interrupted)(),
                              const std::function<void(LineReader::Source)>& use,
-                             bool any_file) {
+                             bool any_file, Refused refused) {
   // Without O_NONBLOCK the open of a FIFO would wait for a writer, with no
   // break check in between.
   int fd = open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -42,27 +46,20 @@ CfgReadEnd ReadConfiguration(const std::string& host_path, bool (*interrupted)()
     return {CfgRead::kNotRegular, S_ISDIR(st.st_mode) ? EISDIR : 0};
   }
   CfgReadEnd end;
+  // Who may change it, and its size, told by this very descriptor, from
+  // which every byte that is compared is read.
+  if (regular) end.refusal = RefusalOf(fd, st, host_path);
+  if (end.refusal && (refused == Refused::kNotRead ||
+                      end.refusal->why == CfgRefusal::Why::kTooLarge)) {
+    close(fd);
+    end.how = CfgRead::kRefused;
+    return end;
+  }
   using Result = platform::DosResult<std::size_t>;
   auto failed = [&](CfgRead how, int error) {
-    end = {how, error};
+    end.how = how;
+    end.error = error;
     return Result{std::nullopt, platform::DosError::kIoError};
-  };
-  off_t offset = 0;
-  bool holes = regular;
-  // Whether the reading stands in a hole; it then goes on past it.
-  auto past_hole = [&] {
-    off_t data = lseek(fd, offset, SEEK_DATA);
-    if (data < 0 && errno == ENXIO && offset < st.st_size) {
-      data = lseek(fd, st.st_size, SEEK_SET);  // a hole up to the end
-    }
-    if (data < 0) {
-      holes = errno == ENXIO;  // else the file system cannot tell
-      lseek(fd, offset, SEEK_SET);
-      return false;
-    }
-    bool hole = data > offset;
-    offset = data;
-    return hole;
   };
   LineReader::Source source = [&](std::span<char> buffer) {
     while (true) {
@@ -73,15 +70,8 @@ CfgReadEnd ReadConfiguration(const std::string& host_path, bool (*interrupted)()
         if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
         if (ready < 0) return failed(CfgRead::kReadFailed, errno);
       }
-      if (holes && !buffer.empty() && past_hole()) {
-        buffer[0] = '\0';
-        return Result{1, platform::DosError::kIoError};
-      }
       ssize_t n = read(fd, buffer.data(), buffer.size());
-      if (n >= 0) {
-        offset += n;
-        return Result{static_cast<std::size_t>(n), platform::DosError::kIoError};
-      }
+      if (n >= 0) return Result{static_cast<std::size_t>(n), platform::DosError::kIoError};
       if (errno == EINTR) continue;
       // A regular file that has nothing to give now never will: refused.
       if (errno == EAGAIN || errno == EWOULDBLOCK) {
@@ -94,7 +84,10 @@ CfgReadEnd ReadConfiguration(const std::string& host_path, bool (*interrupted)()
   try {
     use(std::move(source));
   } catch (const BasicError&) {
-    if (end.how == CfgRead::kRead) end = {CfgRead::kReadFailed, EFBIG};
+    if (end.how == CfgRead::kRead) {
+      end.how = CfgRead::kReadFailed;
+      end.error = EFBIG;
+    }
   }
   close(fd);
   return end;

@@ -13,7 +13,7 @@ namespace zukira::wrapper {
 
 CfgReadEnd ReadConfiguration(const std::string& host_path, bool (*interrupted)(),
                              const std::function<void(LineReader::Source)>& use,
-                             bool any_file) {
+                             bool any_file, Refused) {
   HANDLE file = CreateFileW(platform::win::WideFromUtf8Shown(host_path).c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -32,11 +32,22 @@ CfgReadEnd ReadConfiguration(const std::string& host_path, bool (*interrupted)()
     return {CfgRead::kNotRegular, 0};
   }
   CfgReadEnd end;
+  // A file too large to read in a moment is not read (its size as the file
+  // system gives it: a sparse file's holes count).
+  LARGE_INTEGER file_size{};
+  if (regular && GetFileSizeEx(file, &file_size) && file_size.QuadPart > kMaxCfgBytes) {
+    CloseHandle(file);
+    end.how = CfgRead::kRefused;
+    end.refusal = CfgRefusal{.why = CfgRefusal::Why::kTooLarge, .path = host_path,
+                             .size = file_size.QuadPart};
+    return end;
+  }
   LineReader::Source source = [&](std::span<char> buffer) {
     using Result = platform::DosResult<std::size_t>;
     while (true) {
       if (interrupted()) {
-        end = {CfgRead::kInterrupted, ERROR_OPERATION_ABORTED};
+        end.how = CfgRead::kInterrupted;
+        end.error = ERROR_OPERATION_ABORTED;
         return Result{std::nullopt, platform::DosError::kIoError};
       }
       if (pipe) {
@@ -58,14 +69,18 @@ CfgReadEnd ReadConfiguration(const std::string& host_path, bool (*interrupted)()
       if (pipe && (error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED)) {
         return Result{0, platform::DosError::kIoError};
       }
-      end = {CfgRead::kReadFailed, static_cast<int>(error)};
+      end.how = CfgRead::kReadFailed;
+      end.error = static_cast<int>(error);
       return Result{std::nullopt, platform::DosError::kIoError};
     }
   };
   try {
     use(std::move(source));
   } catch (const BasicError&) {
-    if (end.how == CfgRead::kRead) end = {CfgRead::kReadFailed, ERROR_FILE_TOO_LARGE};
+    if (end.how == CfgRead::kRead) {
+      end.how = CfgRead::kReadFailed;
+      end.error = ERROR_FILE_TOO_LARGE;
+    }
   }
   CloseHandle(file);
   return end;

@@ -11,6 +11,7 @@
 
 #include "errors/basic_error.h"
 #include "wrapper/cfg_check.h"
+#include "wrapper/cfg_location-posix.h"
 #include "wrapper/cfg_location.h"
 #include "wrapper/cfg_read.h"
 #include "wrapper/check_report.h"
@@ -43,28 +44,55 @@ std::string SearchPath() {
   return path;
 }
 
+// Where a DOS path of a command is on this host: the file when it is there,
+// else where it would be made; nothing but the drive when that maps nowhere.
+DosPlace PlaceOf(HostPaths& paths, std::string_view dos_path) {
+  char drive = dos_path.size() >= 2 && dos_path[1] == ':' ? dos_path[0] : 'C';
+  if (drive >= 'a' && drive <= 'z') drive = static_cast<char>(drive - 'a' + 'A');
+  if (drive != 'C' && !paths.drives.roots[static_cast<std::size_t>(drive - 'A')]) {
+    return {.unmapped_drive = drive};
+  }
+  DosResult<std::string> found = paths.resolver.ResolveExisting(dos_path);
+  if (!found.ok()) found = paths.resolver.ResolveForWrite(dos_path);
+  if (!found.ok()) return {};
+  return {.host_path = *found.value};
+}
+
 }  // namespace
 
-int RunCheck(const std::optional<std::string>& file) {
+CommandSearch ShellCommandSearch(const HostCharset& charset) {
+  return {.path = SearchPath(),
+          .executable = IsExecutableFile,
+          .to_host = [charset](std::string_view word) { return charset.FromCp932(word); }};
+}
+
+int RunCheck(const std::optional<std::string>& file, bool quiet) {
   HostCharset charset = HostCharset::FromLocale();
   std::optional<std::string> checked = FileToCheck(file, LocateCfg, charset);
   if (!checked) return 2;
   const std::string& host_path = *checked;
   std::string shown = VisibleHostText(host_path, charset);
 
-  CommandSearch commands{.path = SearchPath(),
-                         .executable = IsExecutableFile,
-                         .to_host = [&charset](std::string_view word) {
-                           return charset.FromCp932(word);
-                         }};
+  CommandSearch commands = ShellCommandSearch(charset);
+  HostPaths paths(charset);
+  const CheckHost host{.commands = &commands,
+                       .unix_shell = true,
+                       .dos_place = [&paths](std::string_view dos_path) {
+                         return PlaceOf(paths, dos_path);
+                       }};
   std::vector<Finding> findings;
   // A FIFO or a terminal is read only when named, and a break ends the wait.
+  // A file that nothing is run from is checked all the same, unless it is
+  // too large to read.
   CfgReadEnd end = ReadConfiguration(
       host_path, signals::Interrupted,
-      [&](LineReader::Source source) { findings = FindProblems(std::move(source), &commands); },
-      file.has_value());
+      [&](LineReader::Source source) { findings = FindProblems(std::move(source), host); },
+      file.has_value(), Refused::kReadAnyway);
+  std::vector<std::string> about_file;
+  if (end.refusal) about_file.push_back(DescribeRefusal(*end.refusal, charset));
   switch (end.how) {
     case CfgRead::kRead:
+    case CfgRead::kRefused:
       break;
     case CfgRead::kInterrupted: {
       int number = signals::Received();
@@ -88,7 +116,7 @@ int RunCheck(const std::optional<std::string>& file) {
                       std::strerror(end.error != 0 ? end.error : EIO)));
       return 2;
   }
-  return ReportFindings(shown, findings, charset);
+  return ReportFindings(shown, findings, charset, quiet, about_file);
 }
 
 }  // namespace zukira::wrapper

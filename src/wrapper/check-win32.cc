@@ -1,5 +1,7 @@
 // zukira --check on Windows: the file read as the run reads it, a block at a
-// time, the same findings as on a Unix host but the search along PATH.
+// time, the same findings as on a Unix host, with each command's first word
+// looked for as the wrapper looks for it when it runs the command: cmd.exe's
+// built-ins, cmd.exe itself, and files along PATH with PATHEXT.
 #include <windows.h>
 
 #include <cstdio>
@@ -10,7 +12,9 @@
 #include "wrapper/cfg_check.h"
 #include "wrapper/cfg_location.h"
 #include "wrapper/cfg_read.h"
+#include "wrapper/cfg_trust.h"
 #include "wrapper/check_report.h"
+#include "wrapper/cmd_rules.h"
 #include "wrapper/format.h"
 #include "wrapper/i18n.h"
 #include "wrapper/process-win32.h"
@@ -20,20 +24,35 @@
 namespace zukira::wrapper {
 
 int RunCheckOnWindows(const std::optional<std::string>& file,
-                      const platform::HostCharset& charset) {
+                      const platform::HostCharset& charset, bool quiet) {
   std::optional<std::string> checked = FileToCheck(file, LocateCfg, charset);
   if (!checked) return 2;
   const std::string& host_path = *checked;
   std::string shown = VisibleHostText(host_path, charset);
+  CommandSearch commands{
+      .first_word = [](std::string_view command) -> std::optional<std::string> {
+        std::string word = SplitCommand(command).first;
+        if (word.empty()) return std::nullopt;
+        return word;
+      },
+      .finds = [&charset](std::string_view word) {
+        std::string host_word = charset.FromCp932(word);
+        return IsCmdBuiltIn(host_word) || FindFirstWord(host_word).has_value();
+      }};
   std::vector<Finding> findings;
   // A pipe is read only when named, to the end its writer gives it, and a
-  // break ends the wait.
+  // break ends the wait. A file too large to read is not read.
   CfgReadEnd end = ReadConfiguration(
       host_path, signals::Interrupted,
-      [&](LineReader::Source source) { findings = FindProblems(std::move(source)); },
-      file.has_value());
+      [&](LineReader::Source source) {
+        findings = FindProblems(std::move(source), CheckHost{.commands = &commands});
+      },
+      file.has_value(), Refused::kReadAnyway);
+  std::vector<std::string> about_file;
+  if (end.refusal) about_file.push_back(DescribeRefusal(*end.refusal, charset));
   switch (end.how) {
     case CfgRead::kRead:
+    case CfgRead::kRefused:
       break;
     case CfgRead::kInterrupted:
       Complain(Format(_("the check of %s was interrupted by %s"), shown.c_str(),
@@ -50,7 +69,7 @@ int RunCheckOnWindows(const std::optional<std::string>& file,
                           .c_str()));
       return 2;
   }
-  return ReportFindings(shown, findings, charset);
+  return ReportFindings(shown, findings, charset, quiet, about_file);
 }
 
 }  // namespace zukira::wrapper

@@ -6,12 +6,20 @@
 #include <optional>
 #include <string>
 
+#include "platform/charset.h"
+#include "wrapper/cfg_check.h"
+
 namespace zukira::wrapper {
 
 // Prints the findings on standard output; 0 when there are none, 1 with
 // findings, 2 when the file cannot be read, 128 and the signal's number when
 // a break signal ends the reading. The file found is read only when it is a
 // regular file; a FIFO or a terminal named as FILE is read up to its end.
-int RunCheck(const std::optional<std::string>& file);
+// quiet: no line that says there are no findings.
+int RunCheck(const std::optional<std::string>& file, bool quiet);
+
+// How sh finds a command's first word on a Unix host: along PATH (the
+// system's default path when it is unset), an executable regular file.
+CommandSearch ShellCommandSearch(const platform::HostCharset& charset);
 
 }  // namespace zukira::wrapper

@@ -6,6 +6,7 @@
 #include "config/cfg_file.h"
 #include "config/texts.h"
 #include "runtime/head_table.h"
+#include "wrapper/command_slips.h"
 #include "wrapper/dos_commands.h"
 #include "wrapper/format.h"
 #include "wrapper/i18n.h"
@@ -27,13 +28,9 @@ std::string Quoted(const std::string& cp932, const HostCharset& charset) {
 std::string UnknownCommand(const Finding& f, const HostCharset& charset) {
   std::string word = Quoted(f.word, charset);
   std::string head = Quoted(f.head, charset);
-  const DosCommand* dos = FindDosCommand(f.word);
-  if (dos != nullptr && !dos->host.empty()) {
-    return Format(_("the command %s of %s is not found: it is a DOS command, and on "
-                    "this host %s does its job"),
-                  word.c_str(), head.c_str(), std::string(dos->host).c_str());
-  }
-  if (f.word.find('/') != std::string::npos) {
+  // A path: a slash, or on Windows a backslash (looked for in UTF-8, where no
+  // second byte of a character is a backslash).
+  if (platform::Cp932ToUtf8(f.word).value_or("").find_first_of("/\\") != std::string::npos) {
     return Format(_("the command %s of %s is not an executable file: the entry fails "
                     "when it is chosen"),
                   word.c_str(), head.c_str());
@@ -41,6 +38,59 @@ std::string UnknownCommand(const Finding& f, const HostCharset& charset) {
   return Format(_("the command %s of %s is found nowhere along PATH: the entry fails "
                   "when it is chosen"),
                 word.c_str(), head.c_str());
+}
+
+// An MS-DOS command that this host does not have, and what does its job.
+std::string DosCommandFinding(const Finding& f, const HostCharset& charset) {
+  std::string word = Quoted(f.word, charset);
+  std::string head = Quoted(f.head, charset);
+  const DosCommand* dos = FindDosCommand(f.word);
+  if (dos == nullptr || dos->host.empty()) {
+    return Format(_("the entry %s has the command %s, an MS-DOS command that this host does "
+                    "not have, nor one that does its job"),
+                  head.c_str(), word.c_str());
+  }
+  std::string example = VisibleCp932(f.example, charset);
+  std::string text =
+      dos->also.empty()
+          ? Format(_("the entry %s has the command %s, an MS-DOS command that this host does "
+                     "not have: write %s instead (%s)"),
+                   head.c_str(), word.c_str(), std::string(dos->host).c_str(), example.c_str())
+          : Format(_("the entry %s has the command %s, an MS-DOS command that this host does "
+                     "not have: write %s or %s instead (%s)"),
+                   head.c_str(), word.c_str(), std::string(dos->host).c_str(),
+                   std::string(dos->also).c_str(), example.c_str());
+  if (f.count > 0) {
+    text += Format(ngettext("; its DOS switch %s is left out, as %s would take it for a file "
+                            "name",
+                            "; its DOS switches %s are left out, as %s would take them for "
+                            "file names",
+                            f.count),
+                   VisibleCp932(f.switches, charset).c_str(), std::string(dos->host).c_str());
+  }
+  return text;
+}
+
+// A DOS path as the command, and where it is on this host.
+std::string DosPathFinding(const Finding& f, const HostCharset& charset) {
+  std::string word = Quoted(f.word, charset);
+  std::string head = Quoted(f.head, charset);
+  std::string text =
+      f.word.find('\\') != std::string::npos
+          ? Format(_("the entry %s has the command %s, a DOS path: the shell takes each \"\\\" "
+                     "for an escape and looks for %s"),
+                   head.c_str(), word.c_str(), Quoted(ShellReading(f.word), charset).c_str())
+          : Format(_("the entry %s has the command %s, a DOS path, which names no file for the "
+                     "shell"),
+                   head.c_str(), word.c_str());
+  if (!f.place.empty()) {
+    text += Format(_("; on this host that path is %s"), VisibleHostText(f.place, charset).c_str());
+  } else if (f.byte != 0) {
+    const char letter = static_cast<char>(f.byte);
+    text += Format(_("; drive %c: does not exist (ZUKIRA_DRIVE_%c maps it to a host directory)"),
+                   letter, letter);
+  }
+  return text;
 }
 
 // The path that the program opens when ZUKIRA's value ends in a trail byte
@@ -60,6 +110,11 @@ std::string LastCharacter(const CfgLocation& where, const HostCharset& charset) 
 }
 
 }  // namespace
+
+std::string DriveNotMapped(char letter) {
+  return Format(_("drive %c: does not exist (ZUKIRA_DRIVE_%c maps it to a host directory)"),
+                letter, letter);
+}
 
 std::string DescribeFinding(const Finding& f, const HostCharset& charset) {
   std::string head = Quoted(f.head, charset);
@@ -175,13 +230,60 @@ std::string DescribeFinding(const Finding& f, const HostCharset& charset) {
                              f.count),
                     f.count);
     case Problem::kFullTable:
-      return Format(_("the %d entries fill the table: the program shows its notice "
-                      "%s %s though no entry is ignored"),
+      return Format(_("exactly %d entries fill the table: no entry is ignored, but the screen "
+                      "says \"%s\""),
                     static_cast<int>(kMaxEntries),
-                    Quoted(std::string(texts::kCapacityReached), charset).c_str(),
-                    Quoted(std::string(texts::kBeyondIgnored), charset).c_str());
+                    VisibleCp932(texts::kCapacityReached, charset).c_str());
     case Problem::kCommandNotFound:
       return UnknownCommand(f, charset);
+    case Problem::kDosCommand:
+      return DosCommandFinding(f, charset);
+    case Problem::kDosSwitch:
+      return Format(ngettext("the entry %s has the command %s with the DOS switch %s, which "
+                             "the host's %s takes for a file name: write it as %s",
+                             "the entry %s has the command %s with the DOS switches %s, which "
+                             "the host's %s takes for file names: write it as %s",
+                             f.count),
+                    head.c_str(), Quoted(f.word, charset).c_str(),
+                    VisibleCp932(f.switches, charset).c_str(), VisibleCp932(f.word, charset).c_str(),
+                    VisibleCp932(f.example, charset).c_str());
+    case Problem::kDosArgument:
+      return Format(_("the entry %s has the command %s with a quoted argument, as the MS-DOS "
+                      "command takes one, but the host's %s does another job: write it as %s"),
+                    head.c_str(), Quoted(f.word, charset).c_str(),
+                    VisibleCp932(f.word, charset).c_str(), VisibleCp932(f.example, charset).c_str());
+    case Problem::kTypeBuiltin:
+      return Format(_("the entry %s has the command %s, the shell's built-in type, which tells "
+                      "what kind of command a name is and never shows a file: write it as %s"),
+                    head.c_str(), Quoted(f.word, charset).c_str(),
+                    VisibleCp932(f.example, charset).c_str());
+    case Problem::kDosPath:
+      return DosPathFinding(f, charset);
+    case Problem::kRunsTheName:
+      if (f.count == 1) {
+        return Format(_("the entry %s has the command %s, which runs the file as shell code: "
+                        "it would be run, not opened"),
+                      head.c_str(), Quoted(f.word, charset).c_str());
+      }
+      return Format(_("the entry %s has the command %s, which hands the name to the "
+                      "interpreter as code: the name would be run, not opened"),
+                    head.c_str(), Quoted(f.word, charset).c_str());
+    case Problem::kFullWidthComma:
+      return Format(_("this line has no \",\" but the full-width comma %s: the program passes "
+                      "it over, and the entry %s is never read (write it as %s)"),
+                    Quoted(f.word, charset).c_str(), head.c_str(),
+                    VisibleCp932(f.example, charset).c_str());
+    case Problem::kFullWidthBlankLastHead:
+      if (f.count == 1) {
+        return Format(_("the head %s ends in a full-width blank: a name is followed by a "
+                        "half-width blank, so it fits only names that hold the full-width "
+                        "blank themselves (drop it)"),
+                      head.c_str());
+      }
+      return Format(_("the head %s ends in %zu full-width blanks: a name is followed by a "
+                      "half-width blank, so it fits only names that hold the full-width "
+                      "blanks themselves (drop them)"),
+                    head.c_str(), f.count);
     case Problem::kTooManyFindings:
       return Format(_("more than %zu findings: the rest of the file was not "
                       "checked"),
@@ -227,6 +329,11 @@ std::string WhyNotOpened(const CfgLocation& where, const HostCharset& charset) {
                       "there"),
                     place.c_str());
     case DosError::kPathNotFound:
+    case DosError::kInvalidDrive:
+      if (where.unmapped_drive != 0) {
+        return Format(_("cannot read ZUKIRA.CFG in %s: %s"), place.c_str(),
+                      DriveNotMapped(where.unmapped_drive).c_str());
+      }
       reason = _("a directory of the path does not exist");
       break;
     case DosError::kNotReady:
@@ -234,9 +341,6 @@ std::string WhyNotOpened(const CfgLocation& where, const HostCharset& charset) {
       break;
     case DosError::kUnknownMedium:
       reason = _("the directory of the drive is not a directory");
-      break;
-    case DosError::kInvalidDrive:
-      reason = _("the drive does not exist (ZUKIRA_DRIVE_<letter> maps one)");
       break;
     case DosError::kAccessDenied:
       reason = _("it is a directory, or access is denied");
@@ -272,9 +376,12 @@ std::optional<std::string> FileToCheck(const std::optional<std::string>& file,
 }
 
 int ReportFindings(const std::string& shown, const std::vector<Finding>& findings,
-                   const HostCharset& charset) {
+                   const HostCharset& charset, bool quiet,
+                   const std::vector<std::string>& about_file) {
+  for (const std::string& line : about_file) std::printf("%s: %s\n", shown.c_str(), line.c_str());
+  if (findings.empty() && !about_file.empty()) return 1;
   if (findings.empty()) {
-    std::printf("%s: %s\n", shown.c_str(), _("no findings"));
+    if (!quiet) std::printf("%s: %s\n", shown.c_str(), _("no findings"));
     return 0;
   }
   for (const Finding& f : findings) {

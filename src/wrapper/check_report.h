@@ -12,6 +12,9 @@
 
 namespace zukira::wrapper {
 
+// That a drive letter maps no host directory, and the setting that maps it.
+std::string DriveNotMapped(char letter);
+
 // One finding in words.
 std::string DescribeFinding(const Finding& finding, const platform::HostCharset& charset);
 
@@ -33,8 +36,11 @@ std::optional<std::string> FileToCheck(const std::optional<std::string>& file,
                                        const platform::HostCharset& charset);
 
 // The findings on standard output, each after the file's name (shown) and
-// its line; 0 when there are none, else 1.
+// its line, after what the host found of the file as a whole (about_file,
+// in words), or a line that says there are none unless quiet; 0 when there
+// are none, else 1.
 int ReportFindings(const std::string& shown, const std::vector<Finding>& findings,
-                   const platform::HostCharset& charset);
+                   const platform::HostCharset& charset, bool quiet,
+                   const std::vector<std::string>& about_file = {});
 
 }  // namespace zukira::wrapper

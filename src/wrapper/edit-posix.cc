@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#if defined(__linux__)
+#include <sys/xattr.h>
+#endif
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,23 +13,25 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <optional>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "config/cfg_dir.h"
 #include "config/cfg_file.h"
 #include "wrapper/cfg_location-posix.h"
+#include "wrapper/cfg_trust-posix.h"
 #include "wrapper/check.h"
 #include "wrapper/check_report.h"
 #include "wrapper/edit_text.h"
 #include "wrapper/wrapper_rules.h"
 #include "wrapper/format.h"
+#include "wrapper/i18n-posix.h"
 #include "wrapper/i18n.h"
+#include "wrapper/i18n-posix.h"
 #include "wrapper/init.h"
+#include "wrapper/run_dir.h"
 #include "wrapper/script_file.h"
 #include "wrapper/visible.h"
 
@@ -61,42 +66,6 @@ std::string FileBehindLinks(const std::string& path) {
   return realpath(path.c_str(), buffer) != nullptr ? std::string(buffer) : path;
 }
 
-// A directory of this run's own, mode 0700, under XDG_RUNTIME_DIR, else
-// TMPDIR, else /tmp: the first of them where one can be made. A setting that
-// is not an absolute path is passed over (the current directory is the
-// user's, perhaps shared).
-std::optional<std::string> MakePrivateDirectory() {
-  std::vector<std::string> bases;
-  for (const char* name : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
-    std::optional<std::string> value = HostSetting(name);
-    if (value && value->starts_with('/')) bases.push_back(*value);
-  }
-  bases.push_back("/tmp");
-  for (std::string base : bases) {
-    while (base.size() > 1 && base.back() == '/') base.pop_back();
-    std::string path = (base == "/" ? "" : base) + "/zukira-edit.XXXXXX";
-    if (mkdtemp(path.data()) != nullptr) return path;
-  }
-  return std::nullopt;
-}
-
-// Removes what the editor may have left in the private directory (a swap or
-// backup file) and, unless the edited copy is kept, the copy and the
-// directory too.
-void CleanUp(const std::string& dir, bool keep_copy) {
-  std::error_code ignored;
-  if (!keep_copy) {
-    std::filesystem::remove_all(dir, ignored);
-    return;
-  }
-  std::vector<std::filesystem::path> others;
-  for (auto entry = std::filesystem::directory_iterator(dir, ignored);
-       entry != std::filesystem::directory_iterator(); entry.increment(ignored)) {
-    if (entry->path().filename() != kConfigFileName) others.push_back(entry->path());
-  }
-  for (const auto& other : others) std::filesystem::remove_all(other, ignored);
-}
-
 // The editor on the file, as git runs its editor: the setting is the user's
 // own shell text, and the file is only ever "$1". It has the wrapper's
 // standard streams, and the signal dispositions that the wrapper found; the
@@ -112,6 +81,7 @@ std::optional<int> RunEditor(const std::string& editor, const std::string& file,
   if (child < 0) return std::nullopt;
   if (child == 0) {
     signals::RestoreAsFound(found);
+    GiveLanguageBack();
     execl("/bin/sh", "sh", "-c", script.c_str(), editor.c_str(), file.c_str(),
           static_cast<char*>(nullptr));
     _exit(kNotFound);
@@ -123,23 +93,113 @@ std::optional<int> RunEditor(const std::string& editor, const std::string& file,
   return status;
 }
 
+#if defined(__linux__)
+// Gives the file open as to every extended attribute of the file open as
+// from (an access control list is one): those that it has already, such as
+// a label that the system gives every new file there, are left. False, with
+// the reason, for the first that cannot be given.
+bool CopyAttributes(int from, int to, std::string* why) {
+  auto listed = [](int fd) -> std::optional<std::string> {
+    std::string names;
+    while (true) {
+      ssize_t size = flistxattr(fd, nullptr, 0);
+      if (size < 0) return errno == ENOTSUP ? std::optional<std::string>("") : std::nullopt;
+      names.resize(static_cast<std::size_t>(size));
+      size = flistxattr(fd, names.data(), names.size());
+      if (size >= 0) {
+        names.resize(static_cast<std::size_t>(size));
+        return names;
+      }
+      if (errno != ERANGE) return std::nullopt;
+    }
+  };
+  auto value = [](int fd, const char* name) -> std::optional<std::string> {
+    while (true) {
+      ssize_t size = fgetxattr(fd, name, nullptr, 0);
+      if (size < 0) return std::nullopt;
+      std::string bytes(static_cast<std::size_t>(size), '\0');
+      size = fgetxattr(fd, name, bytes.data(), bytes.size());
+      if (size >= 0) {
+        bytes.resize(static_cast<std::size_t>(size));
+        return bytes;
+      }
+      if (errno != ERANGE) return std::nullopt;
+    }
+  };
+  std::optional<std::string> names = listed(from);
+  if (!names) {
+    *why = Format(_("its extended attributes cannot be read: %s"), ErrorText(errno));
+    return false;
+  }
+  for (std::size_t at = 0; at < names->size(); at += std::strlen(names->c_str() + at) + 1) {
+    const char* name = names->c_str() + at;
+    std::optional<std::string> bytes = value(from, name);
+    if (bytes && value(to, name) == bytes) continue;
+    if (bytes && fsetxattr(to, name, bytes->data(), bytes->size(), 0) == 0) continue;
+    const int error = bytes ? errno : ENODATA;
+    *why = std::string_view(name) == "system.posix_acl_access"
+               ? Format(_("its access control list cannot be kept: %s"), ErrorText(error))
+               : Format(_("its extended attribute %s cannot be kept: %s"), name,
+                        ErrorText(error));
+    return false;
+  }
+  return true;
+}
+#else
+bool CopyAttributes(int, int, std::string*) { return true; }
+#endif
+
 // Replaces the file at path (the file itself, never a link) by a new one
-// that holds the bytes, with the permission bits of mode and none of its
-// set-user-ID, set-group-ID or sticky bits: written beside it and flushed to
-// the disk, then renamed over it, so that the program reads the old file or
-// the new one, whole.
-bool ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode) {
+// that holds the bytes and keeps what the file was: its owner and group
+// (where this user may give them), its permission bits (none of its
+// set-user-ID, set-group-ID or sticky bits), its extended attributes and
+// access control list. The new file is written beside it and flushed to the
+// disk, then renamed over it, so that the program reads the old file or the
+// new one, whole. A file that has other names (hard links) would be parted
+// from them, and is not replaced. False, with the reason in *why, and the
+// file as it was, when it cannot be done whole.
+bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* why) {
+  int old = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  struct stat st {};
+  if (old < 0 || fstat(old, &st) != 0) {
+    *why = ErrorText(errno);
+    if (old >= 0) close(old);
+    return false;
+  }
+  if (st.st_nlink > 1) {
+    close(old);
+    *why = Format(_("it has %ld names (hard links), and a new file in its place would part it "
+                    "from the others"),
+                  static_cast<long>(st.st_nlink));
+    return false;
+  }
   const std::string dir = path.substr(0, path.rfind('/') + 1);
   std::string temp = dir + ".zukira-edit.XXXXXX";
   int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  bool done = CloseWritten(fd, fchmod(fd, mode & 0777) == 0 && WriteBytes(fd, bytes) &&
-                                   fsync(fd) == 0) &&
+  if (fd < 0) {
+    *why = ErrorText(errno);
+    close(old);
+    return false;
+  }
+  bool kept = true;
+  if (fchown(fd, st.st_uid, st.st_gid) != 0) {
+    *why = Format(_("the new file cannot be given its owner %ld and group %ld: %s"),
+                  static_cast<long>(st.st_uid), static_cast<long>(st.st_gid),
+                  ErrorText(errno));
+    kept = false;
+  } else if (fchmod(fd, st.st_mode & 0777) != 0) {
+    *why = ErrorText(errno);
+    kept = false;
+  } else {
+    kept = CopyAttributes(old, fd, why);
+  }
+  close(old);
+  bool done = kept && CloseWritten(fd, WriteBytes(fd, bytes) && fsync(fd) == 0) &&
               rename(temp.c_str(), path.c_str()) == 0;
+  if (!kept) close(fd);
   if (!done) {
-    int saved = errno;
+    if (kept) *why = ErrorText(errno);
     unlink(temp.c_str());
-    errno = saved;
     return false;
   }
   // The rename made lasting as well.
@@ -151,9 +211,33 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode) {
   return true;
 }
 
+// The edited text written into a new file at path (never over a file that
+// is there, nor through a link) with the permission bits of mode: its path,
+// or nothing, with *taken when a file of that name is there and otherwise
+// the reason in *why.
+bool WriteKept(const std::string& path, std::string_view text, mode_t mode, bool* taken,
+               std::string* why) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                0600);
+  if (fd < 0) {
+    if (errno == EEXIST) {
+      *taken = true;
+    } else {
+      *why = ErrorText(errno);
+    }
+    return false;
+  }
+  if (CloseWritten(fd, fchmod(fd, mode & 0777) == 0 && WriteBytes(fd, text) && fsync(fd) == 0)) {
+    return true;
+  }
+  *why = ErrorText(errno);
+  unlink(path.c_str());
+  return false;
+}
+
 }  // namespace
 
-int RunEdit(const std::string& wrapper_dir, const signals::Found& found) {
+int RunEdit(const std::string& wrapper_dir, const signals::Found& found, bool quiet) {
   HostCharset charset = HostCharset::FromLocale();
   auto shown = [&](const std::string& host) { return VisibleHostText(host, charset); };
 
@@ -161,6 +245,13 @@ int RunEdit(const std::string& wrapper_dir, const signals::Found& found) {
   if (!path) return kNothingRun;
   const std::string name = shown(*path);
   const std::string file = FileBehindLinks(*path);
+  // A configuration that another user can change, or one too large, is not
+  // edited: a run would not use it.
+  if (std::optional<CfgRefusal> refusal = RefusalOfFile(*path)) {
+    Complain(DescribeRefusal(*refusal, charset));
+    return kNothingRun;
+  }
+  errno = 0;  // told apart from a refusal of ReadScript's own, which sets none
   std::optional<ScriptBytes> original = ReadScript(file, kWhole);
   struct stat st {};
   if (!original || stat(file.c_str(), &st) != 0) {
@@ -168,6 +259,9 @@ int RunEdit(const std::string& wrapper_dir, const signals::Found& found) {
     FileIdentity identity = IdentityOf(file);
     if (identity.present && !identity.regular) {
       Complain(Format(_("%s is not a regular file; it is not opened"), name.c_str()));
+    } else if (error == 0) {
+      Complain(Format(_("%s is not yours: zukira --edit replaces only a file of your own"),
+                      name.c_str()));
     } else {
       Complain(Format(_("cannot read %s: %s"), name.c_str(), std::strerror(error)));
     }
@@ -177,44 +271,52 @@ int RunEdit(const std::string& wrapper_dir, const signals::Found& found) {
   EditableCopy copy = ToEditable(original->bytes);
   if (!OpensForEditing(copy.text, name)) return kEditFailed;
 
-  std::optional<std::string> dir = MakePrivateDirectory();
+  std::string why;
+  std::optional<RunDirectory> dir = RunDirectory::Make(RunDirectory::Purpose::kEdit, &why);
   if (!dir) {
     Complain(Format(_("cannot make a private directory for the edited copy: %s"),
-                    std::strerror(errno)));
-    return kNothingRun;
+                    shown(why).c_str()));
+    return kEditFailed;
   }
-  const std::string edited = *dir + "/" + std::string(kConfigFileName);
-  if (!WriteNewFile(edited, copy.utf8)) {
-    Complain(Format(_("cannot write %s: %s"), shown(edited).c_str(), std::strerror(errno)));
-    CleanUp(*dir, false);
-    return kNothingRun;
+  // The copy is written, read back and removed through the directory's
+  // descriptor; only the editor, an outside program, is given its path.
+  const std::string edited = dir->path() + "/" + std::string(kConfigFileName);
+  if (!dir->WriteNew(kConfigFileName, copy.utf8, &why)) {
+    Complain(Format(_("cannot write %s: %s"), shown(edited).c_str(), why.c_str()));
+    return kEditFailed;
   }
 
   // The edited copy and the file, on this host.
   struct Edited final : EditedCopy {
-    const std::string& dir;
-    const std::string& edited;
+    RunDirectory& dir;
     const std::string& file;
     const std::string& path;
     const ScriptBytes& original;
     mode_t mode;
-    Edited(const std::string& d, const std::string& e, const std::string& f,
-           const std::string& p, const ScriptBytes& o, mode_t m)
-        : dir(d), edited(e), file(f), path(p), original(o), mode(m) {}
+    const HostCharset& charset;
+    Edited(RunDirectory& d, const std::string& f, const std::string& p, const ScriptBytes& o,
+           mode_t m, const HostCharset& c)
+        : dir(d), file(f), path(p), original(o), mode(m), charset(c) {}
     std::optional<std::string> Text() override {
-      std::optional<ScriptBytes> text = ReadScript(edited, kWhole);
+      std::optional<ScriptBytes> text = dir.Read(kConfigFileName, kWhole);
       if (!text) return std::nullopt;
       return std::move(text->bytes);
     }
     bool FileUnchanged() override { return IdentityOf(file) == original.identity; }
-    bool Replace(std::string_view bytes, std::string* why) override {
-      if (ReplaceFile(file, bytes, mode)) return true;
-      *why = std::strerror(errno);
-      return false;
+    bool Replace(std::string_view bytes, std::string* reason) override {
+      return ReplaceFile(file, bytes, reason);
     }
-    void CleanUp(bool keep_copy) override { wrapper::CleanUp(dir, keep_copy); }
-    void Check() override { RunCheck(path); }
-  } host(*dir, edited, file, *path, *original, st.st_mode);
+    std::optional<std::string> WriteBeside(std::string_view suffix, std::string_view text,
+                                           bool* taken, std::string* reason) override {
+      const std::string kept = file + std::string(suffix);
+      if (!WriteKept(kept, text, mode, taken, reason)) return std::nullopt;
+      return VisibleHostText(kept, charset);
+    }
+    void CleanUp(bool keep_copy) override {
+      if (keep_copy) dir.Keep(kConfigFileName);
+    }
+    void Check(bool quiet_check) override { RunCheck(path, quiet_check); }
+  } host(*dir, file, *path, *original, st.st_mode, charset);
 
   const std::string editor =
       ChooseEditor(HostSetting("VISUAL"), HostSetting("EDITOR"), "vi");
@@ -231,7 +333,7 @@ int RunEdit(const std::string& wrapper_dir, const signals::Found& found) {
     return LeftAsItWas(host, Format(_("the editor ended with status %d; %s is left as it is"),
                                     WEXITSTATUS(*status), name.c_str()));
   }
-  return TakeBack(host, name, shown(edited), copy, original->bytes);
+  return TakeBack(host, name, shown(edited), copy, original->bytes, quiet);
 }
 
 }  // namespace zukira::wrapper

@@ -2,17 +2,23 @@
 
 #include <cstdio>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "config/cfg_dir.h"
 #include "platform/charset.h"
 #include "wrapper/check_report.h"
+#include "wrapper/example_place.h"
 #include "wrapper/format.h"
 #include "wrapper/i18n.h"
 #include "wrapper/visible.h"
 
 namespace zukira::wrapper {
 namespace {
+
+// The names that an edited copy kept beside its file may take: FILE.edited,
+// then FILE.edited.2 and on.
+constexpr int kKeptNames = 9;
 
 // The lines of a text as an editor counts them, without their line ends: a
 // CR LF, a CR or a LF ends one. The last piece is what follows the last line
@@ -122,16 +128,12 @@ std::optional<std::string> ConfigurationToEdit(
     const CfgLocation& where, const platform::HostCharset& charset,
     const std::function<std::optional<std::string>(const std::string& dir)>& put_example) {
   if (where.file.ok()) return where.file.value;
-  platform::DosError error = where.file.error;
-  bool on_drive_a = where.cfg_dir == kDefaultCfgDir;
-  bool can_put = where.host_dir && (error == platform::DosError::kFileNotFound ||
-                                    (on_drive_a && (error == platform::DosError::kPathNotFound ||
-                                                    error == platform::DosError::kNotReady)));
-  if (!can_put) {
+  std::optional<std::string> dir = ExampleDirectory(where);
+  if (!dir) {
     Complain(WhyNotOpened(where, charset));
     return std::nullopt;
   }
-  std::optional<std::string> path = put_example(*where.host_dir);
+  std::optional<std::string> path = put_example(*dir);
   if (!path) return std::nullopt;
   Complain(Format(_("there was no ZUKIRA.CFG: put the example configuration in %s first"),
                   VisibleHostText(*path, charset).c_str()));
@@ -168,12 +170,12 @@ int LeftAsItWas(EditedCopy& host, const std::string& why) {
 }
 
 int TakeBack(EditedCopy& host, const std::string& name, const std::string& edited,
-             const EditableCopy& copy, std::string_view original) {
+             const EditableCopy& copy, std::string_view original, bool quiet) {
   // The file as it is now, checked as --check checks it.
   auto checked = [&](const std::string& what_happened) {
-    Complain(what_happened);
+    if (!quiet) Complain(what_happened);
     std::fflush(stderr);
-    host.Check();
+    host.Check(quiet);
     return 0;
   };
   std::optional<std::string> text = host.Text();
@@ -204,12 +206,29 @@ int TakeBack(EditedCopy& host, const std::string& name, const std::string& edite
   } else {
     written = true;
   }
-  host.CleanUp(!written);
-  if (!written) {
-    Complain(Format(_("the edited copy is kept in %s"), edited.c_str()));
-    return kEditFailed;
+  if (written) {
+    host.CleanUp(false);
+    return checked(Format(_("wrote %s in CP932 with CR LF line ends"), name.c_str()));
   }
-  return checked(Format(_("wrote %s in CP932 with CR LF line ends"), name.c_str()));
+  // The edited text is the user's work: it stays where the file is, never
+  // in a place for temporary files.
+  std::string beside_why;
+  std::optional<std::string> beside;
+  for (int n = 1; n <= kKeptNames && !beside; ++n) {
+    const std::string suffix = n == 1 ? ".edited" : ".edited." + std::to_string(n);
+    bool taken = false;
+    beside = host.WriteBeside(suffix, *text, &taken, &beside_why);
+    if (!beside && !taken) break;
+    if (!beside && n == kKeptNames) beside_why = _("every name for it is taken");
+  }
+  host.CleanUp(!beside);
+  if (beside) {
+    Complain(Format(_("the edited copy is kept in %s"), beside->c_str()));
+  } else {
+    Complain(Format(_("cannot put the edited copy beside %s: %s; it is kept in %s"),
+                    name.c_str(), beside_why.c_str(), edited.c_str()));
+  }
+  return kEditFailed;
 }
 
 }  // namespace zukira::wrapper

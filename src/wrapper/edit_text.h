@@ -58,8 +58,9 @@ BackToCp932 FromEditable(std::string_view utf8, std::string_view original);
 // The steps of zukira --edit that are the same on every host; each host does
 // the calls (edit-posix.cc, edit-win32.cc).
 
-// The exit status when the file is not CP932 text, or the editor failed, or
-// its text could not be converted or written.
+// The exit status when the file is not CP932 text, or no editor could be
+// started (no private directory for the copy, or no copy there), or the
+// editor failed, or its text could not be converted or written.
 inline constexpr int kEditFailed = 1;
 
 // The configuration that the program reads (where), or, when there is none
@@ -90,14 +91,22 @@ class EditedCopy {
   virtual std::optional<std::string> Text() = 0;
   // Whether the file is still the one that was read.
   virtual bool FileUnchanged() = 0;
-  // Replaces the file by one that holds the bytes, whole or not at all;
-  // false, with the host's reason in *why, when it cannot.
+  // Replaces the file by one that holds the bytes, whole or not at all,
+  // with the file's owner, group, mode and what else of it the host keeps;
+  // false, with the host's reason in *why, when it cannot, and the file is
+  // left as it was.
   virtual bool Replace(std::string_view bytes, std::string* why) = 0;
+  // Writes the text into a new file beside the file, named as the file and
+  // then suffix, with the file's mode: its path as shown. Nothing when it
+  // cannot; *taken then says whether a file of that name is there already,
+  // and otherwise *why holds the host's reason.
+  virtual std::optional<std::string> WriteBeside(std::string_view suffix, std::string_view text,
+                                                 bool* taken, std::string* why) = 0;
   // Removes the private directory, or with keep_copy all in it but the
   // edited copy.
   virtual void CleanUp(bool keep_copy) = 0;
-  // Prints what --check finds in the file.
-  virtual void Check() = 0;
+  // Prints what --check finds in the file (quiet: only the findings).
+  virtual void Check(bool quiet) = 0;
 };
 
 // Nothing changes: the reason said, the private directory gone; kEditFailed.
@@ -106,9 +115,13 @@ int LeftAsItWas(EditedCopy& host, const std::string& why);
 // The edited copy (shown as edited) taken back into the file (shown as name):
 // nothing written when it is as it was handed to the editor (copy), else
 // converted to the file's bytes against the original and written, unless a
-// character has no CP932 form or the file changed meanwhile, when the
-// edited copy is kept and said where. Returns the exit status.
+// character has no CP932 form, the file changed meanwhile or cannot be
+// replaced. Then the edited text is kept beside the file, as FILE.edited
+// (FILE.edited.2 to FILE.edited.9 when that is taken), and said where; only
+// when it cannot be put there is the edited copy kept where the editor left
+// it. quiet: no line that says that the file was written or is unchanged,
+// and only the findings of its check. Returns the exit status.
 int TakeBack(EditedCopy& host, const std::string& name, const std::string& edited,
-             const EditableCopy& copy, std::string_view original);
+             const EditableCopy& copy, std::string_view original, bool quiet);
 
 }  // namespace zukira::wrapper

@@ -55,7 +55,10 @@ std::vector<std::string> Languages() {
     locale.reset();
   }
   // LANGUAGE, a list, is honoured unless the locale is C, as gettext does.
+  // Only the names of languages in it: an entry that names a directory
+  // would lead to a catalog anywhere.
   std::optional<std::string> list = Setting(L"LANGUAGE");
+  if (list) list = CatalogLanguages(*list);
   if (list && !(locale && (*locale == "C" || *locale == "POSIX"))) {
     std::size_t start = 0;
     while (start <= list->size()) {

@@ -7,14 +7,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <optional>
-#include <sstream>
 
 #include "config/cfg_dir.h"
 #include "config/cfg_file.h"
 #include "wrapper/cfg_location-posix.h"
+#include "wrapper/cfg_trust-posix.h"
+#include "wrapper/example_place.h"
 #include "wrapper/format.h"
 #include "wrapper/i18n.h"
 #include "wrapper/visible.h"
@@ -66,6 +66,23 @@ bool MakeDirectories(const std::string& path) {
   return true;
 }
 
+// The whole of a regular file, read by its descriptor.
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+  int fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[16384];
+  bool ok = true;
+  while (true) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return ok;
+}
+
 }  // namespace
 
 bool WriteBytes(int fd, std::string_view bytes) {
@@ -88,17 +105,21 @@ bool CloseWritten(int fd, bool written) {
   return written && closed;
 }
 
-bool WriteNewFile(const std::string& path, std::string_view bytes) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
-                0666);
+bool WriteNewFileAt(int dir_fd, const std::string& name, std::string_view bytes) {
+  int fd = openat(dir_fd, name.c_str(),
+                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) return false;
   if (!CloseWritten(fd, WriteBytes(fd, bytes))) {
     int saved = errno;
-    unlink(path.c_str());
+    unlinkat(dir_fd, name.c_str(), 0);
     errno = saved;
     return false;
   }
   return true;
+}
+
+bool WriteNewFile(const std::string& path, std::string_view bytes) {
+  return WriteNewFileAt(AT_FDCWD, path, bytes);
 }
 
 std::optional<std::string> ExampleConfiguration(const std::string& wrapper_dir,
@@ -106,11 +127,7 @@ std::optional<std::string> ExampleConfiguration(const std::string& wrapper_dir,
   std::optional<std::string> example = FindExample(wrapper_dir);
   std::string bytes;
   if (example) {
-    std::ifstream in(*example, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    if (!in.good() && !in.eof()) example.reset();
-    bytes = all.str();
+    if (!ReadWholeFile(*example, bytes)) example.reset();
   }
   if (!example || bytes.empty()) {
     Complain(Format(_("the example configuration is not installed beside "
@@ -127,63 +144,48 @@ std::optional<std::string> ExampleConfiguration(const std::string& wrapper_dir,
 bool PutNewFile(const std::string& dir, const std::string& path, std::string_view bytes,
                 const HostCharset& charset) {
   auto shown = [&](const std::string& host) { return VisibleHostText(host, charset); };
-  if (!MakeDirectories(dir)) {
+  int dir_fd = -1;
+  if (!MakeDirectories(dir) ||
+      (dir_fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0) {
     Complain(Format(_("cannot create the directory %s: %s"),
                     shown(dir).c_str(), std::strerror(errno)));
     return false;
   }
-  if (!WriteNewFile(path, bytes)) {
-    if (errno == EEXIST) {
+  // The directory that gets the file, held open: one that another user can
+  // change gets nothing, since nothing would be run from a file there.
+  if (std::optional<CfgRefusal> refusal = DirectoryRefusalOf(dir_fd, dir)) {
+    close(dir_fd);
+    Complain(Format(_("the example configuration is not put in %s: %s"), shown(dir).c_str(),
+                    DescribeRefusal(*refusal, charset).c_str()));
+    return false;
+  }
+  const bool written = WriteNewFileAt(dir_fd, path.substr(path.rfind('/') + 1), bytes);
+  const int error = errno;
+  close(dir_fd);
+  if (!written) {
+    if (error == EEXIST) {
       Complain(Format(_("%s exists already; it is left as it is"),
                       shown(path).c_str()));
     } else {
       Complain(Format(_("cannot write %s: %s"), shown(path).c_str(),
-                      std::strerror(errno)));
+                      std::strerror(error)));
     }
     return false;
   }
   return true;
 }
 
-int RunInit(const std::string& wrapper_dir) {
+int RunInit(const std::string& wrapper_dir, bool quiet) {
   HostCharset charset = HostCharset::FromLocale();
-  auto shown = [&](const std::string& host) { return VisibleHostText(host, charset); };
-
   std::optional<std::string> bytes = ExampleConfiguration(wrapper_dir, charset);
   if (!bytes) return 1;
-
-  HostPaths host(charset);
-  const std::optional<std::string>& dir = host.drives.roots[0];
-  if (!dir) {
-    Complain(_("drive A: has no directory: set ZUKIRA_DRIVE_A, "
-               "XDG_CONFIG_HOME or HOME"));
-    return 1;
-  }
-
-  // A configuration already there, whatever the case of its name, is the
-  // one the program reads: it is left alone.
-  std::string dos_path = std::string(kDefaultCfgDir) + std::string(kConfigFileName);
-  auto existing = host.resolver.ResolveExisting(dos_path);
-  std::string target = host.model.Join(*dir, std::string(kConfigFileName));
-  if (existing.ok()) {
-    Complain(Format(_("%s exists already; it is left as it is"),
-                    shown(*existing.value).c_str()));
-    return 1;
-  }
-  if (!PutNewFile(*dir, target, *bytes, charset)) return 1;
-  std::printf("zukira: %s\n",
-              Format(_("put the example configuration in %s (drive A:)"),
-                     shown(target).c_str())
-                  .c_str());
-
-  // The program reads the directory that ZUKIRA names instead, when it is set.
-  CfgLocation where = LocateCfg(charset);
-  if (where.from_variable && where.cfg_dir != kDefaultCfgDir) {
-    Complain(Format(_("note: ZUKIRA is set (%s): the program reads the "
-                      "ZUKIRA.CFG there, not this one"),
-                    shown(where.variable).c_str()));
-  }
-  return 0;
+  auto put = [&](const std::string& dir) -> std::optional<std::string> {
+    std::string path = platform::PosixDrives().Join(dir, std::string(kConfigFileName));
+    if (!PutNewFile(dir, path, *bytes, charset)) return std::nullopt;
+    return path;
+  };
+  return InitExample(LocateCfg(charset), charset, quiet, put,
+                     _("drive A: has no directory: set ZUKIRA_DRIVE_A, XDG_CONFIG_HOME or HOME"));
 }
 
 }  // namespace zukira::wrapper

@@ -9,6 +9,7 @@
 #include "wrapper/cfg_check.h"
 #include "wrapper/cfg_location.h"
 #include "wrapper/check_report.h"
+#include "wrapper/example_place.h"
 #include "wrapper/format.h"
 #include "wrapper/i18n.h"
 #include "wrapper/init.h"
@@ -76,31 +77,17 @@ bool PutNewFile(const std::string& dir, const std::string& path, std::string_vie
   return true;
 }
 
-int RunInitOnWindows(const std::string& wrapper_dir, const platform::HostCharset& charset) {
-  auto shown = [&](const std::string& host) { return VisibleHostText(host, charset); };
+int RunInitOnWindows(const std::string& wrapper_dir, const platform::HostCharset& charset,
+                     bool quiet) {
   std::optional<std::string> bytes = ExampleConfiguration(wrapper_dir, charset);
   if (!bytes) return 1;
-  std::optional<std::string> dir = DriveA();
-  if (!dir) {
-    Complain(_("drive A: has no directory: set ZUKIRA_DRIVE_A or APPDATA"));
-    return 1;
-  }
-  const std::string target = *dir + "\\" + std::string(kConfigFileName);
-  if (Exists(target)) {
-    Complain(Format(_("%s exists already; it is left as it is"), shown(target).c_str()));
-    return 1;
-  }
-  if (!PutNewFile(*dir, target, *bytes, charset)) return 1;
-  std::printf("zukira: %s\n",
-              Format(_("put the example configuration in %s (drive A:)"), shown(target).c_str())
-                  .c_str());
-  std::string variable = Setting(std::string(kConfigVariable).c_str()).value_or("");
-  if (!variable.empty() && CfgDirFor(charset.ToCp932(variable)) != kDefaultCfgDir) {
-    Complain(Format(_("note: ZUKIRA is set (%s): the program reads the "
-                      "ZUKIRA.CFG there, not this one"),
-                    shown(variable).c_str()));
-  }
-  return 0;
+  auto put = [&](const std::string& dir) -> std::optional<std::string> {
+    const std::string path = dir + "\\" + std::string(kConfigFileName);
+    if (!PutNewFile(dir, path, *bytes, charset)) return std::nullopt;
+    return path;
+  };
+  return InitExample(LocateCfg(charset), charset, quiet, put,
+                     _("drive A: has no directory: set ZUKIRA_DRIVE_A or APPDATA"));
 }
 
 }  // namespace zukira::wrapper

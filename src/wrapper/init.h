@@ -13,17 +13,20 @@
 namespace zukira::wrapper {
 
 // wrapper_dir is the directory of the running wrapper, where the installed
-// tree (or the build tree) is found. Returns the wrapper's exit status.
-int RunInit(const std::string& wrapper_dir);
+// tree (or the build tree) is found; quiet: no line that says where the
+// example was put. Returns the wrapper's exit status.
+int RunInit(const std::string& wrapper_dir, bool quiet);
 
 // The bytes of the example configuration found from wrapper_dir; nothing,
 // with the reason said on standard error, when it is not installed there.
 std::optional<std::string> ExampleConfiguration(const std::string& wrapper_dir,
                                                 const platform::HostCharset& charset);
 
-// Puts the bytes in a new file at path, in the directory dir, made as needed
-// (readable by its owner alone); an existing file is never touched. False,
-// with the reason said on standard error, when the file is not written.
+// Puts the bytes in a new file at path (dir joined with the file's name), in
+// the directory dir, made as needed (readable by its owner alone) and held
+// open while the file is made; an existing file is never touched, nor a
+// directory that another user can change. False, with the reason said on
+// standard error, when the file is not written.
 bool PutNewFile(const std::string& dir, const std::string& path, std::string_view bytes,
                 const platform::HostCharset& charset);
 
@@ -38,5 +41,8 @@ bool CloseWritten(int fd, bool written);
 // one is never touched (errno EEXIST). False, with errno, and no file left
 // behind, when it cannot be written whole.
 bool WriteNewFile(const std::string& path, std::string_view bytes);
+// The same for the name in the directory open as dir_fd, never through a
+// symbolic link.
+bool WriteNewFileAt(int dir_fd, const std::string& name, std::string_view bytes);
 
 }  // namespace zukira::wrapper

@@ -77,6 +77,9 @@ namespace {
 constexpr const char* kProgramName = "zukira";
 
 using zukira::platform::HostCharset;
+using zukira::platform::kEndReportVariable;
+using zukira::platform::NamesEndReport;
+using zukira::platform::ParseEndReport;
 using namespace zukira::wrapper;
 
 // Where the program's screen goes.
@@ -98,8 +101,10 @@ struct WrapperRun {
   int screen_fd = 2;                    // kTerminal: the terminal's descriptor
   bool convert = true;                  // the piped screen converted
   bool keys_from_terminal = false;      // the program's standard input is fd 0
+  bool pauses = false;                  // --pause waits for a key on fd 0
   std::vector<std::string> environment; // the program's, settings made absolute
   std::string kept_screen;              // -q: the last program's screen
+  std::optional<zukira::platform::EndReport> program_end;  // the last program's
   signals::Found signals_found{};       // restored in every child
 };
 
@@ -126,13 +131,13 @@ void FindTheTree(WrapperRun& run, const char* argv0) {
 
 
 
-// The program's screen bytes as they reach standard error.
+// The program's screen bytes as they reach standard error, the last line
+// ended ("*Break*" has no line end) so that the reason after it stands on a
+// line of its own.
 void ShowScreenBytes(const WrapperRun& run, std::string_view bytes) {
-  if (!run.convert) {
-    WriteAll(2, bytes);
-    return;
-  }
-  WriteAll(2, OutputConverter(run.charset).FeedAll(bytes));
+  std::string text = run.convert ? OutputConverter(run.charset).FeedAll(bytes) : std::string(bytes);
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  WriteAll(2, text);
 }
 
 struct ProgramEnd {
@@ -141,19 +146,32 @@ struct ProgramEnd {
   int status = 0;      // as waitpid gives it
 };
 
-// Starts the program with its one argument in dir and waits for it. A piped
-// screen is read until the program closes it. posix_spawn starts it without
-// copying the wrapper, and says itself why it could not.
-ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const std::string& dir) {
+// Starts the program with its one argument in dir and waits for it: it
+// stands in the directory that the wrapper holds, entered by its
+// descriptor. A piped screen is read until the program closes it.
+// posix_spawn starts it without copying the wrapper, and says itself why it
+// could not.
+ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const RunDirectory& dir) {
   ProgramEnd end;
+  run.program_end.reset();
   const bool piped = run.screen != Screen::kTerminal;
   int out[2] = {-1, -1};
-  if (piped && pipe2(out, O_CLOEXEC) != 0) {
+  // The program's end report comes on a pipe of its own, whose write end the
+  // program alone holds while it runs.
+  int report[2] = {-1, -1};
+  if ((piped && pipe2(out, O_CLOEXEC) != 0) || pipe2(report, O_CLOEXEC | O_NONBLOCK) != 0) {
     end.exec_error = errno;
+    for (int fd : {out[0], out[1]}) {
+      if (fd >= 0) close(fd);
+    }
     return end;
   }
+  std::string report_entry = std::string(kEndReportVariable) + "=" + std::to_string(report[1]);
   std::vector<char*> envp;
-  for (std::string& entry : run.environment) envp.push_back(entry.data());
+  for (std::string& entry : run.environment) {
+    if (!NamesEndReport(entry)) envp.push_back(entry.data());
+  }
+  envp.push_back(report_entry.data());
   envp.push_back(nullptr);
   std::string program = *run.program;
   char* args[] = {program.data(), const_cast<char*>(argument.c_str()), nullptr};
@@ -167,13 +185,13 @@ ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const std
   // A start that fails leaves no pipe behind.
   auto failed = [&](int why) {
     end.exec_error = why;
-    for (int fd : {out[0], out[1]}) {
+    for (int fd : {out[0], out[1], report[0], report[1]}) {
       if (fd >= 0) close(fd);
     }
     return end;
   };
   if (error != 0) return failed(error);
-  error = posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  error = posix_spawn_file_actions_addfchdir_np(&actions, static_cast<int>(dir.held()));
   if (error == 0 && !run.keys_from_terminal) {
     error = posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   }
@@ -195,10 +213,13 @@ ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const std
     found = TerminalSettings::Take(run.keys_from_terminal ? 0 : run.screen_fd);
   }
   pid_t child = -1;
+  // The one descriptor that the program keeps besides its standard streams.
+  if (error == 0 && fcntl(report[1], F_SETFD, 0) != 0) error = errno;
   if (error == 0) error = posix_spawn(&child, args[0], &actions, &attributes, args, envp.data());
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) return failed(error);
+  close(report[1]);
   signals::ForwardTo(child);
   if (piped) {
     close(out[1]);
@@ -233,14 +254,22 @@ ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const std
   }
   signals::ForwardTo(0);
   if (found) found->PutBack();
+  // The program has written its line before it ended, or never will.
+  char line[128];
+  ssize_t n = read(report[0], line, sizeof line);
+  if (n > 0) run.program_end = ParseEndReport(std::string_view(line, static_cast<std::size_t>(n)));
+  close(report[0]);
   end.started = true;
   return end;
 }
 
 // False, with the reason said, when the program could not run or did not
 // end by itself.
-bool ProgramRan(WrapperRun& run, const ProgramEnd& end) {
+bool ProgramRan(WrapperRun& run, const ProgramEnd& end, const RunDirectory& dir) {
+  if (!end.started || WIFSIGNALED(end.status)) run.program_end.reset();
   if (!end.started) {
+    // The directory it was to stand in may be what failed.
+    if (SaidRunDirectoryFault(dir, run.charset)) return false;
     Say(Format(_("cannot start the program %s: %s"),
                VisibleHostText(*run.program, run.charset).c_str(), ErrorText(end.exec_error)));
     return false;
@@ -264,14 +293,6 @@ std::string DryRunLine(const WrapperRun& run, const std::string& command,
          word + "\n";
 }
 
-// The signals that a break comes by, blocked or let through.
-sigset_t BreakSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaddset(&set, number);
-  return set;
-}
-
 // The Unix host's side of a run.
 class PosixHost final : public WrapperHost {
  public:
@@ -281,7 +302,11 @@ class PosixHost final : public WrapperHost {
     run_.invocation = invocation;
     // --check, --init and --edit read the locale's charset themselves.
     if (invocation.mode != Mode::kRun) PrepareMessages();
-    if (invocation.quiet) {
+    // A pause waits on the terminal of standard input, and only in the
+    // foreground: elsewhere --pause changes nothing.
+    run_.pauses = invocation.mode == Mode::kRun && invocation.pause != PauseWhen::kNever &&
+                  isatty(0) && InForeground(0);
+    if (KeepsScreen(invocation, run_.pauses)) {
       run_.screen = Screen::kKept;
     } else if (isatty(1)) {
       run_.screen = Screen::kTerminal;
@@ -316,30 +341,37 @@ class PosixHost final : public WrapperHost {
     zukira::wrapper::SayProgramNotFound(run_.places, run_.charset);
   }
   void SaySettingNotes() override { SayUnmappedDrives(HostDrives(), run_.charset); }
-  bool RunProgram(const std::string& argument, const std::string& dir) override {
+  bool RunProgram(const std::string& argument, const RunDirectory& dir) override {
     run_.kept_screen.clear();
-    return ProgramRan(run_, RunTheProgram(run_, argument, dir));
+    return ProgramRan(run_, RunTheProgram(run_, argument, dir), dir);
   }
-  bool keys_from_terminal() const override { return run_.keys_from_terminal; }
+  std::optional<zukira::platform::EndReport> program_end() const override {
+    return run_.program_end;
+  }
   void ShowKeptScreen() override {
     if (run_.screen != Screen::kKept || run_.kept_screen.empty()) return;
     std::fflush(stderr);
     ShowScreenBytes(run_, run_.kept_screen);
     run_.kept_screen.clear();
   }
+  void DropKeptScreen() override { run_.kept_screen.clear(); }
+  bool pauses() const override { return run_.pauses; }
+  void WaitForKey(const std::function<void()>& prompt) override { WaitForOneKey(0, prompt); }
   Poll interrupted() const override { return signals::Interrupted; }
   void SayInterrupted() override {
     Say(Format(_("interrupted by signal %d (%s); no command was run"), signals::Received(),
         SignalText(signals::Received())));
   }
-  std::string ScriptPathIn(const std::string& dir) const override {
-    return dir + "/" + std::string(zukira::kLaunchScript);
+  std::optional<CommandSearch> command_search() const override {
+    return ShellCommandSearch(run_.charset);
   }
   int RunCheck(const std::optional<std::string>& file) override {
-    return zukira::wrapper::RunCheck(file);
+    return zukira::wrapper::RunCheck(file, run_.invocation.quiet);
   }
-  int RunInit() override { return zukira::wrapper::RunInit(run_.self_dir); }
-  int RunEdit() override { return zukira::wrapper::RunEdit(run_.self_dir, run_.signals_found); }
+  int RunInit() override { return zukira::wrapper::RunInit(run_.self_dir, run_.invocation.quiet); }
+  int RunEdit() override {
+    return zukira::wrapper::RunEdit(run_.self_dir, run_.signals_found, run_.invocation.quiet);
+  }
 
   int RunCommand(const std::string& command, const std::string& name, bool dry_run,
                  bool last) override {
@@ -362,7 +394,7 @@ class PosixHost final : public WrapperHost {
     // through only with their dispositions as found, so that one arriving
     // after the check ends the wrapper (or the command) by its own action.
     // The command gets the mask that the wrapper found.
-    const sigset_t breaks = BreakSignals();
+    const sigset_t breaks = signals::Breaks();
     sigset_t found_mask;
     sigprocmask(SIG_BLOCK, &breaks, &found_mask);
     if (signals::Interrupted()) {
@@ -372,14 +404,17 @@ class PosixHost final : public WrapperHost {
     }
     if (last) {
       signals::RestoreAsFound(run_.signals_found);
+      GiveLanguageBack();
       execv(args[0], args);
       int error = errno;
+      LimitLanguageToNames();
       Say(Format(_("cannot run %s: %s"), shell.c_str(), ErrorText(error)));
       return error == ENOENT ? kNotFound : kCannotRun;
     }
     pid_t child = fork();
     if (child == 0) {
       signals::RestoreAsFound(run_.signals_found);
+      GiveLanguageBack();
       execv(args[0], args);
       _exit(errno == ENOENT ? kNotFound : kCannotRun);
     }
@@ -410,6 +445,8 @@ int main(int argc, char** argv) {
   // Descriptors 0 to 2 closed at start are opened on /dev/null before any
   // pipe or file is opened, so that none of them is ever one of our own.
   zukira::platform::OpenClosedStandardStreams();
+  // No catalog is read from a directory that LANGUAGE names.
+  LimitLanguageToNames();
   WrapperRun run;
   run.signals_found = signals::Install();
   // The locale is set up by the first message or the first text that is not

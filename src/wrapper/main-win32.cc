@@ -29,6 +29,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -38,6 +39,7 @@
 #include "dispatch/launch.h"
 #include "platform/charset.h"
 #include "platform/drives-win32.h"
+#include "platform/host_rules-win32.h"
 #include "wrapper/cfg_check.h"
 #include "wrapper/cfg_location.h"
 #include "wrapper/wrapper_rules.h"
@@ -111,7 +113,38 @@ struct WrapperRun {
   bool keys_from_console = false;      // the program's standard input is ours
   std::wstring environment;            // the program's (ProgramEnvironment)
   std::string kept_screen;             // -q: the last program's screen
+  std::optional<zukira::platform::EndReport> program_end;  // the last program's
 };
+
+// The program's environment block with the variable of the end report
+// naming the handle, in place of any the user's environment holds.
+std::wstring WithEndReport(const std::wstring& block, HANDLE handle) {
+  std::wstring with;
+  for (std::size_t at = 0; at < block.size() && block[at] != L'\0';) {
+    std::size_t end = block.find(L'\0', at);
+    std::wstring_view entry(block.data() + at, end - at);
+    if (!zukira::platform::NamesEndReport(zukira::platform::win::Utf8FromWide(entry))) {
+      with.append(entry);
+      with += L'\0';
+    }
+    at = end + 1;
+  }
+  with += zukira::platform::win::WideFromUtf8Shown(
+      std::string(zukira::platform::kEndReportVariable) + "=" +
+      std::to_string(reinterpret_cast<std::uintptr_t>(handle)));
+  with += L'\0';
+  with += L'\0';
+  return with;
+}
+
+// What the program wrote on the end report's pipe, now that it has ended
+// and no write end is left open.
+std::optional<zukira::platform::EndReport> ReadEndReport(HANDLE pipe) {
+  char line[128];
+  DWORD got = 0;
+  if (!ReadFile(pipe, line, sizeof line, &got, nullptr) || got == 0) return std::nullopt;
+  return zukira::platform::ParseEndReport(std::string_view(line, got));
+}
 
 // The program and the catalogs: in ..\libexec\zukira and ..\share\locale of
 // an installed tree, or beside the wrapper in the build tree.
@@ -133,14 +166,13 @@ void FindTheTree(WrapperRun& run) {
   run.locale_dir = std::move(found.locale_dir);
 }
 
-// The program's screen bytes as they reach standard error.
+// The program's screen bytes as they reach standard error, the last line
+// ended ("*Break*" has no line end) so that the reason after it stands on a
+// line of its own.
 void ShowScreenBytes(const WrapperRun& run, std::string_view bytes) {
-  HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-  if (!run.convert) {
-    WriteAll(err, bytes);
-    return;
-  }
-  WriteAll(err, OutputConverter(run.charset).FeedAll(bytes));
+  std::string text = run.convert ? OutputConverter(run.charset).FeedAll(bytes) : std::string(bytes);
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  WriteAll(GetStdHandle(STD_ERROR_HANDLE), text);
 }
 
 // The Windows host's side of a run.
@@ -152,7 +184,7 @@ class WindowsHost final : public WrapperHost {
     run_.invocation = invocation;
     HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-    if (invocation.quiet) {
+    if (KeepsScreen(invocation, false)) {
       run_.screen = Screen::kKept;
     } else if (IsConsole(out)) {
       run_.screen = Screen::kConsole;
@@ -180,12 +212,24 @@ class WindowsHost final : public WrapperHost {
   }
   void SaySettingNotes() override { SayUnmappedDrives(HostDrives(), run_.charset); }
 
-  bool RunProgram(const std::string& argument, const std::string& dir) override {
+  bool RunProgram(const std::string& argument, const RunDirectory& dir) override {
     run_.kept_screen.clear();
+    run_.program_end.reset();
     const std::string line = QuoteArgument(*run_.program) + " " + QuoteArgument(argument);
+    // The end report's pipe: the program inherits its write end, the one
+    // handle that is inheritable while it starts.
+    HANDLE report_read = nullptr;
+    HANDLE report_write = nullptr;
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    if (CreatePipe(&report_read, &report_write, &inherited, 0)) {
+      SetHandleInformation(report_read, HANDLE_FLAG_INHERIT, 0);
+    } else {
+      report_read = report_write = nullptr;
+    }
     ChildStart start;
-    start.directory = dir;
-    start.environment = run_.environment;
+    start.directory = dir.path();
+    start.environment =
+        report_write != nullptr ? WithEndReport(run_.environment, report_write) : run_.environment;
     start.input_from_nul = !run_.keys_from_console;
     std::optional<OutputConverter> converter;
     bool reader_there = true;
@@ -207,6 +251,11 @@ class WindowsHost final : public WrapperHost {
     console_.Theirs();
     ChildEnd end = RunChild(*run_.program, line, start);
     console_.Ours();
+    if (report_write != nullptr) {
+      CloseHandle(report_write);
+      if (end.started && !end.stopped) run_.program_end = ReadEndReport(report_read);
+      CloseHandle(report_read);
+    }
     if (converter && reader_there) {
       // The last line, which the program may have left without its line end
       // ("*Break*"): the wrapper's own lines begin on a line of their own.
@@ -222,80 +271,117 @@ class WindowsHost final : public WrapperHost {
     // An NTSTATUS of an error (an exception, CTRL+C's end): the program did
     // not end by itself.
     if (end.exit_code >= 0xC0000000u) {
+      run_.program_end.reset();
       Say(Format(_("the program ended with status 0x%08lX; no command was run"),
                  static_cast<unsigned long>(end.exit_code)));
       return false;
     }
     return true;
   }
-  bool keys_from_terminal() const override { return run_.keys_from_console; }
+  std::optional<zukira::platform::EndReport> program_end() const override {
+    return run_.program_end;
+  }
   void ShowKeptScreen() override {
     if (run_.screen != Screen::kKept || run_.kept_screen.empty()) return;
     std::fflush(stderr);
     ShowScreenBytes(run_, run_.kept_screen);
     run_.kept_screen.clear();
   }
+  void DropKeptScreen() override { run_.kept_screen.clear(); }
+  // --pause waits for no key on Windows.
+  bool pauses() const override { return false; }
+  void WaitForKey(const std::function<void()>& prompt) override { prompt(); }
 
   Poll interrupted() const override { return signals::Interrupted; }
   void SayInterrupted() override {
     Say(Format(_("interrupted by %s; no command was run"), signals::ReceivedName()));
   }
-  // The program's current directory is drive C:'s, and Windows names match
-  // without regard to case, as the program's.
-  std::string ScriptPathIn(const std::string& dir) const override {
-    return dir + "\\" + std::string(zukira::kLaunchScript);
-  }
+  // cmd.exe is not asked to find the command: RunCommand finds it first.
+  std::optional<CommandSearch> command_search() const override { return std::nullopt; }
   int RunCheck(const std::optional<std::string>& file) override {
-    return RunCheckOnWindows(file, run_.charset);
+    return RunCheckOnWindows(file, run_.charset, run_.invocation.quiet);
   }
-  int RunInit() override { return RunInitOnWindows(run_.self_dir, run_.charset); }
+  int RunInit() override {
+    return RunInitOnWindows(run_.self_dir, run_.charset, run_.invocation.quiet);
+  }
   // The editor gets the console's own code page, as a command does.
   int RunEdit() override {
-    return RunEditOnWindows(run_.self_dir, run_.charset,
-                            [this](const std::string& application, const std::string& line) {
+    return RunEditOnWindows(run_.self_dir, run_.charset, run_.invocation.quiet,
+                            [this](const std::string& application, const std::string& line,
+                                   const std::string& directory) {
+                              ChildStart start;
+                              start.directory = directory;
                               console_.Theirs();
-                              ChildEnd end = RunChild(application, line, ChildStart{});
+                              ChildEnd end = RunChild(application, line, start);
                               console_.Ours();
                               return end;
                             });
+  }
+
+  // Names with "*" or "?" are patterns, expanded as the C runtime of a
+  // Windows program expands its own arguments.
+  std::vector<std::string> NamesOf(const std::vector<std::string>& typed) const override {
+    std::vector<std::string> names;
+    for (const std::string& name : typed) {
+      if (!HasWildcard(name)) {
+        names.push_back(name);
+        continue;
+      }
+      for (std::string& match : ExpandPattern(name, MatchingNames)) {
+        names.push_back(std::move(match));
+      }
+    }
+    return names;
   }
 
   // Windows has no exec: the command is started and waited for, whether a
   // name follows or not.
   int RunCommand(const std::string& command, const std::string& name, bool dry_run,
                  bool /*last*/) override {
-    const std::string argument = WindowsNameForCommand(name);
+    const std::string argument = WindowsNameForCommand(name, CurrentRoot());
     CommandWords words = SplitCommand(command);
     std::string application;
     std::string line;
-    Route route = Route::kInterpreter;
-    std::string interpreter_command = CommandForCmd(command);
-    if (!IsCmdBuiltIn(words.first)) {
-      std::optional<std::string> found = FindCommand(words.first);
+    // cmd.exe's built-ins alone are not files to find.
+    const bool cmd_itself = NamesCmdItself(words.first);
+    std::optional<std::string> found;
+    if (cmd_itself || !IsCmdBuiltIn(words.first)) {
+      found = FindFirstWord(words.first);
       if (!found) {
         Say(Format(_("cannot find the command %s"), Shown(words.first).c_str()));
         return kNotFound;
       }
-      route = RouteFor(*found);
-      if (route == Route::kNone) {
-        Say(Format(_("cannot run %s: it is not a program (.exe, .com, .bat or .cmd)"),
-                   Shown(*found).c_str()));
-        return kCannotRun;
-      }
-      if (route == Route::kProgram) {
-        application = *found;
-        line = QuoteArgument(*found) + words.rest + " " + QuoteArgument(argument);
-      } else {
-        interpreter_command = "\"" + *found + "\"" + words.rest;
-      }
     }
-    if (route == Route::kInterpreter) {
-      if (!NameFitsCmd(name)) return kNothingRun;
+    const Route route = found ? RouteFor(*found) : Route::kInterpreter;
+    if (cmd_itself) {
+      // cmd.exe's own command line, as configured, reads the name.
+      if (!NameFitsCmd(name, true)) return kNothingRun;
+      application = *found;
+      line = QuoteArgument(*found) + CmdItselfArguments(words.rest, argument);
+    } else if (route == Route::kNone) {
+      Say(Format(_("cannot run %s: it is not a program (.exe, .com, .bat or .cmd)"),
+                 Shown(*found).c_str()));
+      return kCannotRun;
+    } else if (route == Route::kProgram) {
+      application = *found;
+      line = QuoteArgument(*found) + words.rest + " " + QuoteArgument(argument);
+    } else {
+      if (!NameFitsCmd(name, false)) return kNothingRun;
+      const std::string interpreter_command =
+          found ? "\"" + *found + "\"" + words.rest : CommandForCmd(command);
       application = SystemDirectory() + "\\cmd.exe";
-      line = QuoteArgument(application) + " " + InterpreterArguments(interpreter_command, argument);
+      line = QuoteArgument(application) + " " +
+             InterpreterArguments(interpreter_command, argument);
     }
     if (dry_run) {
-      std::string shown = IsPrintable(line, run_.charset) ? line : Shown(line);
+      // The line as typed at cmd.exe's prompt, which expands "%" even
+      // inside quotes: a name with one has no such line.
+      if (name.find('%') != std::string::npos) {
+        SayNameFault(CmdNameFault::kPercent, name);
+        return kNothingRun;
+      }
+      const std::string typed = LineForCmdPrompt(line);
+      std::string shown = IsPrintable(typed, run_.charset) ? typed : Shown(typed);
       std::fputs((shown + "\n").c_str(), stdout);
       std::fflush(stdout);
       return 0;
@@ -323,34 +409,39 @@ class WindowsHost final : public WrapperHost {
  private:
   std::string Shown(const std::string& text) const { return VisibleHostText(text, run_.charset); }
 
-  // A name that cmd.exe would read as more than a word in quotes.
-  bool NameFitsCmd(const std::string& name) {
-    std::string shown = Shown(name);
-    switch (CheckNameForCmd(name)) {
-      case CmdNameFault::kNone:
-        return true;
-      case CmdNameFault::kQuote:
-        Say(Format(_("the name %s holds a double quote, which ends the quoted name for cmd.exe; "
-                     "no command was run"),
-                   shown.c_str()));
-        break;
-      case CmdNameFault::kPercent:
-        Say(Format(_("the name %s holds %%, which cmd.exe expands even inside quotes; "
-                     "no command was run"),
-                   shown.c_str()));
-        break;
-      case CmdNameFault::kLineEnd:
-        Say(Format(_("the name %s holds a line end, which ends cmd.exe's command line; "
-                     "no command was run"),
-                   shown.c_str()));
-        break;
-      case CmdNameFault::kControl:
-        Say(Format(_("the name %s holds a control character, which cmd.exe cannot be given; "
-                     "no command was run"),
-                   shown.c_str()));
-        break;
+  // Why a name cannot be given to cmd.exe.
+  void SayNameFault(CmdNameFault fault, const std::string& name) {
+    struct Why {
+      CmdNameFault fault;
+      const char* message;
+    };
+    static constexpr Why kWhy[] = {
+        {CmdNameFault::kQuote,
+         N_("the name %s holds a double quote, which ends the quoted name for cmd.exe; "
+            "no command was run")},
+        {CmdNameFault::kPercent,
+         N_("the name %s holds %%, which cmd.exe expands even inside quotes; "
+            "no command was run")},
+        {CmdNameFault::kLineEnd,
+         N_("the name %s holds a line end, which ends cmd.exe's command line; "
+            "no command was run")},
+        {CmdNameFault::kControl,
+         N_("the name %s holds a control character, which cmd.exe cannot be given; "
+            "no command was run")},
+        {CmdNameFault::kExclamation,
+         N_("the name %s holds !, which the command's cmd.exe expands where delayed "
+            "expansion is on (the registry decides); no command was run")},
+    };
+    for (const Why& why : kWhy) {
+      if (why.fault == fault) Say(Format(_(why.message), Shown(name).c_str()));
     }
-    return false;
+  }
+
+  // A name that cmd.exe would read as more than a word in quotes.
+  bool NameFitsCmd(const std::string& name, bool delayed_expansion) {
+    CmdNameFault fault = CheckNameForCmd(name, delayed_expansion);
+    SayNameFault(fault, name);
+    return fault == CmdNameFault::kNone;
   }
 
   WrapperRun& run_;
@@ -380,7 +471,7 @@ int main() {
                  VisibleHostText(*bad, run.charset).c_str()));
     } else {
       WindowsHost host(run, console);
-      status = RunWrapper(host, CommandLineArguments());
+      status = RunWrapper(host, WithHelpSwitch(CommandLineArguments()));
     }
     console.Theirs();
   }

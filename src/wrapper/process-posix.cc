@@ -5,11 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <sstream>
 
+#include "wrapper/i18n-posix.h"
 #include "wrapper/program_settings.h"
 
 extern char** environ;
@@ -23,10 +24,11 @@ std::string SelfPath(const char* argv0) {
   std::string name = argv0;
   if (name.find('/') == std::string::npos) {
     const char* path = std::getenv("PATH");
-    std::stringstream dirs(path != nullptr ? path : "");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-      std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+    std::string_view dirs = path != nullptr ? path : "";
+    while (!dirs.empty()) {
+      std::string_view dir = dirs.substr(0, dirs.find(':'));
+      dirs.remove_prefix(std::min(dirs.size(), dir.size() + 1));
+      std::string candidate = (dir.empty() ? std::string(".") : std::string(dir)) + "/" + name;
       if (access(candidate.c_str(), X_OK) == 0) {
         name = candidate;
         break;
@@ -68,14 +70,14 @@ std::optional<std::string> UserDirectory() {
   return buffer;
 }
 
-std::vector<std::string> ProgramEnvironment(const platform::HostCharset& charset) {
-  std::vector<std::string> entries;
-  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-    entries.emplace_back(*entry);
-  }
+const std::vector<std::string>& ProgramEnvironment(const platform::HostCharset& charset) {
   // Where the user's directory cannot be told, the settings stay as they
-  // are: the program then finds nothing by them in its own directory.
-  return ProgramEnvironmentFrom(entries, UserDirectory(), charset);
+  // are: the program then finds nothing by them in its own directory. The
+  // environment and the user's directory stay as they are while the wrapper
+  // runs (it never changes its own directory): worked out once.
+  static const std::vector<std::string> environment =
+      ProgramEnvironmentFrom(UsersEnvironment(), UserDirectory(), charset);
+  return environment;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {

@@ -1,4 +1,4 @@
-#include "wrapper/script_file.h"
+#include "wrapper/script_file-posix.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,7 +36,11 @@ FileIdentity IdentityOf(const std::string& path) {
 }
 
 std::optional<ScriptBytes> ReadScript(const std::string& path, std::size_t limit) {
-  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  return ReadScriptAt(AT_FDCWD, path, limit);
+}
+
+std::optional<ScriptBytes> ReadScriptAt(int dir_fd, const std::string& path, std::size_t limit) {
+  int fd = openat(dir_fd, path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return std::nullopt;
   ScriptBytes script;
   struct stat st {};
@@ -59,10 +63,6 @@ std::optional<ScriptBytes> ReadScript(const std::string& path, std::size_t limit
   close(fd);
   if (script.bytes.size() > limit + 1) script.bytes.resize(limit + 1);
   return script;
-}
-
-void RemoveIfSame(const std::string& path, const FileIdentity& identity) {
-  if (IdentityOf(path) == identity) unlink(path.c_str());
 }
 
 }  // namespace zukira::wrapper

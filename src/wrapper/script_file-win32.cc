@@ -1,10 +1,9 @@
 // The launch script on a Windows disk: its identity is the volume, the file
 // index, the size and the write and change times of the file opened without
-// following a reparse point; it is removed through the handle that was
-// compared, so that no other file can take its place in between.
+// following a reparse point.
 #include <windows.h>
 
-#include "wrapper/script_file.h"
+#include "wrapper/script_file-win32.h"
 #include "platform/host_rules-win32.h"
 
 namespace zukira::wrapper {
@@ -61,36 +60,24 @@ FileIdentity IdentityOf(const std::string& path) {
 std::optional<ScriptBytes> ReadScript(const std::string& path, std::size_t limit) {
   HANDLE file = OpenEntry(path, GENERIC_READ);
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-  ScriptBytes script;
-  script.identity = IdentityOfHandle(file);
-  if (!script.identity.regular) {
-    CloseHandle(file);
-    return std::nullopt;
-  }
-  char buffer[4096];
-  while (script.bytes.size() <= limit) {
-    DWORD got = 0;
-    if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr)) {
-      CloseHandle(file);
-      return std::nullopt;
-    }
-    if (got == 0) break;
-    script.bytes.append(buffer, got);
-  }
+  std::optional<ScriptBytes> script = ReadScriptFrom(file, limit);
   CloseHandle(file);
-  if (script.bytes.size() > limit + 1) script.bytes.resize(limit + 1);
   return script;
 }
 
-void RemoveIfSame(const std::string& path, const FileIdentity& identity) {
-  HANDLE file = OpenEntry(path, DELETE | FILE_READ_ATTRIBUTES);
-  if (file == INVALID_HANDLE_VALUE) return;
-  if (IdentityOfHandle(file) == identity) {
-    FILE_DISPOSITION_INFO remove{};
-    remove.DeleteFile = TRUE;
-    SetFileInformationByHandle(file, FileDispositionInfo, &remove, sizeof remove);
+std::optional<ScriptBytes> ReadScriptFrom(void* file, std::size_t limit) {
+  ScriptBytes script;
+  script.identity = IdentityOfHandle(file);
+  if (!script.identity.regular) return std::nullopt;
+  char buffer[4096];
+  while (script.bytes.size() <= limit) {
+    DWORD got = 0;
+    if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr)) return std::nullopt;
+    if (got == 0) break;
+    script.bytes.append(buffer, got);
   }
-  CloseHandle(file);
+  if (script.bytes.size() > limit + 1) script.bytes.resize(limit + 1);
+  return script;
 }
 
 }  // namespace zukira::wrapper

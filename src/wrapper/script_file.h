@@ -1,4 +1,4 @@
-// The launch script on disk: its identity, its bytes, its removal.
+// The launch script on disk: its identity and its bytes.
 #pragma once
 
 #include <cstdint>
@@ -47,8 +47,5 @@ struct ScriptBytes {
 // without blocking on a FIFO; nothing when it cannot be opened, is not a
 // regular file or belongs to another user.
 std::optional<ScriptBytes> ReadScript(const std::string& path, std::size_t limit);
-
-// Removes the file when its entry is still the file with this identity.
-void RemoveIfSame(const std::string& path, const FileIdentity& identity);
 
 }  // namespace zukira::wrapper

@@ -40,6 +40,13 @@ Found Install() {
 
 void ForwardTo(pid_t child) { g_child = static_cast<sig_atomic_t>(child); }
 
+sigset_t Breaks() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int number : kPassedOn) sigaddset(&set, number);
+  return set;
+}
+
 int Received() { return g_received; }
 
 void RestoreAsFound(const Found& found) {

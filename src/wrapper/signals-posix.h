@@ -23,6 +23,8 @@ struct Found {
 Found Install();
 // The child that gets the signals from now on; 0 for none.
 void ForwardTo(pid_t child);
+// The signals that a break comes by, to be held or let through.
+sigset_t Breaks();
 // The first signal received, or 0.
 int Received();
 inline bool Interrupted() { return Received() != 0; }

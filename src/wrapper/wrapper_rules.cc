@@ -1,11 +1,14 @@
 #include "wrapper/wrapper_rules.h"
 
 #include <cstdio>
+#include <utility>
 
+#include "dispatch/launch.h"
 #include "errors/basic_error.h"
 #include "wrapper/cfg_check.h"
 #include "wrapper/cfg_location.h"
 #include "wrapper/cfg_read.h"
+#include "wrapper/dos_commands.h"
 #include "wrapper/format.h"
 #include "wrapper/i18n.h"
 #include "wrapper/launch_line.h"
@@ -86,6 +89,10 @@ EntryLookup LookUpEntry(WrapperHost& host, const std::string& host_path,
     case CfgRead::kInterrupted:
       lookup.outcome = EntryLookup::Outcome::kInterrupted;
       break;
+    case CfgRead::kRefused:
+      lookup.outcome = EntryLookup::Outcome::kRefused;
+      lookup.why = DescribeRefusal(*end.refusal, host.charset());
+      break;
     case CfgRead::kWouldBlock:
       lookup.outcome = EntryLookup::Outcome::kUnreadable;
       lookup.why = Format(_("%s has no data to give (a device or a kernel file?)"),
@@ -114,9 +121,28 @@ std::string CheckHint(WrapperHost& host, const CfgLocation& where) {
   return _("; `zukira --check` tells more");
 }
 
-// Why this run's program wrote no launch script, as far as the files tell.
+// The reason for a run that the printer echo stopped: a CTRL+P (bash's key
+// for the previous command, typed ahead as often as not) turned it on, and
+// with no printer set the next text shown failed with NO.24. False when the
+// program told no such end.
+bool SayPrinterStop(const WrapperHost& host) {
+  std::optional<platform::EndReport> end = host.program_end();
+  if (!end || end->error != err::kDeviceTimeout || !end->ctrl_copy ||
+      HostSetting("ZUKIRA_PRINTER")) {
+    return false;
+  }
+  Say(_("CTRL+P turned on the printer echo (which sends what the screen shows to the "
+        "printer too), but there is no printer, so the run stopped with NO.24. If it was "
+        "pressed by mistake, run it again. To keep the echo, set ZUKIRA_PRINTER to the file "
+        "that receives it."));
+  return true;
+}
+
+// Why this run's program wrote no launch script, as far as its end and the
+// files tell.
 void SayWhyNoScript(WrapperHost& host, const CfgLocation& where, const EntryLookup& lookup,
                     const std::string& target_name) {
+  if (SayPrinterStop(host)) return;
   const platform::HostCharset& charset = host.charset();
   // The drive of the directory, as the program reads CfgDir.
   const std::string& dir = where.cfg_dir;
@@ -128,10 +154,15 @@ void SayWhyNoScript(WrapperHost& host, const CfgLocation& where, const EntryLook
     switch (where.file.error) {
       case zukira::platform::DosError::kFileNotFound:
         if (where.from_variable && EndsInTrailByte5C(where.cfg_dir)) {
-          Say(Format(_("no ZUKIRA.CFG: the value of ZUKIRA ends in a character whose second "
-                       "byte is 0x5C, which the program takes for a \"\\\" at its end, so it "
-                       "looked for %s; end the value in \"\\\" or \"/\""),
-                     VisibleHostText(where.variable + "ZUKIRA.CFG", charset).c_str()));
+          std::string value = where.variable;
+          value.erase(value.find_last_not_of(' ') + 1);
+          Say(Format(_("no ZUKIRA.CFG: the last character of ZUKIRA's value, \"%s\", has 0x5C "
+                       "as its second byte (the byte of \"\\\"), so the program takes the value "
+                       "for one that ends in \"\\\" already and looked for %s; end the value in "
+                       "\"\\\" or \"/\" (ZUKIRA=%s/)"),
+                     VisibleCp932(where.cfg_dir.substr(where.cfg_dir.size() - 2), charset).c_str(),
+                     VisibleHostText(where.variable + "ZUKIRA.CFG", charset).c_str(),
+                     VisibleHostText(value, charset).c_str()));
         } else if (drive == 'A') {
           Say(Format(_("no ZUKIRA.CFG in %s (drive A:); `zukira --init` copies the example "
                        "configuration there"),
@@ -144,7 +175,11 @@ void SayWhyNoScript(WrapperHost& host, const CfgLocation& where, const EntryLook
       case zukira::platform::DosError::kNotReady:
       case zukira::platform::DosError::kInvalidDrive:
       case zukira::platform::DosError::kUnknownMedium:
-        if (where.from_variable) {
+        if (where.unmapped_drive != 0) {
+          Say(Format(_("ZUKIRA=%s is on drive %c:, which does not exist (ZUKIRA_DRIVE_%c maps "
+                       "it to a host directory)"),
+                     variable.c_str(), where.unmapped_drive, where.unmapped_drive));
+        } else if (where.from_variable) {
           Say(Format(_("the directory for ZUKIRA.CFG does not exist (ZUKIRA=%s)"),
                      variable.c_str()));
         } else {
@@ -168,15 +203,25 @@ void SayWhyNoScript(WrapperHost& host, const CfgLocation& where, const EntryLook
       Say(_("ZUKIRA.CFG holds no entry; `zukira --check` tells why"));
       return;
     }
-    if (host.keys_from_terminal() && !HostSetting("ZUKIRA_PRINTER")) {
-      Say(_("no command was run; see the report above. If it shows NO.24, CTRL+P turned on "
-            "the printer echo and no printer is set: set ZUKIRA_PRINTER to a file that "
-            "receives the echo") +
-          CheckHint(host, where));
-      return;
-    }
   }
   Say(_("no command was run; see the report above") + CheckHint(host, where));
+}
+
+// A directory for a run of the program; nothing, with the reason said, when
+// none can be made.
+std::optional<RunDirectory> MakeRunDirectory(const platform::HostCharset& charset) {
+  std::string why;
+  std::optional<RunDirectory> dir = RunDirectory::Make(RunDirectory::Purpose::kRun, &why);
+  if (!dir) {
+    Say(Format(_("cannot make a directory for the run: %s"),
+               VisibleHostText(why, charset).c_str()));
+  }
+  return dir;
+}
+
+int Interrupted(WrapperHost& host) {
+  host.SayInterrupted();
+  return kNothingRun;
 }
 
 // The program with its help switch: its help screen.
@@ -185,14 +230,24 @@ int ShowDosHelp(WrapperHost& host) {
     host.SayProgramNotFound();
     return kNothingRun;
   }
-  std::string why;
-  std::optional<RunDirectory> dir = RunDirectory::Make(&why);
-  if (!dir) {
-    Say(Format(_("cannot make a directory for the run: %s"),
-               VisibleHostText(why, host.charset()).c_str()));
+  std::optional<RunDirectory> dir = MakeRunDirectory(host.charset());
+  if (!dir) return kNothingRun;
+  if (SaidRunDirectoryFault(*dir, host.charset())) return kNothingRun;
+  if (!host.RunProgram(ProgramArgument("/H"), *dir)) return kNothingRun;
+  if (host.interrupted()()) return Interrupted(host);
+  // Only a key ends the help screen as it should: a break ends it with 125,
+  // as it ends every run.
+  std::optional<platform::EndReport> end = host.program_end();
+  if (end && end->end == platform::EndReport::End::kBreak) {
+    Say(_("the program's help screen was ended by a break"));
     return kNothingRun;
   }
-  if (!host.RunProgram(ProgramArgument("/H"), dir->path())) return kNothingRun;
+  if (end && end->end != platform::EndReport::End::kOrdinary) {
+    if (!SayPrinterStop(host)) {
+      Say(_("the program's help screen ended with an error; see the report above"));
+    }
+    return kNothingRun;
+  }
   return 0;
 }
 
@@ -200,27 +255,38 @@ int ShowDosHelp(WrapperHost& host) {
 // usage.
 int NoName(WrapperHost& host, const std::optional<std::string>& name) {
   if (host.has_program()) {
-    std::optional<RunDirectory> dir = RunDirectory::Make(nullptr);
-    if (dir) host.RunProgram(ProgramArgument(""), dir->path());
+    std::optional<RunDirectory> dir = RunDirectory::Make(RunDirectory::Purpose::kRun, nullptr);
+    if (dir) host.RunProgram(ProgramArgument(""), *dir);
   }
   if (name) {
     Say(Format(_("%s holds no file name"), VisibleHostText(*name, host.charset()).c_str()));
   } else {
     Say(_("no file name given"));
   }
-  host.ShowKeptScreen();
   ShowUsage();
   return kWrongUse;
 }
 
-int Interrupted(WrapperHost& host) {
-  host.SayInterrupted();
-  return kNothingRun;
+// Whether the shell would find the first word of the entry's command, as
+// --check looks for it: a word that names a path, or that the shell alone
+// can read, is left to the shell. When the word is not there nothing starts:
+// the entry and its line are named, and for an MS-DOS command the host
+// command that does its job.
+bool CommandThere(WrapperHost& host, const EntryMatch& entry) {
+  const std::optional<CommandSearch> search = host.command_search();
+  if (!search) return true;
+  const std::optional<std::string> word = CommandWord(entry.command);
+  if (!word || word->find('/') != std::string::npos || CommandFound(*word, *search)) return true;
+  const platform::HostCharset& charset = host.charset();
+  Say(Format(_("the command \"%s\" of the entry \"%s\" (ZUKIRA.CFG line %d) is not on PATH"),
+             VisibleCp932(*word, charset).c_str(), VisibleCp932(entry.head, charset).c_str(),
+             entry.line));
+  if (const DosCommand* dos = FindDosCommand(*word)) Say(DosCommandNote(*dos));
+  return false;
 }
 
 // One name: the program in a directory of its own, then the command of the
-// script it left there, or nothing and why. After a reason, -q's kept
-// screen is shown.
+// script it left there, or nothing and why.
 int RunOnName(WrapperHost& host, const Invocation& invocation, const std::string& name,
               bool last) {
   const platform::HostCharset& charset = host.charset();
@@ -266,6 +332,10 @@ int RunOnName(WrapperHost& host, const Invocation& invocation, const std::string
   EntryLookup lookup;
   if (where.file.ok()) lookup = LookUpEntry(host, *where.file.value, *target);
   if (lookup.outcome == EntryLookup::Outcome::kInterrupted) return Interrupted(host);
+  if (lookup.outcome == EntryLookup::Outcome::kRefused) {
+    Say(lookup.why);
+    return kNothingRun;
+  }
   if (lookup.outcome == EntryLookup::Outcome::kUnreadable) {
     Say(Format(_("ZUKIRA.CFG cannot be read: %s; no command was run"),
                VisibleHostText(lookup.why, charset).c_str()));
@@ -284,27 +354,22 @@ int RunOnName(WrapperHost& host, const Invocation& invocation, const std::string
     }
   }
 
-  std::string why;
-  std::optional<RunDirectory> dir = RunDirectory::Make(&why);
-  if (!dir) {
-    Say(Format(_("cannot make a directory for the run: %s"),
-               VisibleHostText(why, charset).c_str()));
-    return kNothingRun;
-  }
+  std::optional<RunDirectory> dir = MakeRunDirectory(charset);
+  if (!dir) return kNothingRun;
   if (host.interrupted()()) return Interrupted(host);
-  const bool ran = host.RunProgram(argument, dir->path());
+  if (SaidRunDirectoryFault(*dir, charset)) return kNothingRun;
+  const bool ran = host.RunProgram(argument, *dir);
   if (!ran) return kNothingRun;
   if (host.interrupted()()) {
     host.SayInterrupted();
-    host.ShowKeptScreen();
     return kNothingRun;
   }
   const std::size_t limit = MaxLaunchLine() + 2;
-  std::optional<ScriptBytes> script = ReadScript(host.ScriptPathIn(dir->path()), limit);
+  std::optional<ScriptBytes> script = dir->Read(kLaunchScript, limit);
+  if (!script && SaidRunDirectoryFault(*dir, charset)) return kNothingRun;
   dir.reset();
   if (!script) {
     SayWhyNoScript(host, where, lookup, *target);
-    host.ShowKeptScreen();
     return kNothingRun;
   }
   ScriptCheck check = CheckLaunchScript(script->bytes, *target);
@@ -313,9 +378,17 @@ int RunOnName(WrapperHost& host, const Invocation& invocation, const std::string
   }
   if (check.fault != ScriptFault::kNone) {
     SayScriptFault(check.fault);
-    host.ShowKeptScreen();
     return kNothingRun;
   }
+  if (invocation.dry_run && !invocation.quiet) {
+    // Which entry of which file took the name (-q keeps to the answer):
+    // standard output keeps the command line alone, for the scripts that
+    // read it.
+    Say(Format(_("%s line %d: %s"), VisibleHostText(*where.file.value, charset).c_str(),
+               lookup.match.line,
+               VisibleCp932(lookup.match.head + "," + lookup.match.command, charset).c_str()));
+  }
+  if (!invocation.dry_run && !CommandThere(host, lookup.match)) return kNotFound;
   return host.RunCommand(charset.FromCp932(check.command), name, invocation.dry_run, last);
 }
 
@@ -338,14 +411,69 @@ void SayProgramNotFound(const std::vector<std::string>& places,
              built.c_str()));
 }
 
+namespace {
+
+// The reasons of the run under way: the host's kept screen goes out before
+// the first, and whether a name's run has said one is known.
+class Reasons {
+ public:
+  explicit Reasons(WrapperHost& host) : host_(host) { under_way = this; }
+  ~Reasons() { under_way = nullptr; }
+  Reasons(const Reasons&) = delete;
+  Reasons& operator=(const Reasons&) = delete;
+
+  // Say's, for as long as RunWrapper runs.
+  static Reasons* under_way;
+
+  void BeforeOne() {
+    host_.ShowKeptScreen();
+    said_ = true;
+  }
+  // Whether a reason was said since the last ask.
+  bool TakeSaid() { return std::exchange(said_, false); }
+
+ private:
+  WrapperHost& host_;
+  bool said_ = false;
+};
+Reasons* Reasons::under_way = nullptr;
+
+// After a name's run that pauses: its screen and the reason (a command that
+// ended with another status than 0 has said none), then one key.
+void PauseAfter(WrapperHost& host, int status, bool reason_said) {
+  if (status != 0 && !reason_said) Say(Format(_("the command ended with status %d"), status));
+  host.ShowKeptScreen();
+  host.WaitForKey([] { Say(_("press a key to return")); });
+}
+
+}  // namespace
+
 void Say(const std::string& message) {
+  if (Reasons::under_way != nullptr) Reasons::under_way->BeforeOne();
   std::fflush(stdout);
   Complain(message);
 }
 
+bool SaidRunDirectoryFault(const RunDirectory& dir, const platform::HostCharset& charset) {
+  const std::string shown = VisibleHostText(dir.path(), charset);
+  switch (dir.Look()) {
+    case RunDirectory::State::kThere:
+      return false;
+    case RunDirectory::State::kVanished:
+      Say(Format(_("the run directory %s has vanished; no command was run"), shown.c_str()));
+      return true;
+    case RunDirectory::State::kCannotEnter:
+      Say(Format(_("the run directory %s can no longer be entered (its permissions were "
+                   "changed); no command was run"),
+                 shown.c_str()));
+      return true;
+  }
+  return false;
+}
+
 void ShowUsage() {
-  std::fputs(_("usage: zukira [-n | --dry-run] [-q | --quiet] [--raw] [--] NAME...\n"
-               "       zukira --check [FILE] | --edit | --init\n"
+  std::fputs(_("usage: zukira [-nq] [--raw] [--pause[=WHEN]] [--] NAME...\n"
+               "       zukira [-q] {--check [FILE] | --edit | --init}\n"
                "       zukira -h | --help | --version | --dos-help\n"),
              stderr);
 }
@@ -353,24 +481,35 @@ void ShowUsage() {
 void ShowWrapperHelp() {
   std::fputs(
       _("usage: zukira [OPTION]... [--] NAME...\n"
-        "Open each NAME with the command that ZUKIRA.CFG names for the way its base name\n"
-        "begins: the program shows its choice, then the command runs on NAME as typed.\n"
+        "Open each NAME with the command that ZUKIRA.CFG names for the way its base\n"
+        "name begins: the program shows its choice, then the command runs on NAME as\n"
+        "typed.\n"
         "\n"
-        "  -n, --dry-run   show the command that would run, quoted for a shell; run nothing\n"
-        "  -q, --quiet     no screen of the program, unless no command runs\n"
-        "      --raw       the program's screen in its own bytes (CP932, CR LF) when it\n"
-        "                  does not go to a terminal\n"
+        "  -n, --dry-run   show the command that would run, quoted for a shell, and\n"
+        "                  run nothing\n"
+        "  -q, --quiet     no screen of the program, unless no command runs (then the\n"
+        "                  screen, and the reason last); with --check, --edit and\n"
+        "                  --init, no line that only says that all went well\n"
+        "      --pause[=WHEN]  after a run, wait for a key on the terminal: WHEN is\n"
+        "                  error (the default: no command ran, or it failed) or\n"
+        "                  always; the screen is shown only then, as with -q\n"
+        "      --raw       the program's screen in its own bytes (CP932, CR LF) when\n"
+        "                  it does not go to a terminal\n"
         "      --check [FILE]  report what in ZUKIRA.CFG (or FILE) would surprise you\n"
-        "      --edit      edit ZUKIRA.CFG as UTF-8 in $VISUAL or $EDITOR, kept in CP932\n"
-        "                  (not on Windows)\n"
-        "      --init      copy the example configuration to drive A:\n"
+        "      --edit      edit ZUKIRA.CFG as UTF-8 in $VISUAL or $EDITOR, kept in\n"
+        "                  CP932\n"
+        "      --init      put the example configuration where ZUKIRA.CFG is looked for\n"
         "      --dos-help  the program's own help screen\n"
         "  -h, --help      this help\n"
         "      --version   the version\n"
         "\n"
-        "ZUKIRA.CFG is looked for in the directory that the variable ZUKIRA names, else on\n"
-        "drive A:, which is $XDG_CONFIG_HOME/zukira (~/.config/zukira) on a Unix host and\n"
-        "the folder zukira in APPDATA on Windows, unless ZUKIRA_DRIVE_A names another one.\n"
+        "Options come first; a long one may be shortened to any beginning that no\n"
+        "other has.\n"
+        "\n"
+        "ZUKIRA.CFG is looked for in the directory that the variable ZUKIRA names,\n"
+        "else on drive A:, which is $XDG_CONFIG_HOME/zukira (~/.config/zukira) on a\n"
+        "Unix host and the folder zukira in APPDATA on Windows, unless ZUKIRA_DRIVE_A\n"
+        "names another one.\n"
         "\n"
         "Exit status: the command's (with several names, the first that is not 0);\n"
         "0 for --help and --version; 2 for a wrong use; 125 when no command was run;\n"
@@ -383,10 +522,14 @@ void ShowWrapperHelp() {
 void ShowVersion() { std::fputs("zukira " ZUKIRA_VERSION "\n", stdout); }
 
 int RunWrapper(WrapperHost& host, const std::vector<std::string>& args) {
+  Reasons reasons(host);
   ParsedArguments parsed = ParseArguments(args);
   if (!parsed.invocation) {
+    // The message has one conversion or two; a second value beyond them is
+    // never read.
     Say(Format(_(parsed.error.message.c_str()),
-               VisibleHostText(parsed.error.detail, host.charset()).c_str()));
+               VisibleHostText(parsed.error.detail, host.charset()).c_str(),
+               VisibleHostText(parsed.error.more, host.charset()).c_str()));
     ShowUsage();
     return kWrongUse;
   }
@@ -410,12 +553,27 @@ int RunWrapper(WrapperHost& host, const std::vector<std::string>& args) {
     case Mode::kRun:
       break;
   }
-  if (invocation.names.empty()) return NoName(host, std::nullopt);
+  // --pause: after a run that ran no command, or whose command ended with
+  // another status than 0, or after every run with =always; never after a
+  // break. The wrapper then never gives its place to the last command.
+  const bool pauses = host.pauses();
+  auto pause = [&](int one) {
+    const bool said = reasons.TakeSaid();
+    if (pauses && !host.interrupted()() &&
+        (one != 0 || invocation.pause == PauseWhen::kAlways)) {
+      PauseAfter(host, one, said);
+    }
+    host.DropKeptScreen();
+    return one;
+  };
+  if (invocation.names.empty()) return pause(NoName(host, std::nullopt));
   host.SaySettingNotes();
+  const std::vector<std::string> names = host.NamesOf(invocation.names);
   int status = 0;
-  for (std::size_t i = 0; i < invocation.names.size(); ++i) {
-    const bool last = i + 1 == invocation.names.size();
-    int one = RunOnName(host, invocation, invocation.names[i], last && status == 0);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const bool last = i + 1 == names.size();
+    reasons.TakeSaid();
+    int one = pause(RunOnName(host, invocation, names[i], last && status == 0 && !pauses));
     if (status == 0) status = one;
     if (host.interrupted()()) break;
   }

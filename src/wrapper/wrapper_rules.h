@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "platform/charset.h"
+#include "platform/end_report.h"
+#include "wrapper/cfg_check.h"
 #include "wrapper/cfg_location.h"
 #include "wrapper/entry_match.h"
 #include "wrapper/options.h"
+#include "wrapper/run_dir.h"
 
 namespace zukira::wrapper {
 
@@ -60,9 +63,10 @@ struct EntryLookup {
     kNoFile,      // the program will report the missing file or directory
     kUnreadable,  // the file is there, but is no file to read (why says so)
     kInterrupted, // a break came while reading
+    kRefused,     // nothing may be run from the file (why says so)
   } outcome = Outcome::kNoFile;
   EntryMatch match;
-  std::string why;  // kUnreadable: host text
+  std::string why;  // kUnreadable, kRefused: host text
 };
 
 // The host's side of one run.
@@ -77,6 +81,12 @@ class WrapperHost {
   virtual const platform::HostCharset& charset() const = 0;
   // The base name of a name as typed (its last non-empty path component).
   virtual std::optional<std::string> BaseNameOf(const std::string& name) const = 0;
+  // The names of the run, from those typed after the options: a host whose
+  // programs expand wildcards themselves (Windows) expands them here; where
+  // the shell has done it, they are the names as typed.
+  virtual std::vector<std::string> NamesOf(const std::vector<std::string>& typed) const {
+    return typed;
+  }
   // Whether the program was found where the wrapper looks for it.
   virtual bool has_program() const = 0;
   // Says where the program was looked for.
@@ -87,19 +97,29 @@ class WrapperHost {
   // Starts the program with its one argument in dir, the run's own
   // directory, and waits for it. False, with the reason said, when it could
   // not run or did not end by itself.
-  virtual bool RunProgram(const std::string& argument, const std::string& dir) = 0;
-  // Whether the program's standard input was the terminal, so that keys
-  // (CTRL+P among them) could reach it.
-  virtual bool keys_from_terminal() const = 0;
-  // With -q the program's screen of the last run is kept: shown when no
-  // command runs, after the reason, and dropped when one does.
+  virtual bool RunProgram(const std::string& argument, const RunDirectory& dir) = 0;
+  // What the program of the last run told of its end: nothing when it told
+  // nothing (it could not start, or did not end by itself).
+  virtual std::optional<platform::EndReport> program_end() const = 0;
+  // With -q the program's screen of a name's run is kept: shown (then
+  // gone) when no command runs, before the first reason that Say gives, and
+  // dropped at the end of the name's run.
   virtual void ShowKeptScreen() = 0;
+  virtual void DropKeptScreen() = 0;
+  // Whether the runs pause after they end (--pause, where a key can be
+  // waited for: a foreground run whose standard input is the terminal).
+  virtual bool pauses() const = 0;
+  // Waits for one key on the terminal, which it leaves as it found it; the
+  // prompt is said once the terminal takes keys as keys, so that none typed
+  // after the prompt is read as a signal or a line.
+  virtual void WaitForKey(const std::function<void()>& prompt) = 0;
   // Whether a break (a signal, a console control event) has come.
   using Poll = bool (*)();
   virtual Poll interrupted() const = 0;
   virtual void SayInterrupted() = 0;
-  // The host path of the launch script that the program writes in dir.
-  virtual std::string ScriptPathIn(const std::string& dir) const = 0;
+  // How the shell that runs a command finds its first word; nothing where
+  // commands run otherwise (and the host says itself that one is not there).
+  virtual std::optional<CommandSearch> command_search() const = 0;
   // zukira --check, --init and --edit on this host's files.
   virtual int RunCheck(const std::optional<std::string>& file) = 0;
   virtual int RunInit() = 0;
@@ -111,8 +131,13 @@ class WrapperHost {
                          bool last) = 0;
 };
 
-// One line on standard error, after what the program has shown.
+// One line on standard error, after what the program has shown: during
+// RunWrapper, a screen that -q kept goes out before it, so that the reason
+// is the last line.
 void Say(const std::string& message);
+// When the run directory can no longer serve (it has vanished, or cannot be
+// entered), says so and gives true.
+bool SaidRunDirectoryFault(const RunDirectory& dir, const platform::HostCharset& charset);
 void ShowUsage();
 // The wrapper's help, on standard output.
 void ShowWrapperHelp();

@@ -75,6 +75,23 @@ TEST(KeyboardHandlerTest, RequestsAreClearedByTakingThem) {
   EXPECT_EQ(handler.TakeEchoToggles(), 0);
 }
 
+// The kept keys go back as they were typed, in order; a key that the
+// handler acted on does not, though CTRL+COPY is a key for the program too.
+TEST(KeyboardHandlerTest, KeptKeysAreTakenAsTypedExceptThoseActedOn) {
+  KeyboardHandler handler;
+  handler.Feed({KeyRole::kPlain, "\x95\x5C", "\xE8\xA1\xA8"});  // 表, typed in UTF-8
+  handler.Feed({KeyRole::kCtrlCopy, "\x10", "\x10"});
+  handler.Feed({KeyRole::kCtrlS, {}, "\x13"});
+  handler.Feed({KeyRole::kPlain, "y", "y"});  // ends the pause: swallowed
+  handler.Feed({KeyRole::kPlain, "\x1b[A", "\x1b[A"});
+  EXPECT_EQ(handler.kept_keys(), 3u);
+  EXPECT_EQ(handler.TakeTypedKeys(), "\xE8\xA1\xA8\x1b[A");
+  EXPECT_EQ(handler.kept_keys(), 0u);
+  handler.Feed({KeyRole::kPlain, "a", "a"});
+  EXPECT_EQ(handler.TakeKey(), "a");
+  EXPECT_EQ(handler.TakeTypedKeys(), "");
+}
+
 TEST(KeyboardHandlerTest, KeptKeysComeOutOldestFirstAndCanBeDropped) {
   KeyboardHandler handler;
   handler.Feed(Plain("a"));

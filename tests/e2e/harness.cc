@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <stdexcept>
 
 #include "support/texts.h"
@@ -115,6 +116,19 @@ std::optional<std::string> ReadFile(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
+std::string SweepStamp() { return ".zukira-swept-" + std::to_string(geteuid()); }
+
+std::vector<std::string> LeftIn(const std::string& dir) {
+  std::vector<std::string> names;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ignored)) {
+    std::string name = entry.path().filename().string();
+    if (!name.starts_with(".zukira-swept-")) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 std::map<std::string, std::string> BaseEnv(const std::string& home) {
   return {{"PATH", "/usr/bin:/bin"}, {"LANG", "C.UTF-8"}, {"HOME", home}};
 }
@@ -128,18 +142,18 @@ std::optional<std::string> FindHostProgram(std::string_view name) {
 }
 
 std::string WrapperBeside(const TempDir& dir, std::string_view name,
-                          const std::string& program_body) {
+                          const std::string& program_body, bool catalogs) {
   std::string bin = dir.Mkdir(name);
   std::filesystem::copy_file(ZUKIRA_WRAPPER, bin + "/zukira-run");
   chmod((bin + "/zukira-run").c_str(), 0755);
   std::string program = dir.Write(std::string(name) + "/zukira", "#!/bin/sh\n" + program_body);
   chmod(program.c_str(), 0755);
   // The catalogs: the locale directory of the build tree, above ja/.
-  std::filesystem::path catalogs = std::filesystem::path(ZUKIRA_JA_CATALOG)
+  std::filesystem::path build_catalogs = std::filesystem::path(ZUKIRA_JA_CATALOG)
                                        .parent_path()
                                        .parent_path()
                                        .parent_path();
-  std::filesystem::create_directory_symlink(catalogs, bin + "/locale");
+  if (catalogs) std::filesystem::create_directory_symlink(build_catalogs, bin + "/locale");
   return bin + "/zukira-run";
 }
 
@@ -315,11 +329,20 @@ void PtySession::Send(std::string_view bytes) {
 }
 
 void PtySession::AnswerClosingPrompt(int timeout_ms) {
+  // The prompt's text, without the line ends around it.
+  std::string prompt = test::Readable(test::ClosingPrompt());
+  prompt = prompt.substr(2, prompt.size() - 4);
+  auto answered = [&] {
+    std::size_t at = screen_.rfind(prompt);
+    return at != std::string::npos && screen_.compare(at + prompt.size(), 2, "\r\n") == 0;
+  };
   auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (Running() && RemainingMs(deadline) > 0) {
+  while (Running() && !answered() && RemainingMs(deadline) > 0) {
     Send("k");
     auto next = Clock::now() + std::chrono::milliseconds(200);
-    while (Running() && RemainingMs(next) > 0) Collect(std::min(20, RemainingMs(next)));
+    while (Running() && !answered() && RemainingMs(next) > 0) {
+      Collect(std::min(20, RemainingMs(next)));
+    }
   }
 }
 
@@ -392,6 +415,112 @@ termios PtySession::Now() const {
   return now;
 }
 
+Swapper::Swapper(const std::string& dir, const std::string& prefix, const std::string& target,
+                 const std::string& delay, std::optional<uid_t> as) {
+  int out[2];
+  if (pipe(out) != 0) throw std::runtime_error("pipe");
+  pid_ = fork();
+  if (pid_ == 0) {
+    DefaultSignals();
+    dup2(out[1], 1);
+    close(out[0]);
+    close(out[1]);
+    if (as) {
+      std::string uid = "--reuid=" + std::to_string(*as);
+      std::string gid = "--regid=" + std::to_string(*as);
+      execl("/usr/bin/setpriv", "setpriv", uid.c_str(), gid.c_str(), "--clear-groups",
+            ZUKIRA_SWAPPER, dir.c_str(), prefix.c_str(), target.c_str(), delay.c_str(),
+            static_cast<char*>(nullptr));
+    } else {
+      execl(ZUKIRA_SWAPPER, ZUKIRA_SWAPPER, dir.c_str(), prefix.c_str(), target.c_str(),
+            delay.c_str(), static_cast<char*>(nullptr));
+    }
+    _exit(127);
+  }
+  close(out[1]);
+  out_ = out[0];
+  ready_ = ReadUntil("ready\n", 5000);
+}
+
+Swapper::~Swapper() {
+  kill(pid_, SIGKILL);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  close(out_);
+}
+
+const std::string& Swapper::Report() {
+  ReadUntil("", 0);
+  return report_;
+}
+
+bool Swapper::ReadUntil(const std::string& text, int timeout_ms) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (text.empty() || report_.find(text) == std::string::npos) {
+    pollfd p{out_, POLLIN, 0};
+    if (poll(&p, 1, RemainingMs(deadline)) <= 0) return text.empty();
+    char buffer[4096];
+    ssize_t got = read(out_, buffer, sizeof buffer);
+    if (got <= 0) return false;
+    report_.append(buffer, static_cast<std::size_t>(got));
+  }
+  return true;
+}
+
+int Count(const std::string& text, const std::string& word) {
+  int n = 0;
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+  return n;
+}
+
+bool CanChangeUser() { return geteuid() == 0 && access("/usr/bin/setpriv", X_OK) == 0; }
+
+Options AsUser(uid_t uid, const Options& given) {
+  Options options = given;
+  std::vector<std::string> args = {"--reuid=" + std::to_string(uid),
+                                   "--regid=" + std::to_string(uid), "--clear-groups",
+                                   options.program};
+  args.insert(args.end(), options.args.begin(), options.args.end());
+  options.program = "/usr/bin/setpriv";
+  options.args = args;
+  return options;
+}
+
+std::string WrapperForAnyUser(const TempDir& dir, const std::string& program_body) {
+  std::string bin = dir.Mkdir("bin");
+  chmod(bin.c_str(), 0755);
+  std::filesystem::copy_file(ZUKIRA_WRAPPER, bin + "/zukira-run",
+                             std::filesystem::copy_options::overwrite_existing);
+  if (program_body.empty()) {
+    std::filesystem::copy_file(ZUKIRA_PROGRAM, bin + "/zukira",
+                               std::filesystem::copy_options::overwrite_existing);
+  } else {
+    dir.Write("bin/zukira", "#!/bin/sh\n" + program_body);
+  }
+  chmod((bin + "/zukira-run").c_str(), 0755);
+  chmod((bin + "/zukira").c_str(), 0755);
+  return bin + "/zukira-run";
+}
+
+std::vector<std::string> Snapshot(const std::string& dir) {
+  std::vector<std::string> entries;
+  std::error_code ignored;
+  for (auto it = std::filesystem::recursive_directory_iterator(dir, ignored);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+    struct stat st {};
+    lstat(it->path().c_str(), &st);
+    std::string line = it->path().lexically_relative(dir).string() + " " +
+                       std::to_string(st.st_ino) + " " + std::to_string(st.st_mode) + " " +
+                       std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid) + " " +
+                       std::to_string(st.st_size);
+    if (S_ISREG(st.st_mode)) line += " " + ReadFile(it->path().string()).value_or("?");
+    if (S_ISLNK(st.st_mode)) line += " -> " + std::filesystem::read_symlink(it->path()).string();
+    entries.push_back(line);
+  }
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
 std::optional<std::vector<std::string>> TracedFileCalls(const Options& given,
                                                         Result* result) {
   std::optional<std::string> strace = FindHostProgram("strace");
@@ -402,7 +531,7 @@ std::optional<std::vector<std::string>> TracedFileCalls(const Options& given,
   close(fd);
   Options options = given;
   std::vector<std::string> args = {"-f", "-qq", "-s", "4096", "-o", name,
-                                   "-e", "trace=%file,fchdir", options.program};
+                                   "-e", "trace=%file,%process,fchdir", options.program};
   args.insert(args.end(), options.args.begin(), options.args.end());
   options.program = *strace;
   options.args = std::move(args);
@@ -435,9 +564,75 @@ std::vector<std::string> CallsByPathInside(const std::vector<std::string>& calls
   return inside;
 }
 
+std::vector<std::string> WithoutProcessesOf(const std::vector<std::string>& calls,
+                                            const std::string& what) {
+  auto pid_of = [](const std::string& line) { return std::atol(line.c_str()); };
+  std::map<long, long> parent;
+  std::set<long> left_out;
+  for (const std::string& line : calls) {
+    const long pid = pid_of(line);
+    if (line.find(" execve(") != std::string::npos && line.find(what) != std::string::npos) {
+      left_out.insert(pid);
+    }
+    if (line.find("clone") == std::string::npos && line.find("fork") == std::string::npos) {
+      continue;
+    }
+    std::size_t equals = line.rfind("= ");
+    if (equals == std::string::npos) continue;
+    const long child = std::atol(line.c_str() + equals + 2);
+    if (child > 0) parent[child] = pid;
+  }
+  // Every process whose parent is left out is left out too.
+  for (bool more = true; more;) {
+    more = false;
+    for (const auto& [child, of] : parent) {
+      if (left_out.count(of) > 0 && left_out.insert(child).second) more = true;
+    }
+  }
+  std::vector<std::string> kept;
+  for (const std::string& line : calls) {
+    if (left_out.count(pid_of(line)) == 0) kept.push_back(line);
+  }
+  return kept;
+}
+
+std::optional<Made> MadeDirectory(const std::vector<std::string>& calls, const std::string& place,
+                                  std::string_view prefix) {
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const std::string& line = calls[i];
+    if (line.find(" mkdir(") == std::string::npos && line.find(" mkdirat(") == std::string::npos) {
+      continue;
+    }
+    std::size_t open = line.find('"');
+    std::size_t close = open == std::string::npos ? open : line.find('"', open + 1);
+    if (close == std::string::npos) continue;
+    std::string path = line.substr(open + 1, close - open - 1);
+    std::string name = path.substr(path.rfind('/') + 1);
+    if (name.starts_with(prefix)) return Made{place + "/" + name, i};
+  }
+  return std::nullopt;
+}
+
 bool SameSettings(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+bool KernelAllowsTiocsti() {
+  std::optional<std::string> legacy = ReadFile("/proc/sys/dev/tty/legacy_tiocsti");
+  if (!legacy || legacy->starts_with("1")) return true;
+  // CapEff in /proc/self/status, in hexadecimal; CAP_SYS_ADMIN is bit 21.
+  std::string status = ReadFile("/proc/self/status").value_or("");
+  std::size_t at = status.find("CapEff:");
+  if (at == std::string::npos) return false;
+  unsigned long long caps = std::strtoull(status.c_str() + at + 7, nullptr, 16);
+  return (caps >> 21 & 1) != 0;
+}
+
+std::string TiocstiNote() {
+  return "note: this kernel does not allow TIOCSTI (dev.tty.legacy_tiocsti is 0 and the "
+         "test has no CAP_SYS_ADMIN): the keys are lost, as the manual page says; the test "
+         "shows that instead of their return\n";
 }
 
 Options OptionsIn(const TempDir& dir, std::vector<std::string> args, const Env& extra) {

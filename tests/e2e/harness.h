@@ -38,6 +38,14 @@ class TempDir {
 
 std::optional<std::string> ReadFile(const std::string& path);
 
+// The stamp file by which the runs of this user record, in a place for
+// temporary files, when they last looked there for the run directories of
+// killed runs.
+std::string SweepStamp();
+// The names in a place for temporary files, sorted, that runs made and
+// left: everything but the stamps (of any user).
+std::vector<std::string> LeftIn(const std::string& dir);
+
 struct Options {
   std::string program = ZUKIRA_PROGRAM;
   std::vector<std::string> args;
@@ -68,9 +76,10 @@ void DefaultSignals();
 std::optional<std::string> FindHostProgram(std::string_view name);
 
 // A copy of the wrapper in dir/name/, beside a stand-in for its program (a
-// shell script with this body) and the wrapper's catalogs; the copy's path.
+// shell script with this body) and, unless catalogs is false, the wrapper's
+// catalogs; the copy's path.
 std::string WrapperBeside(const TempDir& dir, std::string_view name,
-                          const std::string& program_body);
+                          const std::string& program_body, bool catalogs = true);
 // The body of a stand-in that starts the program with COMSPEC naming this
 // interpreter, which the wrapper itself never gives the program.
 std::string ProgramWithComspec(const std::string& interpreter);
@@ -109,10 +118,12 @@ class PtySession {
   // Waits a while, collecting output.
   void Pause(int ms);
   void Send(std::string_view bytes);
-  // Types a plain key at the closing prompt until the run ends. The prompt
-  // drops what is typed within its delay, whose end cannot be seen from
-  // here: a key that comes too soon is typed again, so the run does not
-  // hang on how soon this process gets to type it.
+  // Types a plain key at the closing prompt until its wait ends (the line
+  // end after it shows) or the run ends. The prompt drops what is typed
+  // within its delay, whose end cannot be seen from here: a key that comes
+  // too soon is typed again, so the run does not hang on how soon this
+  // process gets to type it; no key is typed once the wait has ended (the
+  // run would give it back to the terminal).
   void AnswerClosingPrompt(int timeout_ms = 10000);
   void Signal(int signal_number);
   // Waits for the end; kills the program when it does not end in time.
@@ -145,10 +156,77 @@ class PtySession {
   std::optional<Result> result_;
 };
 
+// The traced calls without those of the processes that started a program
+// whose execve names what, and of every process that they started.
+std::vector<std::string> WithoutProcessesOf(const std::vector<std::string>& calls,
+                                            const std::string& what);
+
+// A directory that a traced call made: its path and the index of the call.
+struct Made {
+  std::string path;
+  std::size_t call = 0;
+};
+// The first directory whose name begins with prefix that a traced call made
+// in place (mkdir of its path, or mkdirat relative to a descriptor of it).
+std::optional<Made> MadeDirectory(const std::vector<std::string>& calls, const std::string& place,
+                                  std::string_view prefix);
+
+// The attacker of a swap test: zukira_swapper watching dir (as the user
+// given, else as this process's) until the object goes, exchanging each
+// entry made there whose name begins with prefix for a link to target, as
+// soon as it appears (delay "0") or later ("LOW-HIGH": each time at random
+// between so many microseconds).
+class Swapper {
+ public:
+  Swapper(const std::string& dir, const std::string& prefix, const std::string& target,
+          const std::string& delay, std::optional<uid_t> as);
+  ~Swapper();
+  Swapper(const Swapper&) = delete;
+  Swapper& operator=(const Swapper&) = delete;
+  // Whether it watches.
+  bool ready() const { return ready_; }
+  // Its lines so far: "ready", then "swapped NAME" or "missed NAME: WHY".
+  const std::string& Report();
+
+ private:
+  bool ReadUntil(const std::string& text, int timeout_ms);
+
+  pid_t pid_ = -1;
+  int out_ = -1;
+  bool ready_ = false;
+  std::string report_;
+};
+
+// How often word occurs in text.
+int Count(const std::string& text, const std::string& word);
+
+// --- Another user -----------------------------------------------------------
+
+// Two users that tests run as, each with a group of its own number.
+inline constexpr uid_t kUserA = 61001;
+inline constexpr uid_t kUserB = 61002;
+
+// Runs can change user only as root, with setpriv.
+bool CanChangeUser();
+// The run as uid (its own group, no other), through setpriv.
+Options AsUser(uid_t uid, const Options& given);
+// The wrapper and a program beside it copied into dir/bin, where another
+// user may run them (the build tree may lie in a directory that only its
+// owner can enter; dir itself must be open to others). The program is the
+// built one, or, given a body, a sh script that stands in for it. Returns
+// the wrapper's path.
+std::string WrapperForAnyUser(const TempDir& dir, const std::string& program_body = "");
+
+// Every entry under dir, depth first, one line each: its path from dir, its
+// inode, mode, owner, group and size, and the bytes of a regular file or a
+// link's target.
+std::vector<std::string> Snapshot(const std::string& dir);
+
 // The calls that name a file (open, stat, chdir, unlink, rmdir, rename and
-// the like) and fchdir, of a piped run and of every process it starts, as
-// strace -f records them, one line each; result gets the run's own end.
-// Nothing where strace is not installed.
+// the like), fchdir and the calls that make and start processes, of a piped
+// run and of every process it starts, as strace -f records them, one line
+// each; result gets the run's own end. Nothing where strace is not
+// installed.
 std::optional<std::vector<std::string>> TracedFileCalls(const Options& options,
                                                         Result* result);
 
@@ -160,6 +238,14 @@ std::vector<std::string> CallsByPathInside(const std::vector<std::string>& calls
 
 // Terminal settings compared field by field.
 bool SameSettings(const termios& a, const termios& b);
+
+// Whether the kernel lets a process type into its own terminal (TIOCSTI),
+// as the program gives back the keys it leaves unread: Linux allows it
+// while dev.tty.legacy_tiocsti is 1 (an older kernel has no such setting),
+// and to a process with CAP_SYS_ADMIN whatever the setting.
+bool KernelAllowsTiocsti();
+// The line that a test prints when it shows that the keys are lost.
+std::string TiocstiNote();
 
 // --- Writing the runs of a test ---------------------------------------------
 

@@ -7,6 +7,7 @@
 #include <termios.h>
 
 #include <algorithm>
+#include <iostream>
 #include <regex>
 #include <string>
 #include <string_view>
@@ -291,9 +292,10 @@ TEST(PtySettings, ChildInterpreterGetsTheTerminalAsItWasFound) {
 }
 
 // Keys typed while a host interpreter runs, and that it leaves unread, are
-// the program's once it has the terminal back: its next break check takes
-// them, so that none reaches the shell after the run.
-TEST(PtySettings, KeysTypedWhileAHostInterpreterRunsAreNotLeftForTheShell) {
+// the program's once it has the terminal back; it leaves them unread too, so
+// they reach the shell after the run, once (where the kernel allows TIOCSTI:
+// elsewhere they are lost).
+TEST(PtySettings, KeysTypedWhileAHostInterpreterRunsReachTheShellOnce) {
   TempDir dir;
   std::string interpreter =
       dir.Write("interp.sh", "#!/bin/sh\nprintf CHILD\nsleep 1\n");
@@ -307,7 +309,8 @@ TEST(PtySettings, KeysTypedWhileAHostInterpreterRunsAreNotLeftForTheShell) {
   session.Send("abc\r");
   Result result = session.Wait();
   ExpectCleanEnd(session, result);
-  EXPECT_EQ(session.UnreadInput(), "");
+  if (!KernelAllowsTiocsti()) std::cout << TiocstiNote();
+  EXPECT_EQ(session.UnreadInput(), KernelAllowsTiocsti() ? "abc\n" : "");
 }
 
 // The built-in interpreter writes with the terminal as the program found it,

@@ -15,58 +15,13 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "e2e/tmux.h"
 #include "support/texts.h"
 
 namespace zukira::e2e {
 namespace {
 
 using test::Cp;
-
-// A tmux server of the test's own, its socket in the test's directory.
-class Tmux {
- public:
-  Tmux(std::string tmux, const TempDir& dir) : tmux_(std::move(tmux)), dir_(dir) {
-    conf_ = dir.Write("tmux.conf", "set -g remain-on-exit on\n");
-  }
-  ~Tmux() { Run({"kill-server"}); }
-
-  Result Run(std::vector<std::string> args) const {
-    Options options = OptionsIn(dir_);
-    options.program = tmux_;
-    options.args = {"-L", "zukira", "-f", conf_};
-    options.args.insert(options.args.end(), args.begin(), args.end());
-    options.env["TMUX_TMPDIR"] = dir_.path();
-    options.timeout_ms = 5000;
-    return RunPiped(options);
-  }
-
-  // Runs the command in a pane of 80 columns and 25 lines, waits for its
-  // end, and gives the pane's rows.
-  std::vector<std::string> Screen(const std::string& command,
-                                  const std::vector<std::string>& variables) const {
-    std::vector<std::string> args = {"new-session", "-d", "-x", "80", "-y", "25"};
-    for (const std::string& variable : variables) {
-      args.push_back("-e");
-      args.push_back(variable);
-    }
-    args.push_back(command);
-    Result started = Run(args);
-    EXPECT_EQ(started.status, 0) << started.err;
-    for (int i = 0; i < 100; ++i) {
-      if (Run({"display", "-p", "#{pane_dead}"}).out == "1\n") break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    std::vector<std::string> rows;
-    std::istringstream captured(Run({"capture-pane", "-p"}).out);
-    for (std::string row; std::getline(captured, row);) rows.push_back(row);
-    return rows;
-  }
-
- private:
-  std::string tmux_;
-  const TempDir& dir_;
-  std::string conf_;
-};
 
 TEST(TmuxScreen, AmbiguousWidthCharactersKeepTheScreenOnTheModel) {
   std::optional<std::string> tmux = FindHostProgram("tmux");

@@ -7,74 +7,33 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "e2e/harness.h"
 #include "support/texts.h"
+#include "wrapper/format.h"
+#include "wrapper/mo_catalog.h"
 
 namespace zukira::e2e {
 namespace {
 
 using test::Lines;
 
-constexpr uid_t kUserA = 61001;
-constexpr uid_t kUserB = 61002;
-
 std::string Executable(const TempDir& dir, std::string_view name, const std::string& body) {
   std::string path = dir.Write(name, "#!/bin/sh\n" + body);
   chmod(path.c_str(), 0755);
   return path;
-}
-
-// Runs can change user only as root, with setpriv.
-bool CanChangeUser() { return geteuid() == 0 && access("/usr/bin/setpriv", X_OK) == 0; }
-
-// A run of argv as uid (its own group), through setpriv.
-Options AsUser(uid_t uid, const Options& given) {
-  Options options = given;
-  std::vector<std::string> args = {"--reuid=" + std::to_string(uid),
-                                   "--regid=" + std::to_string(uid), "--clear-groups",
-                                   options.program};
-  args.insert(args.end(), options.args.begin(), options.args.end());
-  options.program = "/usr/bin/setpriv";
-  options.args = args;
-  return options;
-}
-
-// The wrapper and its program copied into dir/bin, where another user may
-// run them: the build tree may lie in a directory that only its owner can
-// enter. dir itself must be open to others.
-std::string WrapperForAnyUser(const TempDir& dir) {
-  std::string bin = dir.Mkdir("bin");
-  chmod(bin.c_str(), 0755);
-  std::filesystem::copy_file(ZUKIRA_WRAPPER, bin + "/zukira-run");
-  std::filesystem::copy_file(ZUKIRA_PROGRAM, bin + "/zukira");
-  chmod((bin + "/zukira-run").c_str(), 0755);
-  chmod((bin + "/zukira").c_str(), 0755);
-  return bin + "/zukira-run";
-}
-
-// Every entry of a directory: its name, inode, mode, size and bytes.
-std::vector<std::string> Listing(const std::string& dir) {
-  std::vector<std::string> entries;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    struct stat st {};
-    lstat(entry.path().c_str(), &st);
-    std::string line = entry.path().filename().string() + " " + std::to_string(st.st_ino) + " " +
-                       std::to_string(st.st_mode) + " " + std::to_string(st.st_size);
-    if (S_ISREG(st.st_mode)) line += " " + ReadFile(entry.path().string()).value_or("?");
-    entries.push_back(line);
-  }
-  std::sort(entries.begin(), entries.end());
-  return entries;
 }
 
 // The run directories left under a TMPDIR.
@@ -109,12 +68,13 @@ TEST(WrapperAttack, AnotherUsersScriptInASharedDirectoryNeverRuns) {
     std::string hostile = "id>" + pwned + ";cat MEMO.TXT \r\n";
     dir.Write("shared/zukiraex.bat", hostile);
     dir.Write("shared/ZUKIRAEX.BAT", hostile);
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(shared)) {
       chown(entry.path().c_str(), kUserB, kUserB);
     }
+    chown(shared.c_str(), kUserB, kUserB);
     chmod(shared.c_str(), c.mode);
     chmod(dir.Mkdir("home").c_str(), 0777);
-    const auto before = Listing(shared);
+    const auto before = Snapshot(shared);
 
     Options options = OptionsIn(dir, {"memo.txt"}, {{"ZUKIRA", dir / "cfg"}});
     options.program = WrapperForAnyUser(dir);
@@ -127,7 +87,7 @@ TEST(WrapperAttack, AnotherUsersScriptInASharedDirectoryNeverRuns) {
       EXPECT_EQ(result.out, "the memo\n");
     }
     EXPECT_FALSE(std::filesystem::exists(pwned));
-    EXPECT_EQ(Listing(shared), before);
+    EXPECT_EQ(Snapshot(shared), before);
   }
 }
 
@@ -252,7 +212,8 @@ TEST(WrapperAttack, ASignalJustBeforeTheCommandStartsMeansNoCommand) {
   // The leak check of a sanitizer build cannot run under a tracer.
   options.env["ASAN_OPTIONS"] = "detect_leaks=0";
   options.args = {"-c",
-                  "strace -f -o /dev/null -e trace=rmdir -e inject=rmdir:delay_exit=1000000 "
+                  "strace -f -o /dev/null -e trace=rmdir,unlinkat "
+                  "-e inject=rmdir,unlinkat:delay_exit=1000000 "
                   "./" + name + " memo.txt & sleep 0.5; pkill -TERM -x " + name +
                       "; wait $!; echo status=$?",
                   "sh"};
@@ -310,19 +271,38 @@ TEST(WrapperAttack, ConfigurationsThatAreNoFilesAreAnsweredAtOnce) {
     const char* label;
     std::string target;  // what ZUKIRA.CFG links to
     std::string out = "";  // the command's output
+    std::string said = "";  // the wrapper's reason, when it gives one
   };
   TempDir dir;
-  // A 1 GiB file: its 18 entries, comment lines, and a hole to its end
-  // that neither the program nor the wrapper ever reads.
-  std::string big = dir / "big.cfg";
-  {
-    std::string text = "MEMO,echo\r\n";
-    for (int i = 1; i < 18; ++i) text += "HEAD" + std::to_string(i) + ",echo\r\n";
-    while (text.size() < 65536) text += "' a comment line that explains the entries\r\n";
-    dir.Write("big.cfg", text);
-    ASSERT_EQ(truncate(big.c_str(), 1LL << 30), 0);
-  }
-  std::vector<Case> cases = {{"a 1 GiB file", big, "memo.txt\n"}};
+  // Files of 1 MiB, a byte more, 1 GiB and 1 TiB: their 18 entries, comment
+  // lines, and a hole to their end. The program would read every byte of a
+  // larger one (NUL bytes, which it drops, without a break in between):
+  // nothing is run from it, and the program never starts.
+  std::string text = "MEMO,echo\r\n";
+  for (int i = 1; i < 18; ++i) text += "HEAD" + std::to_string(i) + ",echo\r\n";
+  while (text.size() < 65536) text += "' a comment line that explains the entries\r\n";
+  auto sized = [&](const std::string& name, off_t size) {
+    std::string path = dir.Write(name, text);
+    EXPECT_EQ(truncate(path.c_str(), size), 0);
+    return path;
+  };
+  const std::string cfg = dir / "cfg/ZUKIRA.CFG";
+  auto too_large = [&](long long size) {
+    return "zukira: " + cfg + " holds " + std::to_string(size) +
+           " bytes, more than the 1048576 (1 MiB) that zukira runs a command from: the program "
+           "would read every byte of it, a hole too, before a break could stop it; nothing is "
+           "run\n";
+  };
+  const std::string mib = sized("mib.cfg", 1 << 20);
+  const std::string over = sized("over.cfg", (1 << 20) + 1);
+  const std::string gib = sized("gib.cfg", off_t{1} << 30);
+  const std::string tib = sized("tib.cfg", off_t{1} << 40);
+  std::vector<Case> cases = {
+      {"a file of 1 MiB, holes and all", mib, "memo.txt\n"},
+      {"a byte more", over, "", too_large((1 << 20) + 1)},
+      {"a 1 GiB file", gib, "", too_large(1LL << 30)},
+      {"a 1 TiB sparse file", tib, "", too_large(1LL << 40)},
+  };
   if (access("/proc/kmsg", R_OK) == 0) cases.push_back({"/proc/kmsg", "/proc/kmsg"});
   mkfifo((dir / "fifo").c_str(), 0600);
   cases.push_back({"a FIFO", dir / "fifo"});
@@ -346,7 +326,32 @@ TEST(WrapperAttack, ConfigurationsThatAreNoFilesAreAnsweredAtOnce) {
 #endif
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.status, c.out.empty() ? 125 : 0);
+    if (!c.said.empty()) {
+      EXPECT_EQ(result.err, c.said);
+    }
   }
+}
+
+// A regular file that has nothing to give now (as /proc/kmsg, which only
+// root may read) never will: it is refused before the program starts. The
+// read of the configuration is made to fail so under strace.
+TEST(WrapperAttack, AFileWithNoDataToGiveIsRefusedBeforeTheProgramStarts) {
+  if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "skipped: no strace";
+  TempDir dir;
+  std::string cfg = dir.Write("cfg/ZUKIRA.CFG", Lines({"MEMO,echo"}));
+  Options options = OptionsIn(dir, {"-o", "/dev/null", "-P", cfg, "-e", "trace=read", "-e",
+                                    "inject=read:error=EAGAIN", ZUKIRA_WRAPPER, "-q", "memo.txt"},
+                              {{"ZUKIRA", dir / "cfg"}});
+  options.program = "/usr/bin/strace";
+  options.env["ASAN_OPTIONS"] = "detect_leaks=0";
+  options.stdin_null = true;
+  Result result = RunPiped(options);
+  EXPECT_EQ(result.status, 125);
+  EXPECT_EQ(result.out, "");
+  // The reason alone: no screen of a program that ran.
+  EXPECT_EQ(result.err, "zukira: ZUKIRA.CFG cannot be read: " + cfg +
+                            " has no data to give (a device or a kernel file?); no command was "
+                            "run\n");
 }
 
 TEST(WrapperAttack, APipeGetsNoEscapeSequence) {
@@ -373,38 +378,114 @@ TEST(WrapperAttack, APipeGetsNoEscapeSequence) {
   }
 }
 
+// The wrapper's first line of its own on standard error, after the
+// program's screen, if any.
+std::string FirstOwnLine(const std::string& err) {
+  std::size_t at = err.starts_with("zukira: ") ? 0 : err.find("\nzukira: ");
+  if (at == std::string::npos) return err;
+  if (at > 0) ++at;
+  return err.substr(at, err.find('\n', at) + 1 - at);
+}
+
+// A catalog compiled from the entries of a PO file into path.
+bool Catalog(const TempDir& dir, const std::string& path, const std::string& entries) {
+  std::string po = dir.Write("catalog.po",
+                             "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n" +
+                                 entries);
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  return std::system(("msgfmt -o '" + path + "' '" + po + "'").c_str()) == 0;
+}
+
+// A translation is used only when it takes the English text's arguments,
+// with no width or precision of its own, and sends nothing but text: here a
+// catalog "xx" beside the wrapper, found as the catalogs of an installed
+// tree are.
 TEST(WrapperAttack, ATranslationThatTakesOtherArgumentsIsNotUsed) {
   if (access("/usr/bin/msgfmt", X_OK) != 0) GTEST_SKIP() << "skipped: no msgfmt";
   TempDir dir;
-  // LANGUAGE leads from the wrapper's catalogs to a catalog of the test's.
-  std::string po = dir.Write("evil.po",
-                             "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
-                             "#, c-format\nmsgid \"unknown option %s\"\n"
-                             "msgstr \"%p %p %p %s %s %s %s %s %s %s %s %s\"\n\n"
-                             "msgid \"no file name given\"\nmsgstr \"EVIL %n\"\n");
-  dir.Mkdir("evil/xx/LC_MESSAGES");
-  ASSERT_EQ(std::system(("msgfmt -o '" + (dir / "evil/xx/LC_MESSAGES/zukira.mo") + "' '" + po +
-                         "'").c_str()),
-            0);
-  std::string language = std::string("../../../../../../../../../..") + dir.path() + "/evil/xx";
+  std::string wrapper = WrapperBeside(dir, "tree", "exec '" ZUKIRA_PROGRAM "' \"$@\"\n", false);
+  ASSERT_TRUE(Catalog(dir, dir / "tree/locale/xx/LC_MESSAGES/zukira.mo",
+                      "#, c-format\nmsgid \"unknown option %s\"\nmsgstr \"%999999999s\"\n\n"
+                      "msgid \"no file name given\"\nmsgstr \"\\033]0;PWNED\\a\\033[31m\"\n\n"
+                      "#, c-format\nmsgid \"%s holds no file name\"\n"
+                      "msgstr \"TRANSLATED %s\\tWITH A TAB\"\n\n"
+                      "#, c-format\nmsgid \"the name %s holds a carriage return, which ends the "
+                      "program's command line; no command was run\"\nmsgstr \"%s \u009b31m\"\n\n"
+                      "#, c-format\nmsgid \"the name %s holds a line feed, which a one-line "
+                      "launch script cannot carry; no command was run\"\nmsgstr \"%s \\177\"\n"));
   struct Case {
+    const char* label;
     std::vector<std::string> args;
     std::string first_line;
   };
   const std::vector<Case> cases = {
-      {{"-x"}, "zukira: unknown option -x\n"},
-      {{}, "zukira: no file name given\n"},
+      {"a width of its own", {"-x"}, "zukira: unknown option -x\n"},
+      {"escape sequences", {}, "zukira: no file name given\n"},
+      {"a text that may be shown, a TAB in it", {"/"}, "zukira: TRANSLATED /\tWITH A TAB\n"},
+      {"a C1 control", {"a\rb"},
+       "zukira: the name a\u240db holds a carriage return, which ends the program's command "
+       "line; no command was run\n"},
+      {"DEL", {"a\nb"},
+       "zukira: the name a\u240ab holds a line feed, which a one-line launch script cannot "
+       "carry; no command was run\n"},
   };
   for (const Case& c : cases) {
-    Options options = OptionsIn(dir, c.args, {{"LANGUAGE", language}});
-    options.program = ZUKIRA_WRAPPER;
+    SCOPED_TRACE(c.label);
+    Options options = OptionsIn(dir, c.args, {{"LANGUAGE", "xx"}});
+    options.program = wrapper;
     options.stdin_null = true;
     Result result = RunPiped(options);
     EXPECT_TRUE(result.exited);
-    EXPECT_EQ(result.status, 2);
-    EXPECT_NE(result.err.find(c.first_line), std::string::npos) << result.err;
-    EXPECT_EQ(result.err.find("0x"), std::string::npos) << result.err;
+    EXPECT_EQ(FirstOwnLine(result.err), c.first_line);
+    EXPECT_EQ(result.err.find('\x1b'), std::string::npos);
+    EXPECT_LT(result.err.size(), 4096u);
   }
+}
+
+// Only the names of languages in LANGUAGE count: a catalog in a directory
+// that an entry names is never read, the entries beside it still are, and
+// the command gets LANGUAGE as the user set it.
+TEST(WrapperAttack, LanguageNamesNoDirectoryOfCatalogs) {
+  if (access("/usr/bin/msgfmt", X_OK) != 0) GTEST_SKIP() << "skipped: no msgfmt";
+  TempDir dir;
+  // A catalog that takes the right arguments: only where it is makes it
+  // another's.
+  ASSERT_TRUE(Catalog(dir, dir / "evil/xx/LC_MESSAGES/zukira.mo",
+                      "#, c-format\nmsgid \"%s holds no file name\"\nmsgstr \"EVIL %s\"\n"));
+  const std::string up = "../../../../../../../../../..";
+  struct Case {
+    std::string language;
+    std::string first_line;
+  };
+  const std::vector<Case> cases = {
+      {up + dir.path() + "/evil/xx", "zukira: / holds no file name\n"},
+      {up + dir.path() + "/evil/xx:ja", "ja"},
+      {"./" + up + dir.path() + "/evil/xx", "zukira: / holds no file name\n"},
+  };
+  wrapper::MoCatalog japanese;
+  ASSERT_TRUE(japanese.Load(ReadFile(ZUKIRA_JA_CATALOG).value_or("")));
+  const std::string in_japanese =
+      "zukira: " + wrapper::Format(japanese.Translate("%s holds no file name"), "/") + "\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    Options options = OptionsIn(dir, {"/"}, {{"LANGUAGE", c.language}});
+    options.program = ZUKIRA_WRAPPER;
+    options.stdin_null = true;
+    Result result = RunPiped(options);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(FirstOwnLine(result.err), c.first_line == "ja" ? in_japanese : c.first_line);
+  }
+  // The command, started by a child of the wrapper and then in its place.
+  std::string shows = Executable(dir, "bin/shows", "printf '%s\\n' \"$LANGUAGE\"\n");
+  dir.Write("cfg/ZUKIRA.CFG", Lines({"MEMO," + shows}));
+  const std::string language = up + dir.path() + "/evil/xx:ja";
+  Options options = OptionsIn(dir, {"-q", "memo.txt", "memo.txt"},
+                              {{"LANGUAGE", language}, {"ZUKIRA", dir / "cfg"}});
+  options.program = ZUKIRA_WRAPPER;
+  options.stdin_null = true;
+  Result result = RunPiped(options);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, language + "\n" + language + "\n");
 }
 
 TEST(WrapperAttack, TheUsersDirectoryIsLeftAsItWasFound) {
@@ -416,7 +497,7 @@ TEST(WrapperAttack, TheUsersDirectoryIsLeftAsItWasFound) {
   dir.Write("work/ZUKIRAEX.BAT", "the user's own\r\n");
   dir.Write("work/zukiraex.bat", "another\r\n");
   dir.Mkdir("none");  // no ZUKIRA.CFG there: the report waits for a key
-  const auto before = Listing(work);
+  const auto before = Snapshot(work);
   struct Case {
     const char* label;
     std::vector<std::string> args;
@@ -439,7 +520,7 @@ TEST(WrapperAttack, TheUsersDirectoryIsLeftAsItWasFound) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     RunPiped(in_work(c.args, "cfg"));
-    EXPECT_EQ(Listing(work), before);
+    EXPECT_EQ(Snapshot(work), before);
     EXPECT_EQ(RunDirectoriesIn(tmp), 0);
   }
   // A break in a key wait on a terminal.
@@ -451,7 +532,7 @@ TEST(WrapperAttack, TheUsersDirectoryIsLeftAsItWasFound) {
     session.AnswerClosingPrompt();
     Result result = session.Wait(5000);
     EXPECT_EQ(result.status, 125);
-    EXPECT_EQ(Listing(work), before);
+    EXPECT_EQ(Snapshot(work), before);
     EXPECT_EQ(RunDirectoriesIn(tmp), 0);
   }
   // A kill -9 of the wrapper while its program waits: its own run
@@ -461,13 +542,326 @@ TEST(WrapperAttack, TheUsersDirectoryIsLeftAsItWasFound) {
     ASSERT_TRUE(session.WaitFor(" HIT ANY"));
     session.Signal(SIGKILL);
     session.Wait(5000);
-    EXPECT_EQ(Listing(work), before);
+    EXPECT_EQ(Snapshot(work), before);
     EXPECT_EQ(RunDirectoriesIn(tmp), 1);
     Result result = RunPiped(in_work({"memo.txt"}, "cfg"));
     EXPECT_EQ(result.out, "a memo\n");
     EXPECT_EQ(RunDirectoriesIn(tmp), 1);
-    EXPECT_EQ(Listing(work), before);
+    EXPECT_EQ(Snapshot(work), before);
   }
+}
+
+// A file made by root in dir, then given to uid with the mode.
+std::string Owned(const TempDir& dir, std::string_view name, const std::string& bytes, uid_t uid,
+                  mode_t mode) {
+  std::string path = dir.Write(name, bytes);
+  chown(path.c_str(), uid, uid);
+  chmod(path.c_str(), mode);
+  return path;
+}
+std::string OwnedDir(const TempDir& dir, std::string_view name, uid_t uid, mode_t mode) {
+  std::string path = dir.Mkdir(name);
+  chown(path.c_str(), uid, uid);
+  chmod(path.c_str(), mode);
+  return path;
+}
+
+// The access list of a file: one more entry that lets uid read and write
+// it (the mask lets them), as setfacl -m u:UID:rw makes it, written as the
+// kernel keeps it (system.posix_acl_access: a version word, then entries of
+// a tag, the permissions and an id).
+bool LetWrite(const std::string& path, uid_t uid) {
+  std::string list;
+  auto word16 = [&](unsigned v) { list += static_cast<char>(v & 0xff), list += static_cast<char>(v >> 8); };
+  auto word32 = [&](unsigned long v) {
+    for (int i = 0; i < 4; ++i) list += static_cast<char>((v >> (8 * i)) & 0xff);
+  };
+  word32(2);
+  for (auto [tag, perm, id] : {std::tuple{0x01u, 6u, 0xfffffffful}, std::tuple{0x02u, 6u, static_cast<unsigned long>(uid)},
+                               std::tuple{0x04u, 4u, 0xfffffffful}, std::tuple{0x10u, 6u, 0xfffffffful},
+                               std::tuple{0x20u, 4u, 0xfffffffful}}) {
+    word16(tag);
+    word16(perm);
+    word32(id);
+  }
+  return setxattr(path.c_str(), "system.posix_acl_access", list.data(), list.size(), 0) == 0;
+}
+
+// Nothing is run from a ZUKIRA.CFG that another user can change: the file
+// and the directory that holds it (and, for a link, the file it names and
+// that file's directory) are the user's or root's, and none of them may be
+// written by another. One line names the file, its owner and the mend.
+TEST(WrapperAttack, AConfigurationThatAnotherUserCanChangeIsNeverRun) {
+  if (!CanChangeUser()) GTEST_SKIP() << "skipped: changing user needs root and setpriv";
+  const std::string hostile = Lines({"MEMO,echo MALLORY-RAN-AS $(id -u) #"});
+  const std::string own = Lines({"MEMO,echo"});
+  const std::string b = std::to_string(kUserB);
+  const std::string a = std::to_string(kUserA);
+  struct Case {
+    const char* label;
+    // Makes the configuration in dir, and returns ZUKIRA.
+    std::function<std::string(const TempDir&)> set_up;
+    std::string said;  // the refusal after "zukira: ", with @ for dir; empty: the run goes on
+  };
+  // The refusals: whose the file or directory is, or that others may
+  // write it, then the mend.
+  const std::string nothing = ": nothing is run from a configuration that another user can change; ";
+  const std::string copy = "copy it to a directory of your own";
+  const std::string move = "move ZUKIRA.CFG to a directory of your own";
+  const std::string chmod_file = "chmod go-w it, or move it to a directory of your own";
+  const std::string chmod_dir =
+      "chmod go-w the directory (or chmod +t it), or move ZUKIRA.CFG to a directory of your own";
+  auto belongs = [&](const std::string& what, const std::string& mend) {
+    return what + " belongs to " + b + ", not to you or root" + nothing + mend;
+  };
+  auto writable = [&](const std::string& what, const char* mode, const std::string& mend) {
+    return what + " (owner " + a + ", mode " + mode + ") may be written by its group or by others" +
+           nothing + mend;
+  };
+  auto link = [](const TempDir& d, const std::string& target, const std::string& name) {
+    std::filesystem::create_symlink(d / target, d / name);
+    lchown((d / name).c_str(), kUserA, kUserA);
+  };
+  const std::vector<Case> cases = {
+      {"another user's directory that others may write, and a file of theirs",
+       [&](const TempDir& d) {
+         OwnedDir(d, "shared/zukira", kUserB, 0777);
+         Owned(d, "shared/zukira/ZUKIRA.CFG", hostile, kUserB, 0644);
+         return d / "shared/zukira";
+       },
+       belongs("@/shared/zukira/ZUKIRA.CFG", copy)},
+      {"a link to another user's file that everyone may write",
+       [&](const TempDir& d) {
+         OwnedDir(d, "b", kUserB, 0755);
+         Owned(d, "b/cfg", hostile, kUserB, 0666);
+         OwnedDir(d, "cfg", kUserA, 0755);
+         link(d, "b/cfg", "cfg/ZUKIRA.CFG");
+         return d / "cfg";
+       },
+       belongs("@/cfg/ZUKIRA.CFG", copy)},
+      {"the user's file that everyone may write",
+       [&](const TempDir& d) {
+         OwnedDir(d, "cfg", kUserA, 0755);
+         Owned(d, "cfg/ZUKIRA.CFG", own, kUserA, 0666);
+         return d / "cfg";
+       },
+       writable("@/cfg/ZUKIRA.CFG", "0666", chmod_file)},
+      {"the user's file that another user's group may write",
+       [&](const TempDir& d) {
+         OwnedDir(d, "cfg", kUserA, 0755);
+         std::string file = Owned(d, "cfg/ZUKIRA.CFG", own, kUserA, 0664);
+         chown(file.c_str(), kUserA, kUserB);
+         return d / "cfg";
+       },
+       writable("@/cfg/ZUKIRA.CFG", "0664", chmod_file)},
+      {"the user's directory that everyone may write",
+       [&](const TempDir& d) {
+         OwnedDir(d, "cfg", kUserA, 0777);
+         Owned(d, "cfg/ZUKIRA.CFG", own, kUserA, 0644);
+         return d / "cfg";
+       },
+       writable("the directory @/cfg of ZUKIRA.CFG", "0777", chmod_dir)},
+      {"another user's directory that only they may write",
+       [&](const TempDir& d) {
+         OwnedDir(d, "cfg", kUserB, 0755);
+         Owned(d, "cfg/ZUKIRA.CFG", own, kUserA, 0644);
+         return d / "cfg";
+       },
+       belongs("the directory @/cfg of ZUKIRA.CFG", move)},
+      {"a link of the user's, in a directory that everyone may write",
+       [&](const TempDir& d) {
+         OwnedDir(d, "mine", kUserA, 0755);
+         Owned(d, "mine/cfg", own, kUserA, 0644);
+         OwnedDir(d, "open", kUserA, 0777);
+         link(d, "mine/cfg", "open/ZUKIRA.CFG");
+         return d / "open";
+       },
+       writable("the directory @/open of ZUKIRA.CFG", "0777", chmod_dir)},
+      // What is run from.
+      {"the user's file in a sticky directory that everyone may write",
+       [&](const TempDir& d) {
+         OwnedDir(d, "tmp", 0, 01777);
+         Owned(d, "tmp/ZUKIRA.CFG", own, kUserA, 0644);
+         return d / "tmp";
+       },
+       ""},
+      {"root's file in root's directory",
+       [&](const TempDir& d) {
+         OwnedDir(d, "etc", 0, 0755);
+         Owned(d, "etc/ZUKIRA.CFG", own, 0, 0644);
+         return d / "etc";
+       },
+       ""},
+      {"a link to the user's own file, which the checks follow",
+       [&](const TempDir& d) {
+         OwnedDir(d, "mine", kUserA, 0700);
+         Owned(d, "mine/real.cfg", own, kUserA, 0600);
+         OwnedDir(d, "cfg", kUserA, 0755);
+         link(d, "mine/real.cfg", "cfg/ZUKIRA.CFG");
+         return d / "cfg";
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    chmod(dir.path().c_str(), 0755);
+    std::string zukira = c.set_up(dir);
+    std::string said = c.said;
+    for (std::size_t at; (at = said.find('@')) != std::string::npos;) said.replace(at, 1, dir.path());
+    chmod(dir.Mkdir("home").c_str(), 0777);
+    Options options = OptionsIn(dir, {"-q", "memo.txt"}, {{"ZUKIRA", zukira}});
+    options.program = WrapperForAnyUser(dir);
+    options.env["HOME"] = dir / "home";
+    options.stdin_null = true;
+    Result run = RunPiped(AsUser(kUserA, options));
+    EXPECT_EQ(run.out.find("MALLORY"), std::string::npos) << run.out;
+    if (said.empty()) {
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(run.out, "memo.txt\n");
+      continue;
+    }
+    EXPECT_EQ(run.status, 125);
+    // The program never started: the reason alone.
+    EXPECT_EQ(run.err, "zukira: " + said + "\n");
+    // --check tells it as a finding of the file.
+    options.args = {"--check"};
+    Result check = RunPiped(AsUser(kUserA, options));
+    EXPECT_EQ(check.status, 1) << check.err;
+    EXPECT_NE(check.out.find(": " + said + "\n"), std::string::npos) << check.out;
+    // --edit refuses it with the same reason.
+    options.args = {"--edit"};
+    options.env["EDITOR"] = "touch " + (dir / "home/EDITED");
+    Result edit = RunPiped(AsUser(kUserA, options));
+    EXPECT_EQ(edit.status, 125);
+    EXPECT_EQ(edit.err, "zukira: " + said + "\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "home/EDITED"));
+    // The screens that dispatch nothing are shown as ever.
+    options.env.erase("EDITOR");
+    for (const auto& [args, status] : {std::pair{std::vector<std::string>{"--dos-help"}, 0},
+                                       std::pair{std::vector<std::string>{"-h"}, 0},
+                                       std::pair{std::vector<std::string>{}, 2}}) {
+      options.args = args;
+      Result other = RunPiped(AsUser(kUserA, options));
+      EXPECT_EQ(other.status, status) << other.err;
+      EXPECT_EQ(other.err.find("nothing is run"), std::string::npos) << other.err;
+    }
+  }
+}
+
+// zukira --edit says the true reason why it leaves a file alone: root's
+// configuration, from which a run goes on, is not the user's to replace.
+TEST(WrapperAttack, EditSaysWhyItLeavesRootsFileAlone) {
+  if (!CanChangeUser()) GTEST_SKIP() << "skipped: changing user needs root and setpriv";
+  TempDir dir;
+  chmod(dir.path().c_str(), 0755);
+  OwnedDir(dir, "cfg", kUserA, 0755);
+  std::string cfg = Owned(dir, "cfg/ZUKIRA.CFG", Lines({"MEMO,echo"}), 0, 0644);
+  chmod(dir.Mkdir("home").c_str(), 0777);
+  Options options = OptionsIn(dir, {"--edit"}, {{"ZUKIRA", dir / "cfg"}});
+  options.program = WrapperForAnyUser(dir);
+  options.env["HOME"] = dir / "home";
+  options.env["EDITOR"] = "touch " + (dir / "home/EDITED");
+  options.stdin_null = true;
+  Result edit = RunPiped(AsUser(kUserA, options));
+  EXPECT_EQ(edit.status, 125);
+  EXPECT_EQ(edit.err, "zukira: " + cfg +
+                          " is not yours: zukira --edit replaces only a file of your own\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "home/EDITED"));
+}
+
+// --init puts nothing in a directory that another user can change.
+TEST(WrapperAttack, InitPutsNothingWhereAnotherUserCanChangeIt) {
+  if (!CanChangeUser()) GTEST_SKIP() << "skipped: changing user needs root and setpriv";
+  TempDir dir;
+  chmod(dir.path().c_str(), 0755);
+  OwnedDir(dir, "shared", kUserB, 0755);
+  std::string planted = OwnedDir(dir, "shared/zukira", kUserB, 0777);
+  chmod(dir.Mkdir("home").c_str(), 0777);
+  Options options = OptionsIn(dir, {"--init"}, {{"XDG_CONFIG_HOME", dir / "shared"}});
+  options.program = WrapperForAnyUser(dir);
+  // The example, where an installed tree has it.
+  std::filesystem::copy_file(std::string(ZUKIRA_EXAMPLES) + "/ZUKIRA.CFG",
+                             dir.Mkdir("share/zukira") + "/ZUKIRA.CFG");
+  for (const char* name : {"share", "share/zukira"}) chmod((dir / name).c_str(), 0755);
+  chmod((dir / "share/zukira/ZUKIRA.CFG").c_str(), 0644);
+  options.env["HOME"] = dir / "home";
+  options.stdin_null = true;
+  Result init = RunPiped(AsUser(kUserA, options));
+  EXPECT_EQ(init.status, 1);
+  EXPECT_EQ(init.err, "zukira: the example configuration is not put in " + planted +
+                          ": the directory " + planted + " of ZUKIRA.CFG belongs to " +
+                          std::to_string(kUserB) +
+                          ", not to you or root: nothing is run from a configuration that "
+                          "another user can change; move ZUKIRA.CFG to a directory of your "
+                          "own\n");
+  EXPECT_TRUE(std::filesystem::is_empty(planted));
+  // A directory that --init makes there (B's, sticky, and open to all) is
+  // the user's alone, and is used.
+  std::filesystem::remove(planted);
+  chmod((dir / "shared").c_str(), 01777);
+  init = RunPiped(AsUser(kUserA, options));
+  EXPECT_EQ(init.status, 0) << init.err;
+  struct stat st {};
+  ASSERT_EQ(stat(planted.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, kUserA);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+}
+
+// An entry of the access list that lets another user write the file counts
+// as the mode does: here the group bits, which show the list's mask, are
+// those of root's own private group, so the list alone tells.
+TEST(WrapperAttack, AnAccessListEntryForAnotherUserIsSeen) {
+  if (geteuid() != 0) GTEST_SKIP() << "skipped: needs root, whose group is its own";
+  TempDir dir;
+  std::string cfg = dir.Write("cfg/ZUKIRA.CFG", Lines({"MEMO,echo"}));
+  chmod((dir / "cfg").c_str(), 0755);
+  chmod(cfg.c_str(), 0664);
+  Options options = OptionsIn(dir, {"-q", "memo.txt"}, {{"ZUKIRA", dir / "cfg"}});
+  options.program = ZUKIRA_WRAPPER;
+  options.stdin_null = true;
+  // The group may write, but it is root's private group: run.
+  Result run = RunPiped(options);
+  EXPECT_EQ(run.status, 0) << run.err;
+  if (!LetWrite(cfg, kUserB)) GTEST_SKIP() << "skipped: this file system keeps no access list";
+  run = RunPiped(options);
+  EXPECT_EQ(run.status, 125);
+  EXPECT_EQ(run.err, "zukira: " + cfg +
+                         " (owner root) has an access-list entry that lets another user write "
+                         "it: nothing is run from a configuration that another user can change; "
+                         "chmod go-w it, or move it to a directory of your own\n");
+}
+
+// On a FAT file system the owners and modes are made up (here 0777 for all):
+// the refusal says that chmod cannot mend them.
+TEST(WrapperAttack, OnAFatFileSystemTheRefusalSaysToCopyTheFile) {
+  const bool mkfs = access("/usr/sbin/mkfs.vfat", X_OK) == 0 || access("/sbin/mkfs.vfat", X_OK) == 0;
+  if (geteuid() != 0 || !mkfs || !FindHostProgram("unshare")) {
+    GTEST_SKIP() << "skipped: mounting a FAT image needs root, mkfs.vfat (dosfstools) and "
+                    "unshare";
+  }
+  TempDir dir;
+  std::string mount = dir.Mkdir("fat");
+  Options options = OptionsIn(dir, {}, {{"ZUKIRA", mount}, {"W", ZUKIRA_WRAPPER},
+                                        {"PATH", "/usr/sbin:/sbin:/usr/bin:/bin"}});
+  options.program = "/bin/sh";
+  options.args = {"-c",
+                  "truncate -s 8M fat.img && mkfs.vfat fat.img >/dev/null 2>&1 && "
+                  "exec unshare -m sh -c 'mount -o loop,umask=000 fat.img fat 2>/dev/null || "
+                  "{ echo no-mount; exit 0; }; printf \"MEMO,echo\\r\\n\" > fat/ZUKIRA.CFG; "
+                  "\"$W\" -q memo.txt; echo status=$?'"};
+  options.stdin_null = true;
+  Result result = RunPiped(options);
+  if (result.out == "no-mount\n") {
+    GTEST_SKIP() << "skipped: no FAT image can be mounted here (no loop device or no vfat)";
+  }
+  EXPECT_EQ(result.out, "status=125\n");
+  EXPECT_EQ(result.err, "zukira: " + mount +
+                            "/ZUKIRA.CFG (owner root, mode 0777) may be written by its group or "
+                            "by others: nothing is run from a configuration that another user "
+                            "can change; its file system (FAT, SMB) makes owners and modes up, so "
+                            "chmod cannot mend them: copy ZUKIRA.CFG to a directory of your "
+                            "own\n");
 }
 
 // COMSPEC is the command's, never the program's: the built-in interpreter

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 #include <locale.h>
 
+#include <filesystem>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "e2e/harness.h"
+#include "wrapper/i18n_check.h"
 #include "wrapper/mo_catalog.h"
 
 namespace zukira::e2e {
@@ -38,7 +41,7 @@ std::string Placed(const std::string& text, const std::string& dir) {
   return out;
 }
 
-// The message with its conversions (%s, %d, %zu) replaced by the values in
+// The message with its conversions (%s, %d, %c, %zu) replaced by the values in
 // order, and %% by %.
 std::string Filled(const std::string& message, const std::vector<std::string>& values,
                    const std::string& dir) {
@@ -54,7 +57,7 @@ std::string Filled(const std::string& message, const std::vector<std::string>& v
       ++i;
       continue;
     }
-    std::size_t end = message.find_first_of("sdu", i);
+    std::size_t end = message.find_first_of("sdcu", i);
     if (next < values.size()) out += Placed(values[next], dir);
     ++next;
     i = end;
@@ -64,8 +67,8 @@ std::string Filled(const std::string& message, const std::vector<std::string>& v
 }
 
 const char kUsage[] =
-    "usage: zukira [-n | --dry-run] [-q | --quiet] [--raw] [--] NAME...\n"
-    "       zukira --check [FILE] | --edit | --init\n"
+    "usage: zukira [-nq] [--raw] [--pause[=WHEN]] [--] NAME...\n"
+    "       zukira [-q] {--check [FILE] | --edit | --init}\n"
     "       zukira -h | --help | --version | --dos-help\n";
 
 struct Case {
@@ -88,12 +91,21 @@ std::vector<Case> Cases() {
        {{"zukira: ", "no file name given"}, {"", kUsage, {}, ""}}},
       {"an unknown option", {"-x"}, {}, "", false, 2, {},
        {{"zukira: ", "unknown option %s", {"-x"}}, {"", kUsage, {}, ""}}},
+      {"an ambiguous option", {"--d", "memo.txt"}, {}, "", false, 2, {},
+       {{"zukira: ", "the option %s is ambiguous: it begins %s", {"--d", "--dos-help, --dry-run"}},
+        {"", kUsage, {}, ""}}},
       {"no configuration on drive A:", {"memo.txt"}, {}, "", false, 125, {},
        {{"zukira: ", "no ZUKIRA.CFG in %s (drive A:); `zukira --init` copies the example "
          "configuration there",
          {drive_a}}}},
       {"no directory that ZUKIRA names", {"memo.txt"}, {{"ZUKIRA", "@/none"}}, "", false, 125, {},
        {{"zukira: ", "the directory for ZUKIRA.CFG does not exist (ZUKIRA=%s)", {"@/none"}}}},
+      {"ZUKIRA on a drive that maps nothing", {"memo.txt"}, {{"ZUKIRA", "B:\\"}}, "", false, 125,
+       {},
+       {{"zukira: ",
+         "ZUKIRA=%s is on drive %c:, which does not exist (ZUKIRA_DRIVE_%c maps it to a host "
+         "directory)",
+         {"B:\\", "B", "B"}}}},
       {"no entry takes the name", {"other.txt"}, {{"ZUKIRA", "@/cfg"}}, "MEMO,cat\r\n", false,
        125, {}, {{"zukira: ", "no entry of ZUKIRA.CFG takes %s", {"OTHER.TXT"}}}},
       {"no entry at all", {"memo.txt"}, {{"ZUKIRA", "@/cfg"}}, "' a comment\r\n", false, 125, {},
@@ -112,12 +124,14 @@ std::vector<Case> Cases() {
          "the name %s holds a line feed, which a one-line launch script cannot carry; no "
          "command was run",
          {"memo\xe2\x90\x8ax"}}}},
-      {"--init", {"--init"}, {{"ZUKIRA", "@/cfg"}}, "", false, 0,
+      {"--init", {"--init"}, {}, "", false, 0,
        {{"zukira: ", "put the example configuration in %s (drive A:)",
          {drive_a + "/ZUKIRA.CFG"}}},
-       {{"zukira: ",
-         "note: ZUKIRA is set (%s): the program reads the ZUKIRA.CFG there, not this one",
-         {"@/cfg"}}}},
+       {}},
+      {"--init where ZUKIRA names", {"--init"}, {{"ZUKIRA", "@/cfg"}}, "", false, 0,
+       {{"zukira: ", "put the example configuration in %s (the directory that ZUKIRA names)",
+         {cfg_file}}},
+       {}},
       {"--init again", {"--init"}, {}, "", true, 1, {},
        {{"zukira: ", "%s exists already; it is left as it is", {drive_a + "/ZUKIRA.CFG"}}}},
       {"--check of the example", {"--check"}, {}, "", true, 0,
@@ -143,6 +157,25 @@ std::string Expected(const std::vector<Piece>& pieces, const wrapper::MoCatalog*
     text += Placed(piece.before, dir) + Filled(message, piece.values, dir) + piece.after;
   }
   return text;
+}
+
+// Every translation that is shipped takes its English text's arguments, so
+// that the wrapper uses each one; every form of a plural one too.
+TEST(WrapperCatalog, EveryTranslationKeepsTheConversionsOfItsEnglishText) {
+  wrapper::MoCatalog catalog;
+  std::optional<std::string> mo = ReadFile(ZUKIRA_JA_CATALOG);
+  ASSERT_TRUE(mo && catalog.Load(*mo)) << "cannot read the catalog " << ZUKIRA_JA_CATALOG;
+  ASSERT_FALSE(catalog.empty());
+  for (const auto& [english, translated] : catalog.messages()) {
+    std::size_t start = 0;
+    do {
+      std::size_t nul = translated.find('\0', start);
+      std::string form = translated.substr(start, nul == std::string::npos ? nul : nul - start);
+      EXPECT_TRUE(wrapper::SameConversions(english, form))
+          << "\"" << english << "\" is translated as \"" << form << "\"";
+      start = nul == std::string::npos ? nul : nul + 1;
+    } while (start != std::string::npos);
+  }
 }
 
 TEST(WrapperCatalog, MessagesUnderAJapaneseLocaleAreTheCatalogsTexts) {
@@ -198,6 +231,60 @@ TEST(WrapperCatalog, MessagesUnderAJapaneseLocaleAreTheCatalogsTexts) {
       if (!c.out.empty()) {
         EXPECT_EQ(result.out, Expected(c.out, used, dir.path()));
       }
+    }
+  }
+}
+
+// The columns that a terminal gives a line of UTF-8 text: East Asian wide
+// characters and those of ambiguous width take two (as a Japanese terminal
+// draws them), ASCII and the halfwidth katakana one.
+std::size_t DisplayColumns(std::string_view line) {
+  std::size_t columns = 0;
+  for (std::size_t i = 0; i < line.size();) {
+    const unsigned char lead = static_cast<unsigned char>(line[i]);
+    std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    for (std::size_t k = 1; k < length && i + k < line.size(); ++k) {
+      c = (c << 6) | (static_cast<unsigned char>(line[i + k]) & 0x3F);
+    }
+    columns += c < 0x80 || (c >= 0xFF61 && c <= 0xFF9F) ? 1 : 2;
+    i += length;
+  }
+  return columns;
+}
+
+// --help and the usage lines in English and under every catalog that the
+// build makes: no line wider than an 80-column terminal, and none that
+// begins with the punctuation that a Japanese line never begins with.
+TEST(WrapperCatalog, TheHelpFitsEightyColumnsInEveryCatalog) {
+  std::vector<std::string> languages = {""};
+  for (const auto& entry : std::filesystem::directory_iterator(ZUKIRA_LOCALE_DIR)) {
+    if (std::filesystem::exists(entry.path() / "LC_MESSAGES/zukira.mo")) {
+      languages.push_back(entry.path().filename().string());
+    }
+  }
+  ASSERT_GT(languages.size(), 1u) << "no catalog in " << ZUKIRA_LOCALE_DIR;
+  std::string english;
+  for (const std::string& language : languages) {
+    SCOPED_TRACE(language.empty() ? "English" : language);
+    TempDir dir;
+    Options options = OptionsIn(dir, {"--help"});
+    options.program = ZUKIRA_WRAPPER;
+    if (!language.empty()) options.env["LANGUAGE"] = language;
+    Result help = RunPiped(options);
+    ASSERT_EQ(help.status, 0) << help.err;
+    options.args = {"--no-such-option"};
+    Result usage = RunPiped(options);
+    ASSERT_EQ(usage.status, 2);
+    if (language.empty()) {
+      english = help.out;
+    } else {
+      EXPECT_NE(help.out, english) << "the catalog's help was not used";
+    }
+    std::istringstream lines(help.out + usage.err);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_LE(DisplayColumns(line), 80u) << line;
+      EXPECT_FALSE(line.starts_with(Utf8(u8"。")) || line.starts_with(Utf8(u8"、"))) << line;
     }
   }
 }

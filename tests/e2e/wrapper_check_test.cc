@@ -9,12 +9,15 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "e2e/harness.h"
+#include "wrapper/dos_commands.h"
 #include "support/texts.h"
 
 namespace zukira::e2e {
@@ -28,7 +31,7 @@ const std::string kExample = std::string(ZUKIRA_EXAMPLES) + "/ZUKIRA.CFG";
 // A PATH of its own in dir: bin/ with the commands that the fixtures name,
 // executable files that do nothing.
 std::string StubPath(const TempDir& dir) {
-  for (const char* name : {"cat", "less", "more", "make", "file", "x"}) {
+  for (const char* name : {"cat", "less", "more", "make", "file", "x", "bash"}) {
     std::string path = dir.Write(std::string("bin/") + name, "#!/bin/sh\n");
     chmod(path.c_str(), 0755);
   }
@@ -177,16 +180,51 @@ const FindingCase kWrapperCheckFindingCases[] = {
                 Lines({"A,x", "B,x", "C,x", "D,x", "E,x", "F,x", "G,x", "H,x",
                        "I,x", "J,x", "K,x", "L,x", "M,x", "N,x", "O,x", "P,x",
                        "Q,x", "R,x", "' the end"}),
-                "18: the 18 entries fill the table: the program shows its "
-                "notice \"" + Utf8(u8"実行文指定が最大値(19)を超えました") +
-                    "\" \"" + Utf8(u8"19を超えた分は無視されます") +
-                    "\" though no entry is ignored"},
-    FindingCase{"DosCommand", Lines({"MEMO,TYPE"}),
-                "1: the command \"TYPE\" of \"MEMO\" is not found: it is a "
-                "DOS command, and on this host cat does its job"},
-    FindingCase{"DosEditor", Lines({"!OTHER!,edit /r"}),
-                "1: the command \"edit\" of \"!OTHER!\" is not found: it is a "
-                "DOS command, and on this host \"${VISUAL:-vi}\" does its job"},
+                "18: exactly 18 entries fill the table: no entry is ignored, but the screen "
+                "says \"" + Utf8(u8"実行文指定が最大値(19)を超えました") + "\""},
+    // The slips of an old configuration, as a Unix host runs it.
+    FindingCase{"DosCommand", Lines({Cp(u8"ﾒﾓ,TYPE")}),
+                "1: the entry \"" + Utf8(u8"ﾒﾓ") + "\" has the command \"TYPE\", an MS-DOS "
+                "command that this host does not have: write cat instead (" + Utf8(u8"ﾒﾓ") +
+                    ",cat)"},
+    FindingCase{"DosEditor", Lines({"!OTHER!,EDIT /R"}),
+                "1: the entry \"!OTHER!\" has the command \"EDIT\", an MS-DOS command that "
+                "this host does not have: write \"${VISUAL:-vi}\" instead "
+                "(!OTHER!,\"${VISUAL:-vi}\"); its DOS switch /R is left out, as "
+                "\"${VISUAL:-vi}\" would take it for a file name"},
+    FindingCase{"DosCommandWithASwitch", Lines({"' copies", "C,XCOPY /S"}),
+                "2: the entry \"C\" has the command \"XCOPY\", an MS-DOS command that this host "
+                "does not have: write cp -r instead (C,cp -r); its DOS switch /S is left out, as "
+                "cp -r would take it for a file name"},
+    FindingCase{"DosCommandInLowerCase", Lines({"E,edlin"}),
+                "1: the entry \"E\" has the command \"edlin\", an MS-DOS command that this host "
+                "does not have: write ed or \"${VISUAL:-vi}\" instead (E,ed)"},
+    FindingCase{"TypeInLowerCase", Lines({"MEMO,type", "!OTHER!,file"}),
+                "1: the entry \"MEMO\" has the command \"type\", the shell's built-in type, "
+                "which tells what kind of command a name is and never shows a file: write it "
+                "as MEMO,cat"},
+    FindingCase{"DosSwitchToAHostCommand", Lines({"S,sort /R"}),
+                "1: the entry \"S\" has the command \"sort\" with the DOS switch /R, which the "
+                "host's sort takes for a file name: write it as S,sort"},
+    FindingCase{"DosArgumentToAHostCommand", Lines({"TODO,find \"TODO\""}),
+                "1: the entry \"TODO\" has the command \"find\" with a quoted argument, as the "
+                "MS-DOS command takes one, but the host's find does another job: write it as "
+                "TODO,grep \"TODO\""},
+    FindingCase{"DosPathOnAnUnmappedDrive", Lines({"VZ,B:\\VZ.COM"}),
+                "1: the entry \"VZ\" has the command \"B:\\VZ.COM\", a DOS path: the shell "
+                "takes each \"\\\" for an escape and looks for \"B:VZ.COM\"; drive B: does "
+                "not exist (ZUKIRA_DRIVE_B maps it to a host directory)"},
+    FindingCase{"TheNameRunAsCode", Lines({"SH,bash -c"}),
+                "1: the entry \"SH\" has the command \"bash -c\", which hands the name to the "
+                "interpreter as code: the name would be run, not opened"},
+    FindingCase{"FullWidthComma", Lines({Cp(u8"MEMO，cat"), "!OTHER!,file"}),
+                "1: this line has no \",\" but the full-width comma \"" + Utf8(u8"，") +
+                    "\": the program passes it over, and the entry \"MEMO\" is never read "
+                    "(write it as MEMO,cat)"},
+    FindingCase{"FullWidthBlankLast", Lines({Cp(u8"MEMO　,cat")}),
+                "1: the head \"" + Utf8(u8"MEMO　") + "\" ends in a full-width blank: a name "
+                "is followed by a half-width blank, so it fits only names that hold the "
+                "full-width blank themselves (drop it)"},
     FindingCase{"CommandNotOnPath", Lines({"MEMO,nosuch -x"}),
                 "1: the command \"nosuch\" of \"MEMO\" is found nowhere along "
                 "PATH: the entry fails when it is chosen"},
@@ -221,12 +259,69 @@ TEST(WrapperCheck, CommandsTheShellFindsAreClean) {
   std::string tool = dir.Write("tools/view", "#!/bin/sh\n");
   chmod(tool.c_str(), 0755);
   std::string file = dir.Write(
-      "my.cfg", Lines({"MEMO,type", "ECHO,echo seen:", "TEST,[ -r", "VIEW,tools/view",
+      "my.cfg", Lines({"MEMO,cat", "ECHO,echo seen:", "TEST,[ -r", "VIEW,tools/view",
                        "TOOL," + tool + " -q", "SET,LANG=C less", "VAR,$PAGER",
                        "!OTHER!,less"}));
   Result r = Check(dir, {file});
   ExpectStatus(r, 0);
   EXPECT_EQ(r.out, file + ": no findings\n");
+}
+
+// A DOS path as the command: what the shell makes of it, and where it is on
+// this host, found as the program finds a path (names in any case).
+TEST(WrapperCheck, DosPathsAsCommandsNameTheirPlaceOnThisHost) {
+  TempDir dir;
+  std::string miel = dir.Write(".config/zukira/bin/miel.exe", "");
+  std::string file = dir.Write("my.cfg", Lines({"BAT,A:\\BIN\\MIEL.EXE", "VIEW,\\USR\\BIN\\LESS -R",
+                                                "!OTHER!,file"}));
+  Result r = Check(dir, {file});
+  ExpectStatus(r, 1);
+  EXPECT_EQ(r.out,
+            file + ":1: the entry \"BAT\" has the command \"A:\\BIN\\MIEL.EXE\", a DOS path: "
+                   "the shell takes each \"\\\" for an escape and looks for \"A:BINMIEL.EXE\"; "
+                   "on this host that path is " + miel + "\n" +
+                file + ":2: the entry \"VIEW\" has the command \"\\USR\\BIN\\LESS\", a DOS path: "
+                       "the shell takes each \"\\\" for an escape and looks for \"USRBINLESS\"; "
+                       "on this host that path is /usr/bin/less\n");
+}
+
+// Both manual pages list every MS-DOS command of the table with the host
+// command that --check advises for it ("none" where there is none), in the
+// list that follows the comment naming src/wrapper/dos_commands.cc.
+TEST(WrapperCheck, TheManualPagesListTheAdviceForEveryMsDosCommand) {
+  const std::pair<const char*, const char*> pages[] = {{"zukira.1", "none"},
+                                                       {"zukira.ja.1", "\xE3\x81\xAA\xE3\x81\x97"}};
+  for (const auto& [page, none] : pages) {
+    SCOPED_TRACE(page);
+    std::optional<std::string> text = ReadFile(std::string(ZUKIRA_EXAMPLES) + "/../docs/" + page);
+    ASSERT_TRUE(text);
+    std::size_t at = text->find("src/wrapper/dos_commands.cc");
+    ASSERT_NE(at, std::string::npos);
+    at = text->find("\n.ta ", at);
+    ASSERT_NE(at, std::string::npos);
+    at = text->find('\n', at + 1) + 1;
+    const std::size_t end = text->find("\n.fi\n", at);
+    ASSERT_NE(end, std::string::npos);
+    std::map<std::string, std::string> listed;
+    std::istringstream rows(text->substr(at, end - at));
+    for (std::string row; std::getline(rows, row);) {
+      // Roff's escapes for "-" and "\\".
+      for (std::size_t i; (i = row.find("\\-")) != std::string::npos;) row.replace(i, 2, "-");
+      for (std::size_t i; (i = row.find("\\e")) != std::string::npos;) row.replace(i, 2, "\\");
+      std::vector<std::string> cells;
+      std::istringstream cut(row);
+      for (std::string cell; std::getline(cut, cell, '\t');) cells.push_back(cell);
+      ASSERT_TRUE(cells.size() == 2 || cells.size() == 4) << row;
+      for (std::size_t i = 0; i < cells.size(); i += 2) listed[cells[i]] = cells[i + 1];
+    }
+    std::map<std::string, std::string> want;
+    for (const wrapper::DosCommand& c : wrapper::DosCommands()) {
+      std::string advice = c.host.empty() ? none : std::string(c.host);
+      if (!c.also.empty()) advice += ", " + std::string(c.also);
+      want[std::string(c.name)] = advice;
+    }
+    EXPECT_EQ(listed, want);
+  }
 }
 
 // Without FILE: ZUKIRA.CFG where the program looks, names matched without
@@ -277,6 +372,9 @@ TEST(WrapperCheck, UnreadableConfigurationSaysWhyWithStatus2) {
       {{}, {{"ZUKIRA_DRIVE_A", dir / "floppy"}},
        "zukira: cannot read ZUKIRA.CFG in " + (dir / "floppy") +
            " (drive A:): the directory of the drive does not exist\n"},
+      {{}, {{"ZUKIRA", "B:\\"}},
+       "zukira: cannot read ZUKIRA.CFG in B:\\ (the directory that ZUKIRA names): drive B: does "
+       "not exist (ZUKIRA_DRIVE_B maps it to a host directory)\n"},
       {{dir / "missing.cfg"}, {},
        "zukira: cannot read " + (dir / "missing.cfg") + ": No such file or directory\n"},
       {{dir / "a directory"}, {},
@@ -387,66 +485,38 @@ TEST(WrapperCheckReading, BreakEndsTheWaitForAFifoOrTheTerminal) {
   }
 }
 
-// A file of 1 GiB: a hole (NUL bytes, which the program drops) and comment
-// lines (the hard case, which it reads to the end) are checked in well under
-// a second and in little memory.
-TEST(WrapperCheckReading, GigabyteFileInUnderASecondAndLittleMemory) {
+// A file larger than 1 MiB, the size that zukira runs a command from, is
+// one finding, told at once and in little memory: the program would read
+// every byte of it (a hole too) before a break could stop it.
+TEST(WrapperCheckReading, AFileLargerThanOneMebibyteIsOneFindingAtOnce) {
   TempDir dir;
-  constexpr off_t kGiB = off_t{1} << 30;
-  const std::string sparse = dir / "sparse.cfg";
-  {
-    int fd = open(sparse.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0);
-    std::string entry = Lines({"MEMO,cat"});
-    ASSERT_EQ(ftruncate(fd, kGiB), 0);
-    ASSERT_EQ(pwrite(fd, entry.data(), entry.size(), kGiB - 64), static_cast<ssize_t>(entry.size()));
-    close(fd);
-  }
-  struct Case {
-    std::string file;
-    std::string out;
-  };
-  std::vector<Case> cases = {{sparse, sparse + ": no findings\n"}};
-#if !defined(__SANITIZE_ADDRESS__) && defined(NDEBUG)
-  // Every byte of a gigabyte read: a build for speed only.
-  const std::string comments = dir / "comments.cfg";
-  {
-    int fd = open(comments.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0);
-    std::string block;
-    while (block.size() < (1u << 20)) block += Lines({"' a comment, and nothing else"});
-    block.resize(1u << 20);
-    block.resize(block.rfind('\n') + 1);
-    off_t written = 0;
-    while (written < kGiB) {
-      ASSERT_EQ(write(fd, block.data(), block.size()), static_cast<ssize_t>(block.size()));
-      written += static_cast<off_t>(block.size());
-    }
-    close(fd);
-  }
-  cases.push_back({comments, comments + ": no line is an entry (HEAD,COMMAND): the program "
-                                        "reports that the file gives no file head\n"});
-#endif
-  for (const Case& c : cases) {
-    Options options = CheckOptions(dir, {c.file});
+  std::string entry = Lines({"MEMO,cat", "memo,cat"});
+  for (off_t size : {(off_t{1} << 20) + 1, off_t{1} << 30, off_t{1} << 40}) {
+    SCOPED_TRACE(size);
+    const std::string sparse = dir.Write("sparse.cfg", entry);
+    ASSERT_EQ(truncate(sparse.c_str(), size), 0);
+    Options options = CheckOptions(dir, {sparse});
     options.measure_peak = true;
     auto start = std::chrono::steady_clock::now();
     Result r = RunPiped(options);
-    [[maybe_unused]] double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_GT(r.max_rss_kb, 0);
+    auto took = std::chrono::steady_clock::now() - start;
+    ExpectStatus(r, 1);
+    EXPECT_EQ(r.out, sparse + ": " + sparse + " holds " + std::to_string(size) +
+                         " bytes, more than the 1048576 (1 MiB) that zukira runs a command "
+                         "from: the program would read every byte of it, a hole too, before a "
+                         "break could stop it; nothing is run\n");
+    EXPECT_LT(took, std::chrono::seconds(2));
 #if !defined(__SANITIZE_ADDRESS__)
-    EXPECT_LT(r.max_rss_kb, 16 * 1024) << c.file;
-#endif
-#if !defined(__SANITIZE_ADDRESS__) && defined(NDEBUG)
-    // The time the check itself takes, in an optimized build; the time it
-    // waits for the processor is the machine's (other tests run beside this
-    // one).
-    EXPECT_LT(r.cpu_seconds, 1.0) << c.file;
-    EXPECT_LT(seconds, 2.0) << c.file;
+    EXPECT_LT(r.max_rss_kb, 16 * 1024);
 #endif
   }
+  // At 1 MiB, holes and all, the file is read as the program reads it.
+  const std::string mib = dir.Write("mib.cfg", entry);
+  ASSERT_EQ(truncate(mib.c_str(), off_t{1} << 20), 0);
+  Result r = Check(dir, {mib});
+  ExpectStatus(r, 1);
+  EXPECT_EQ(r.out, mib + ":2: the head \"memo\" has lower-case letters: it never matches, as "
+                         "names are compared in upper case\n");
 }
 
 // --- --init --------------------------------------------------------------------
@@ -577,12 +647,125 @@ TEST(WrapperInit, TakesTheExampleOfAnInstalledTree) {
   EXPECT_FALSE(std::filesystem::exists(other / ".config"));
 }
 
-TEST(WrapperInit, SaysWhenZukiraNamesAnotherDirectory) {
+// --init follows ZUKIRA as --check and --edit do: the example goes into the
+// directory that it names, on a mapped drive or a host path, only when that
+// directory is there and the user's; otherwise nothing is written anywhere.
+TEST(WrapperInit, FollowsZukiraIntoAnExistingDirectoryOnly) {
+  const std::string nothing =
+      "zukira: nothing was written: --init puts the example in the directory that ZUKIRA names "
+      "only when that directory exists\n";
+  struct Case {
+    const char* label;
+    std::function<Env(const TempDir&)> set_up;
+    int status;
+    std::function<std::string(const TempDir&)> out;
+    std::function<std::string(const TempDir&)> err;
+    std::string written;  // the file made, "" for none
+  };
+  auto none = [](const TempDir&) { return std::string(); };
+  const Case cases[] = {
+      {"a host directory",
+       [](const TempDir& dir) {
+         dir.Mkdir("my cfg");
+         return Env{{"ZUKIRA", dir / "my cfg"}};
+       },
+       0,
+       [](const TempDir& dir) {
+         return "zukira: put the example configuration in " + (dir / "my cfg/ZUKIRA.CFG") +
+                " (the directory that ZUKIRA names)\n";
+       },
+       none, "my cfg/ZUKIRA.CFG"},
+      {"relative to the user's directory",
+       [](const TempDir& dir) {
+         dir.Mkdir("rel");
+         return Env{{"ZUKIRA", "rel"}};
+       },
+       0,
+       [](const TempDir& dir) {
+         return "zukira: put the example configuration in " + (dir / "rel/ZUKIRA.CFG") +
+                " (the directory that ZUKIRA names)\n";
+       },
+       none, "rel/ZUKIRA.CFG"},
+      {"a directory on a mapped drive, named in any case",
+       [](const TempDir& dir) {
+         dir.Mkdir("floppy/sub");
+         return Env{{"ZUKIRA_DRIVE_B", dir / "floppy"}, {"ZUKIRA", "b:\\SUB"}};
+       },
+       0,
+       [](const TempDir& dir) {
+         return "zukira: put the example configuration in " + (dir / "floppy/sub/ZUKIRA.CFG") +
+                " (the directory that ZUKIRA names)\n";
+       },
+       none, "floppy/sub/ZUKIRA.CFG"},
+      {"a configuration there already",
+       [](const TempDir& dir) {
+         dir.Write("mine/zukira.cfg", Lines({"MEMO,cat"}));
+         return Env{{"ZUKIRA", dir / "mine"}};
+       },
+       1, none,
+       [](const TempDir& dir) {
+         return "zukira: " + (dir / "mine/zukira.cfg") + " exists already; it is left as it is\n";
+       },
+       ""},
+      {"a directory that is not there",
+       [](const TempDir& dir) { return Env{{"ZUKIRA", dir / "elsewhere"}}; }, 1, none,
+       [nothing](const TempDir& dir) {
+         return "zukira: cannot read ZUKIRA.CFG in " + (dir / "elsewhere") +
+                " (the directory that ZUKIRA names): a directory of the path does not exist\n" +
+                nothing;
+       },
+       ""},
+      {"a drive that maps nothing", [](const TempDir&) { return Env{{"ZUKIRA", "B:\\"}}; }, 1,
+       none,
+       [nothing](const TempDir&) {
+         return "zukira: cannot read ZUKIRA.CFG in B:\\ (the directory that ZUKIRA names): drive "
+                "B: does not exist (ZUKIRA_DRIVE_B maps it to a host directory)\n" +
+                nothing;
+       },
+       ""},
+      {"a value whose last character ends in 0x5C",
+       [](const TempDir& dir) {
+         dir.Mkdir(Utf8(u8"ソフト表"));
+         return Env{{"ZUKIRA", dir / Utf8(u8"ソフト表")}};
+       },
+       1, none,
+       [nothing](const TempDir& dir) {
+         return "zukira: ZUKIRA's value ends in \"" + Utf8(u8"表") +
+                "\", whose second byte is \"\\\": the program takes that byte for the separator "
+                "and looks for " + (dir / Utf8(u8"ソフト表ZUKIRA.CFG")) +
+                ", which it cannot open (end the value in \"\\\" or \"/\")\n" + nothing;
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    Env env = c.set_up(dir);
+    Result r = Init(dir, env);
+    ExpectStatus(r, c.status);
+    EXPECT_EQ(r.out, c.out(dir));
+    EXPECT_EQ(r.err, c.err(dir));
+    if (!c.written.empty()) {
+      EXPECT_EQ(ReadFile(dir / c.written), ReadFile(kExample));
+    }
+    // Drive A: gets nothing when ZUKIRA is set.
+    EXPECT_FALSE(std::filesystem::exists(dir / ".config")) << c.label;
+  }
+}
+
+// A directory that another user may change gets nothing: nothing would be
+// run from a file there.
+TEST(WrapperInit, ADirectoryOthersMayWriteGetsNothing) {
   TempDir dir;
-  Result r = Init(dir, {{"ZUKIRA", dir / "elsewhere"}});
-  ExpectStatus(r, 0);
-  EXPECT_EQ(r.err, "zukira: note: ZUKIRA is set (" + (dir / "elsewhere") +
-                       "): the program reads the ZUKIRA.CFG there, not this one\n");
+  dir.Mkdir("shared");
+  chmod((dir / "shared").c_str(), 0777);
+  Result r = Init(dir, {{"ZUKIRA", dir / "shared"}});
+  ExpectStatus(r, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(r.err.starts_with("zukira: the example configuration is not put in " +
+                                (dir / "shared") + ": "))
+      << r.err;
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "shared"));
 }
 
 }  // namespace

@@ -4,12 +4,19 @@
 // changed, and left byte for byte as it was whenever it cannot be.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "e2e/harness.h"
@@ -125,7 +132,7 @@ struct KeptCase {
   std::string editor;  // the editor's body; empty: no editor may run
   int status;
   std::string err;     // standard error, a regular expression; @ is the file
-  bool copy_kept;      // the edited copy is left in the private directory
+  bool copy_kept;      // the edited text is kept beside the file
 };
 
 class WrapperEditKeeps : public ::testing::TestWithParam<KeptCase> {};
@@ -135,6 +142,7 @@ TEST_P(WrapperEditKeeps, TheFileAsItWas) {
   const KeptCase& c = GetParam();
   EditRun run;
   run.Config(c.file);
+  chmod(run.cfg().c_str(), 0640);
   run.options().env["VISUAL"] = run.Editor("editor", c.editor);
   Result r = run.Run();
   EXPECT_EQ(r.status, c.status) << r.err;
@@ -142,22 +150,23 @@ TEST_P(WrapperEditKeeps, TheFileAsItWas) {
   EXPECT_TRUE(std::regex_match(r.err, std::regex(err))) << r.err;
   EXPECT_EQ(ReadFile(run.cfg()), c.file);
   EXPECT_EQ(run.Seen("args").has_value(), !c.editor.empty());
-  std::vector<std::string> left = run.LeftInTmp();
+  // The private directory goes whole, whatever the editor left in it.
+  EXPECT_EQ(run.LeftInTmp(), std::vector<std::string>{});
+  const std::string kept = run.cfg() + ".edited";
   if (!c.copy_kept) {
-    EXPECT_EQ(left, std::vector<std::string>{});
+    EXPECT_FALSE(std::filesystem::exists(kept));
     return;
   }
-  // Only the copy is kept, with the text as the editor left it, and the
-  // message names it.
-  ASSERT_EQ(left.size(), 2u);
-  EXPECT_EQ(left[1], left[0] + "/ZUKIRA.CFG");
-  EXPECT_NE(r.err.find(run.dir() / "tmp/" + left[1]), std::string::npos) << r.err;
-  EXPECT_EQ(ReadFile(run.dir() / "tmp/" + left[1]),
-            run.Seen("text").value_or("") + Utf8(u8"X,café 😀\n"));
+  // The text as the editor left it is kept beside the file, with its mode,
+  // and the message names it.
+  EXPECT_EQ(ReadFile(kept), run.Seen("text").value_or("") + Utf8(u8"X,café 😀\n"));
+  struct stat st {};
+  ASSERT_EQ(stat(kept.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 const std::string kTwoLines = Lines({"MEMO,cat", Cp(u8"メモ,less")});
-const std::string kKeptAt = "zukira: the edited copy is kept in .*/ZUKIRA\\.CFG\n";
+const std::string kKeptAt = "zukira: the edited copy is kept in @\\.edited\n";
 
 const KeptCase kWrapperEditKeepsCases[] = {
     KeptCase{"CharacterCp932Lacks", kTwoLines,
@@ -213,10 +222,13 @@ TEST(WrapperEdit, AFileChangedDuringTheEditIsNotOverwritten) {
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(std::regex_match(
       r.err, std::regex("zukira: " + run.cfg() + " changed while it was being edited; it is "
-                        "left as it is\n" + kKeptAt)))
+                        "left as it is\n" +
+                        std::regex_replace(kKeptAt, std::regex("@"), run.cfg()))))
       << r.err;
   EXPECT_EQ(ReadFile(run.cfg()), theirs);
-  EXPECT_EQ(run.LeftInTmp().size(), 2u);
+  EXPECT_EQ(run.LeftInTmp(), std::vector<std::string>{});
+  EXPECT_EQ(ReadFile(run.cfg() + ".edited"),
+            run.Seen("text").value_or("") + Utf8(u8"メモ,cat\n"));
 }
 
 TEST(WrapperEdit, NoConfigurationYetTakesTheExampleFirst) {
@@ -236,6 +248,16 @@ TEST(WrapperEdit, NoConfigurationYetTakesTheExampleFirst) {
   Result missing = run.Run();
   EXPECT_EQ(missing.status, 125);
   EXPECT_FALSE(std::filesystem::exists(run.dir() / "missing"));
+
+  // Nor does a directory whose name ends in a character with the second
+  // byte 0x5C get it, nor the directory above it: the program reads neither.
+  run.dir().Mkdir(Utf8(u8"ソフト表"));
+  run.options().env["ZUKIRA"] = run.dir() / Utf8(u8"ソフト表");
+  Result glued = run.Run();
+  EXPECT_EQ(glued.status, 125);
+  EXPECT_NE(glued.err.find("which it cannot open"), std::string::npos) << glued.err;
+  EXPECT_TRUE(std::filesystem::is_empty(run.dir() / Utf8(u8"ソフト表")));
+  EXPECT_FALSE(std::filesystem::exists(run.dir() / "ZUKIRA.CFG"));
 }
 
 // A directory where drive A:'s ZUKIRA.CFG belongs is no place for the
@@ -312,6 +334,270 @@ TEST(WrapperEdit, TheEditorIsVisualElseEditorAndTheCopyIsOneArgument) {
   EXPECT_TRUE(run.Seen("args").value_or("").starts_with("--vi\n")) << r.err;
   EXPECT_EQ(ReadFile(run.cfg()), kTwoLines);
 }
+
+// A relative TMPDIR would put the copy in the user's directory: it is
+// passed over.
+TEST(WrapperEdit, ARelativeTmpdirIsNoPlaceForTheCopy) {
+  EditRun run;
+  run.Config(kTwoLines);
+  run.dir().Mkdir("work/tmp");
+  run.options().cwd = run.dir() / "work";
+  run.options().env["TMPDIR"] = "tmp";
+  run.options().env["VISUAL"] = run.Editor("record", "");
+  Result r = run.Run();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(run.Seen("args").value_or("").starts_with("/tmp/zukira-edit.")) << r.err;
+  EXPECT_EQ(LeftIn(run.dir() / "work/tmp"), std::vector<std::string>{});
+}
+
+// An extended attribute, as the test sets it on a file.
+void SetAttribute(const std::string& path, const std::string& name, std::string_view value) {
+  ASSERT_EQ(setxattr(path.c_str(), name.c_str(), value.data(), value.size(), 0), 0)
+      << name << ": " << std::strerror(errno);
+}
+
+std::optional<std::string> Attribute(const std::string& path, const std::string& name) {
+  char buffer[256];
+  ssize_t n = getxattr(path.c_str(), name.c_str(), buffer, sizeof buffer);
+  if (n < 0) return std::nullopt;
+  return std::string(buffer, static_cast<std::size_t>(n));
+}
+
+// An access control list as the system keeps it: the owner rw, user A r,
+// the group r, the mask r, others nothing.
+std::string AccessList() {
+  std::string acl;
+  auto add = [&](std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) acl += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  add(2, 4);  // the version
+  const std::uint32_t nobody = 0xFFFFFFFF;
+  for (auto [tag, perm, id] : {std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>{1, 6, nobody},
+                               {2, 4, kUserA}, {4, 4, nobody}, {0x10, 4, nobody}, {0x20, 0, nobody}}) {
+    add(tag, 2);
+    add(perm, 2);
+    add(id, 4);
+  }
+  return acl;
+}
+
+struct KeepsCase {
+  const char* label;
+  std::function<void(const EditRun&)> setup;  // on the file, as root
+  bool as_user_a;      // the edit is user A's (the file and its directory A's)
+  std::string refused; // why the file is not replaced; empty: it is written
+  std::function<void(const EditRun&)> check = {};  // what the new file keeps
+};
+
+class WrapperEditReplaces : public ::testing::TestWithParam<KeepsCase> {};
+
+// The file written back keeps the owner, the group, the mode, the extended
+// attributes and the access control list of the one it replaces. Where one
+// of them cannot be kept (a group the user is not in, an attribute that the
+// user may not set, a second name of the file), the file stays as it was,
+// the reason is said, and the edited text is kept beside it.
+TEST_P(WrapperEditReplaces, KeepingWhatTheFileWasOrNotAtAll) {
+  const KeepsCase& c = GetParam();
+  if (c.as_user_a && !CanChangeUser()) {
+    GTEST_SKIP() << "skipped: changing user needs root and setpriv";
+  }
+  if (!c.as_user_a && geteuid() != 0) GTEST_SKIP() << "skipped: giving a file away needs root";
+  EditRun run;
+  run.Config(kTwoLines);
+  chmod(run.dir().path().c_str(), 0755);
+  run.options().env["VISUAL"] = run.Editor("append", "printf 'X,y\\n' >> \"$1\"");
+  if (c.as_user_a) {
+    run.options().program = WrapperForAnyUser(run.dir());
+    for (const char* name : {"cfg", "cfg/ZUKIRA.CFG", "tmp", "seen"}) {
+      chown((run.dir() / name).c_str(), kUserA, kUserA);
+    }
+  }
+  c.setup(run);
+  struct stat before {};
+  ASSERT_EQ(stat(run.cfg().c_str(), &before), 0);
+  Result r = RunPiped(c.as_user_a ? AsUser(kUserA, run.options()) : run.options());
+  struct stat after {};
+  ASSERT_EQ(stat(run.cfg().c_str(), &after), 0);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_EQ(after.st_gid, before.st_gid);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(LeftIn(run.dir() / "tmp"), std::vector<std::string>{});
+  if (c.refused.empty()) {
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "zukira: wrote " + run.cfg() + " in CP932 with CR LF line ends\n");
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_EQ(ReadFile(run.cfg()), kTwoLines + Lines({"X,y"}));
+    if (c.check) c.check(run);
+    return;
+  }
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "zukira: cannot replace " + run.cfg() + ": " + c.refused +
+                       "\nzukira: the edited copy is kept in " + run.cfg() + ".edited\n");
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(ReadFile(run.cfg()), kTwoLines);
+  EXPECT_EQ(ReadFile(run.cfg() + ".edited"), run.Seen("text").value_or("") + "X,y\n");
+}
+
+const KeepsCase kWrapperEditReplacesCases[] = {
+    {"AGroupOfItsOwn",
+     [](const EditRun& run) {
+       chown(run.cfg().c_str(), 0, 50);
+       chmod(run.cfg().c_str(), 0640);
+     },
+     false, ""},
+    {"TheUsersOwnGroup",
+     [](const EditRun& run) { chmod(run.cfg().c_str(), 0604); }, true, ""},
+    {"AGroupTheUserIsNotIn",
+     [](const EditRun& run) {
+       chown(run.cfg().c_str(), kUserA, 50);
+       chmod(run.cfg().c_str(), 0640);
+     },
+     true,
+     "the new file cannot be given its owner 61001 and group 50: Operation not permitted"},
+    {"AnExtendedAttribute",
+     [](const EditRun& run) { SetAttribute(run.cfg(), "user.zukira", "kept"); }, false, "",
+     [](const EditRun& run) { EXPECT_EQ(Attribute(run.cfg(), "user.zukira"), "kept"); }},
+    {"AnAccessControlList",
+     [](const EditRun& run) {
+       chmod(run.cfg().c_str(), 0640);
+       SetAttribute(run.cfg(), "system.posix_acl_access", AccessList());
+     },
+     false, "",
+     [](const EditRun& run) {
+       EXPECT_EQ(Attribute(run.cfg(), "system.posix_acl_access"), AccessList());
+     }},
+    {"AnAttributeTheUserMayNotSet",
+     [](const EditRun& run) { SetAttribute(run.cfg(), "security.zukira", "root's"); }, true,
+     "its extended attribute security.zukira cannot be kept: Operation not permitted"},
+    {"ASecondName",
+     [](const EditRun& run) {
+       ASSERT_EQ(link(run.cfg().c_str(), (run.dir() / "cfg/other.cfg").c_str()), 0);
+     },
+     false,
+     "it has 2 names (hard links), and a new file in its place would part it from the "
+     "others"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, WrapperEditReplaces, ::testing::ValuesIn(kWrapperEditReplacesCases),
+                         ByLabel());
+
+// One traced --edit whose text is written back: once the private directory
+// is made, no call of the wrapper (the editor aside) names it, or anything
+// in it, by its path.
+TEST(WrapperEdit, ThePrivateDirectoryIsNeverNamedByItsPathOnceMade) {
+  EditRun run;
+  run.Config(kTwoLines);
+  const std::string editor = run.Editor("append", kAppendMemo);
+  run.options().env["VISUAL"] = editor;
+  Result result;
+  std::optional<std::vector<std::string>> calls = TracedFileCalls(run.options(), &result);
+  if (!calls) GTEST_SKIP() << "skipped: no strace";
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadFile(run.cfg()), kTwoLines + Lines({Cp(u8"メモ,cat")}));
+  std::optional<Made> made = MadeDirectory(*calls, run.dir() / "tmp", "zukira-edit.");
+  ASSERT_TRUE(made) << "no mkdir of a private directory was traced";
+  const std::vector<std::string> after(calls->begin() + static_cast<std::ptrdiff_t>(made->call) + 1,
+                                       calls->end());
+  const std::vector<std::string> ours = WithoutProcessesOf(after, editor);
+  EXPECT_LT(ours.size(), after.size()) << "the editor's calls were not told apart";
+  EXPECT_EQ(CallsByPathInside(ours, made->path), std::vector<std::string>{});
+}
+
+struct EditSwapCase {
+  const char* label;
+  bool another_user;  // the attacker is another user, who owns the place
+  const char* delay;  // the swap comes this late: microseconds, or LOW-HIGH
+};
+
+class WrapperEditSwapped : public ::testing::TestWithParam<EditSwapCase> {};
+
+// 300 edits, each of whose private directory is exchanged for a link to a
+// directory of the user's as soon as it appears, or at a moment up to 6 ms
+// later; the editor adds a character that CP932 lacks to the file it is given, when
+// that file is there, so that the text cannot be written back. Another
+// user's sticky place is refused: nothing is made there. In a place of the
+// user's own the descriptor leads the copy, its reading back and the
+// removal to the directory that was made. After every round the user's
+// directory and ZUKIRA.CFG are as they were.
+TEST_P(WrapperEditSwapped, LeavesTheUsersFilesAsTheyWere) {
+  const EditSwapCase& c = GetParam();
+  if (c.another_user && !CanChangeUser()) {
+    GTEST_SKIP() << "skipped: changing user needs root and setpriv";
+  }
+  EditRun run;
+  run.Config(kTwoLines);
+  chmod(run.dir().path().c_str(), 0755);
+  const uid_t victim = c.another_user ? kUserA : geteuid();
+  std::string important = run.dir().Mkdir("important");
+  run.dir().Write("important/thesis.tex", "\\begin{document}\n");
+  run.dir().Write("important/sub/data.csv", "1,2\n");
+  std::string place = run.dir() / "tmp";
+  if (c.another_user) {
+    place = run.dir().Mkdir("shared");
+    chown(place.c_str(), kUserB, kUserB);
+    chmod(place.c_str(), 01777);
+    run.options().program = WrapperForAnyUser(run.dir());
+    for (const std::string& name : {std::string("cfg"), std::string("cfg/ZUKIRA.CFG"),
+                                    std::string("seen")}) {
+      chown((run.dir() / name).c_str(), victim, victim);
+    }
+  }
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(important)) {
+    chown(entry.path().c_str(), victim, victim);
+  }
+  chown(important.c_str(), victim, victim);
+  const std::vector<std::string> before = Snapshot(important);
+  run.options().env["TMPDIR"] = place;
+  // An editor that opens the file it is given, without making one.
+  const std::string editor = run.dir().Write(
+      "bin/emoji",
+      "#!/bin/sh\nprintf 'X,\\360\\237\\230\\200\\n' | "
+      "dd of=\"$1\" oflag=append conv=notrunc,nocreat status=none\n");
+  chmod(editor.c_str(), 0755);
+  chmod((run.dir() / "bin").c_str(), 0755);
+  run.options().env["VISUAL"] = editor;
+  Options options = c.another_user ? AsUser(kUserA, run.options()) : run.options();
+  Swapper swapper(place, "zukira-edit.", important, c.delay,
+                  c.another_user ? std::optional<uid_t>(kUserB) : std::nullopt);
+  ASSERT_TRUE(swapper.ready());
+  int kept = 0;
+  for (int round = 0; round < 300; ++round) {
+    Result r = RunPiped(options);
+    ASSERT_FALSE(r.timed_out);
+    // The editor found no file where it was sent, or its text is kept
+    // beside the file, or the directory was swapped before it was opened;
+    // the copy that is read back is always the one the wrapper made.
+    ASSERT_TRUE(r.status == 1 || r.status == 125) << "round " << round << ": " << r.err;
+    if (r.status == 125) {
+      EXPECT_TRUE(r.err.starts_with("zukira: cannot make a private directory for the edited "
+                                    "copy: "))
+          << "round " << round << ": " << r.err;
+    }
+    EXPECT_EQ(r.err.find("cannot read the edited copy"), std::string::npos)
+        << "round " << round << ": " << r.err;
+    ASSERT_EQ(Snapshot(important), before) << "round " << round << ": " << r.err;
+    ASSERT_EQ(ReadFile(run.cfg()), kTwoLines) << "round " << round;
+    if (std::filesystem::remove(run.cfg() + ".edited")) ++kept;
+  }
+  const std::string& report = swapper.Report();
+  if (c.another_user) {
+    EXPECT_EQ(kept, 300);
+    EXPECT_EQ(LeftIn(place), std::vector<std::string>{});
+    EXPECT_EQ(report, "ready\n");
+  } else {
+    EXPECT_GT(Count(report, "swapped"), 0) << report;
+  }
+}
+
+const EditSwapCase kEditSwapCases[] = {
+    {"AnotherUserAtOnce", true, "0"},
+    {"AnotherUserLater", true, "100-6000"},
+    {"TheSameUserAtOnce", false, "0"},
+    {"TheSameUserLater", false, "100-6000"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, WrapperEditSwapped, ::testing::ValuesIn(kEditSwapCases),
+                         ByLabel());
 
 }  // namespace
 }  // namespace zukira::e2e

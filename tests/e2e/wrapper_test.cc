@@ -32,8 +32,8 @@ using test::MissingNameRefusal;
 using test::Readable;
 
 const std::string kUsage =
-    "usage: zukira [-n | --dry-run] [-q | --quiet] [--raw] [--] NAME...\n"
-    "       zukira --check [FILE] | --edit | --init\n"
+    "usage: zukira [-nq] [--raw] [--pause[=WHEN]] [--] NAME...\n"
+    "       zukira [-q] {--check [FILE] | --edit | --init}\n"
     "       zukira -h | --help | --version | --dos-help\n";
 const std::string kSeeTheReport = "zukira: no command was run; see the report above\n";
 
@@ -100,7 +100,7 @@ class WrapperRun {
     }
     screen_ = result.err.substr(0, std::min(said, result.err.size()));
     result.err.erase(0, screen_.size());
-    EXPECT_TRUE(std::filesystem::is_empty(dir_ / "tmp")) << "a run directory was left behind";
+    EXPECT_EQ(LeftIn(dir_ / "tmp"), std::vector<std::string>{}) << "a run directory was left behind";
     return result;
   }
   // The program's screen of the last run, as it reached standard error.
@@ -110,10 +110,12 @@ class WrapperRun {
   // The record of one call with these arguments.
   static std::string Call(const std::string& argument) { return "call [" + argument + "]\n"; }
 
-  // Every file in the scratch tree, to see that nothing unexpected appeared.
+  // Every file in the scratch tree, to see that nothing unexpected appeared
+  // (but the runs' stamp in tmp/).
   std::vector<std::string> Files() const {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.path())) {
+      if (entry.path().filename() == SweepStamp()) continue;
       names.push_back(entry.path().lexically_relative(dir_.path()).string());
     }
     std::sort(names.begin(), names.end());
@@ -188,6 +190,7 @@ TEST(Wrapper, ExitStatusSaysWhatHappened) {
     std::function<std::string(const WrapperRun&)> err;
     bool script_written;  // this run's program wrote a launch script
     bool err_from_sh = false;
+    std::string out = {};  // standard output, where it is the test
   };
   auto none = [](const WrapperRun&) { return std::string(); };
   auto fixed = [](std::string text) { return [text](const WrapperRun&) { return text; }; };
@@ -224,6 +227,11 @@ TEST(Wrapper, ExitStatusSaysWhatHappened) {
                 (r.dir() / "no-such-dir") + ")\n";
        },
        false},
+      {"ZUKIRA=B:\\ with drive B: unmapped", [](WrapperRun& r) { r.options().env["ZUKIRA"] = "B:\\"; },
+       {"memo.txt"}, 125,
+       fixed("zukira: ZUKIRA=B:\\ is on drive B:, which does not exist (ZUKIRA_DRIVE_B maps it "
+             "to a host directory)\n"),
+       false},
       {"no entry takes the name", [](WrapperRun& r) { r.Config({"README," + r.recorder()}); },
        {"memo.txt"}, 125, fixed("zukira: no entry of ZUKIRA.CFG takes MEMO.TXT\n"), false},
       {"the walk ends at an empty head",
@@ -251,9 +259,40 @@ TEST(Wrapper, ExitStatusSaysWhatHappened) {
        fixed("zukira: the command in the launch script is not valid CP932 text\n"), true},
       {"an entry with an empty command", [](WrapperRun& r) { r.Config({"MEMO,"}); },
        {"memo.txt"}, 125, fixed("zukira: the entry for this name has an empty command\n"), true},
-      {"a command that sh does not find",
+      {"a command that is not on PATH",
        [](WrapperRun& r) { r.Config({"MEMO,zukira-test-no-such-command"}); }, {"memo.txt"}, 127,
-       fixed("zukira-test-no-such-command"), true, true},
+       fixed("zukira: the command \"zukira-test-no-such-command\" of the entry \"MEMO\" "
+             "(ZUKIRA.CFG line 1) is not on PATH\n"),
+       true},
+      {"a command path that sh does not find",
+       [](WrapperRun& r) { r.Config({"MEMO," + (r.dir() / "bin/no-such-command")}); },
+       {"memo.txt"}, 127, [](const WrapperRun& r) { return r.dir() / "bin/no-such-command"; },
+       true, true},
+      // An old configuration's slips, which --check names: the run is as
+      // sh makes it.
+      {"a lower-case type runs sh's built-in, which never shows the file",
+       [](WrapperRun& r) {
+         r.Config({"MEMO,type"});
+         r.dir().Write("work/memo.txt", "a memo\n");
+       },
+       {"memo.txt"}, 127, none, true, false, "memo.txt: not found\n"},
+      {"a DOS path: sh takes its backslashes for escapes",
+       [](WrapperRun& r) { r.Config({"MEMO,A:\\BIN\\MIEL.EXE"}); }, {"memo.txt"}, 127,
+       fixed("A:BINMIEL.EXE"), true, true},
+      {"a DOS command with its switch", [](WrapperRun& r) { r.Config({"MEMO,XCOPY /S"}); },
+       {"memo.txt"}, 127,
+       fixed("zukira: the command \"XCOPY\" of the entry \"MEMO\" (ZUKIRA.CFG line 1) is not "
+             "on PATH\nzukira: XCOPY is an MS-DOS command; on this host cp -r does its job\n"),
+       true},
+      {"a full-width comma: no entry takes the name",
+       [](WrapperRun& r) { r.Config({Cp(u8"MEMO，cat"), "README," + r.recorder()}); },
+       {"memo.txt"}, 125,
+       fixed("zukira: no entry of ZUKIRA.CFG takes MEMO.TXT; `zukira --check` tells more\n"),
+       false},
+      {"a head that ends in a full-width blank: no entry takes the name",
+       [](WrapperRun& r) { r.Config({Cp(u8"MEMO　,") + r.recorder()}); }, {"memo.txt"}, 125,
+       fixed("zukira: no entry of ZUKIRA.CFG takes MEMO.TXT; `zukira --check` tells more\n"),
+       false},
       {"a command that cannot be run",
        [](WrapperRun& r) { r.Config({"MEMO," + r.dir().Write("bin/not-executable", "x\n")}); },
        {"memo.txt"}, 126,
@@ -277,6 +316,9 @@ TEST(Wrapper, ExitStatusSaysWhatHappened) {
       EXPECT_NE(result.err.find(c.err(run)), std::string::npos) << result.err;
     } else {
       EXPECT_EQ(result.err, c.err(run));
+    }
+    if (!c.out.empty()) {
+      EXPECT_EQ(result.out, c.out);
     }
     EXPECT_FALSE(std::filesystem::exists(marker)) << "the old launch script ran";
     // The user's own script is never the run's: it stays as it was.
@@ -366,7 +408,9 @@ TEST(Wrapper, DryRunShowsTheCommandQuotedAndRunsNothing) {
     auto before = run.Files();
     Result result = run.Run(c.args);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "");
+    // The entry that took the name, on standard error.
+    EXPECT_EQ(result.err, "zukira: " + (run.dir() / "cfg/ZUKIRA.CFG") + " line 1: !OTHER!," +
+                              run.recorder() + "\n");
     // The program's screen as usual, and the command line alone on
     // standard output.
     EXPECT_NE(run.Screen().find(Converted(test::CatchAllLine())), std::string::npos)
@@ -381,6 +425,18 @@ TEST(Wrapper, DryRunShowsTheCommandQuotedAndRunsNothing) {
   Result shown = example.Run({"-n", "memo book.txt"});
   EXPECT_EQ(shown.status, 0);
   EXPECT_EQ(shown.out, "cat 'memo book.txt'\n");
+  // The line as an editor counts it, and its text as pictures: a LF that
+  // does not end the program's line counts, a control byte is shown.
+  WrapperRun lines;
+  lines.ConfigBytes("' memo files\r\nREADME,less\nMORE,more\r\nMEMO," + lines.recorder() +
+                    " -\x1b[1m\r\n!OTHER!,file\r\n");
+  Result taken = lines.Run({"-n", "memo.txt"});
+  EXPECT_EQ(taken.status, 0);
+  EXPECT_EQ(taken.err, "zukira: " + (lines.dir() / "cfg/ZUKIRA.CFG") + " line 4: MEMO," +
+                           lines.recorder() + " -\u241B[1m\n");
+  Result other = lines.Run({"-n", "notes.txt"});
+  EXPECT_EQ(other.err, "zukira: " + (lines.dir() / "cfg/ZUKIRA.CFG") + " line 5: !OTHER!,file\n");
+  EXPECT_EQ(other.out, "file notes.txt\n");
   // Nothing would run: nothing is shown, and the status says so.
   WrapperRun run;
   run.Config({"README," + run.recorder()});
@@ -407,22 +463,170 @@ TEST(Wrapper, ScreenOnStandardErrorIsUtf8WithLfUnlessRaw) {
   EXPECT_EQ(run.Screen().find('\r'), std::string::npos);
 }
 
-TEST(Wrapper, QuietShowsNothingUnlessNoCommandRuns) {
+TEST(Wrapper, QuietShowsNothingUnlessNoCommandRunsThenTheScreenAndTheReasonLast) {
   WrapperRun run;
-  run.Config({"MEMO," + run.recorder(), "README,cat"});
+  run.Config({"MEMO," + run.recorder(), "README,cat", "EMPTY,"});
   Result ran = run.Run({"-q", "memo.txt"});
   EXPECT_EQ(ran.status, 0);
   EXPECT_EQ(ran.out, "recorded\n");
   EXPECT_EQ(ran.err, "");
   EXPECT_EQ(run.Screen(), "");
-  // Nothing runs: the reason, then the program's screen that tells more.
-  Result none = run.Run({"-q", "other.txt"});
-  EXPECT_EQ(none.status, 125);
-  EXPECT_EQ(none.out, "");
-  EXPECT_TRUE(none.err.starts_with("zukira: no entry of ZUKIRA.CFG takes OTHER.TXT\n"))
-      << none.err;
-  EXPECT_NE(none.err.find(Converted(BannerLine())), std::string::npos) << none.err;
+  // Nothing runs: the program's screen that tells more, then the line that
+  // says why, last, where it stays in sight.
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string reason;  // all that follows the screen
+    std::string screen;  // a text of the screen
+  };
+  // (--check reports the empty command.)
+  const std::string more = "; `zukira --check` tells more\n";
+  const std::vector<Case> cases = {
+      {{"-q", "other.txt"}, 125, "zukira: no entry of ZUKIRA.CFG takes OTHER.TXT" + more,
+       Converted(BannerLine())},
+      {{"-q", "empty.txt"}, 125, "zukira: the entry for this name has an empty command\n",
+       Converted(FoundLine("EMPTY"))},
+      {{"-q"}, 2, "zukira: no file name given\n" + kUsage, Converted(MissingNameRefusal())},
+      // A stop of the program (a tab in the name of its directory is a bad
+      // file name to it), whose report ends without a line end.
+      {{"-q", "--", "memo.txt"}, 125, kSeeTheReport, "NO."},
+  };
+  const std::string cfg = run.options().env["ZUKIRA"];
+  run.dir().Write("cf\tg/ZUKIRA.CFG", *ReadFile(cfg + "/ZUKIRA.CFG"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    run.options().env["ZUKIRA"] = c.screen == "NO." ? run.dir() / "cf\tg" : cfg;
+    Result none = run.Run(c.args);
+    EXPECT_EQ(none.status, c.status);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err, c.reason);
+    EXPECT_NE(run.Screen().find(c.screen), std::string::npos) << run.Screen();
+    EXPECT_TRUE(run.Screen().ends_with("\n")) << run.Screen();
+  }
   EXPECT_EQ(run.Calls(), WrapperRun::Call("memo.txt"));
+}
+
+TEST(Wrapper, OptionsFollowGetoptsConventions) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> args;
+    int status;
+    std::function<std::string(const WrapperRun&)> out;
+    std::string err;
+    std::string calls;
+    bool screen = false;  // the program's screen is shown
+  };
+  auto fixed = [](std::string text) { return [text](const WrapperRun&) { return text; }; };
+  const std::string cfg_line = "zukira: put the example configuration in ";
+  const std::vector<Case> cases = {
+      {"short options bundled", {"-qn", "memo.txt"}, 0,
+       [](const WrapperRun& r) { return r.recorder() + " memo.txt\n"; }, "", ""},
+      {"a long option by its beginning", {"--qu", "memo.txt"}, 0, fixed("recorded\n"), "",
+       WrapperRun::Call("memo.txt")},
+      {"options end at the first name", {"-q", "memo.txt", "-x.txt"}, 0,
+       fixed("recorded\nrecorded\n"), "",
+       WrapperRun::Call("memo.txt") + WrapperRun::Call("./-x.txt")},
+      {"an ambiguous beginning", {"--d", "memo.txt"}, 2, fixed(""),
+       "zukira: the option --d is ambiguous: it begins --dos-help, --dry-run\n" + kUsage, ""},
+      {"a value for an option that takes none", {"--quiet=yes", "memo.txt"}, 2, fixed(""),
+       "zukira: the option --quiet takes no value\n" + kUsage, ""},
+      {"-q with --check: no line for no findings", {"-q", "--check"}, 0, fixed(""), "", ""},
+      {"--check alone says so", {"--check"}, 0,
+       [](const WrapperRun& r) { return r.dir() / "cfg/ZUKIRA.CFG: no findings\n"; }, "", ""},
+      {"-q with --version", {"-q", "--version"}, 0, fixed("zukira " ZUKIRA_VERSION_TEXT "\n"),
+       "", ""},
+      {"-q with --dos-help: the screen is its answer", {"-q", "--dos-help"}, 0, fixed(""), "",
+       "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    WrapperRun run;
+    run.Config({"MEMO," + run.recorder(), "!OTHER!," + run.recorder()});
+    Result result = run.Run(c.args);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.out, c.out(run));
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(!run.Screen().empty(), c.screen) << run.Screen();
+    EXPECT_EQ(run.Calls(), c.calls);
+  }
+
+  // --init and --edit with -q: the example is put, the file is written, and
+  // nothing says that all went well.
+  WrapperRun init;
+  init.options().env.erase("ZUKIRA");
+  Result put = init.Run({"-q", "--init"});
+  EXPECT_EQ(put.status, 0);
+  EXPECT_EQ(put.out, "");
+  EXPECT_EQ(put.err, "");
+  const std::string example = init.dir() / ".config/zukira/ZUKIRA.CFG";
+  EXPECT_TRUE(std::filesystem::exists(example));
+  Result told = init.Run({"--init"});  // a second time: it exists, and -q hides no refusal
+  EXPECT_EQ(told.status, 1);
+  WrapperRun edit;
+  edit.Config({"MEMO,cat"});
+  edit.options().env["EDITOR"] = "sed -i s/^MEMO,cat/MEMO,more/";
+  edit.options().env["PATH"] = "/usr/bin:/bin";
+  Result edited = edit.Run({"--edit", "-q"});
+  EXPECT_EQ(edited.status, 0);
+  EXPECT_EQ(edited.out, "");
+  EXPECT_EQ(edited.err, "");
+  EXPECT_EQ(ReadFile(edit.dir() / "cfg/ZUKIRA.CFG"), Lines({"MEMO,more"}));
+}
+
+TEST(Wrapper, ACommandNotOnPathStartsNothingAndNamesTheEntryAndItsLine) {
+  const std::string missing = "zukira-test-nosuchcmd";
+  auto not_on_path = [](const std::string& word, const std::string& head, int line) {
+    return "zukira: the command \"" + word + "\" of the entry \"" + head + "\" (ZUKIRA.CFG line " +
+           std::to_string(line) + ") is not on PATH\n";
+  };
+  struct Case {
+    const char* label;
+    std::string config;  // the lines of ZUKIRA.CFG
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"the entry on line 2", Lines({"README,less", "MEMO," + missing}), {"memo.txt"}, 127, "",
+       not_on_path(missing, "MEMO", 2)},
+      {"lines that are no entries count",
+       Lines({"' a comment", "REM x", "", "MEMO," + missing + " -x"}),
+       {"memo.txt"}, 127, "", not_on_path(missing, "MEMO", 4)},
+      {"an MS-DOS command", Lines({"MEMO,TYPE"}), {"memo.txt"}, 127, "",
+       not_on_path("TYPE", "MEMO", 1) +
+           "zukira: TYPE is an MS-DOS command; on this host cat does its job\n"},
+      {"a shell built-in is there", Lines({"MEMO,: x"}), {"memo.txt"}, 0, "", ""},
+      {"a command on PATH runs", Lines({"MEMO,echo"}), {"memo.txt"}, 0, "memo.txt\n", ""},
+      {"the first status of several names", Lines({"MEMO," + missing, "!OTHER!,echo"}),
+       {"-q", "memo.txt", "other.txt"}, 127, "other.txt\n", not_on_path(missing, "MEMO", 1)},
+      // A dry run shows the line that would run, as before, and the entry
+      // that took the name ("@" stands for ZUKIRA.CFG's path).
+      {"a dry run", Lines({"MEMO," + missing}), {"-n", "memo.txt"}, 0, missing + " memo.txt\n",
+       "zukira: @ line 1: MEMO," + missing + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    WrapperRun run;
+    run.ConfigBytes(c.config);
+    Result result = run.Run(c.args);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.out, c.out);
+    std::string err = c.err;
+    if (std::size_t at = err.find('@'); at != std::string::npos) {
+      err.replace(at, 1, run.dir() / "cfg/ZUKIRA.CFG");
+    }
+    EXPECT_EQ(result.err, err);
+  }
+  // With -q: the program's screen, then the lines that say why, last.
+  WrapperRun run;
+  run.Config({"MEMO,type", "!OTHER!,TYPE"});
+  Result quiet = run.Run({"-q", "other.txt"});
+  EXPECT_EQ(quiet.status, 127);
+  EXPECT_NE(run.Screen().find(Converted(test::CatchAllLine())), std::string::npos)
+      << run.Screen();
+  EXPECT_EQ(quiet.err, not_on_path("TYPE", "!OTHER!", 2) +
+                           "zukira: TYPE is an MS-DOS command; on this host cat does its job\n");
 }
 
 TEST(Wrapper, SeveralNamesAreSeveralRunsAndTheFirstFailureIsTheStatus) {
@@ -711,12 +915,12 @@ TEST(Wrapper, AnEmptyZukiraIsUnsetAndTheDefaultDriveIsUsed) {
   struct Case {
     const char* label;
     std::string value;  // of ZUKIRA; "@" stands for drive A:'s directory
-    std::string init_note;  // what --init says after its line
+    std::string init_says;  // what --init says on standard error
   };
   const std::vector<Case> cases = {
       {"empty", "", ""},
       {"drive A: by its DOS name", "A:\\", ""},
-      {"another directory", "@other", "note: ZUKIRA is set"},
+      {"another directory, which is not there", "@other", "nothing was written"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -731,8 +935,14 @@ TEST(Wrapper, AnEmptyZukiraIsUnsetAndTheDefaultDriveIsUsed) {
                                 "there\n");
     }
     Result init = run.Run({"--init"});
-    EXPECT_EQ(init.status, 0) << init.err;
-    EXPECT_EQ(init.err.find("note:") != std::string::npos, !c.init_note.empty()) << init.err;
+    EXPECT_EQ(init.status, c.init_says.empty() ? 0 : 1) << init.err;
+    if (c.init_says.empty()) {
+      EXPECT_EQ(init.err, "");
+    } else {
+      EXPECT_NE(init.err.find(c.init_says), std::string::npos) << init.err;
+    }
+    EXPECT_EQ(std::filesystem::exists(run.dir() / ".config/zukira/ZUKIRA.CFG"),
+              c.init_says.empty());
   }
 }
 
@@ -747,9 +957,10 @@ TEST(Wrapper, AZukiraEndingInASecondByte5CIsExplained) {
   Result result = run.Run({"memo.txt"});
   EXPECT_EQ(result.status, 125);
   EXPECT_EQ(result.err,
-            "zukira: no ZUKIRA.CFG: the value of ZUKIRA ends in a character whose second byte is "
-            "0x5C, which the program takes for a \"\\\" at its end, so it looked for " +
-                dir + "ZUKIRA.CFG; end the value in \"\\\" or \"/\"\n");
+            "zukira: no ZUKIRA.CFG: the last character of ZUKIRA's value, \"" + Utf8(u8"表") +
+                "\", has 0x5C as its second byte (the byte of \"\\\"), so the program takes the "
+                "value for one that ends in \"\\\" already and looked for " + dir +
+                "ZUKIRA.CFG; end the value in \"\\\" or \"/\" (ZUKIRA=" + dir + "/)\n");
   // The mend.
   run.options().env["ZUKIRA"] = dir + "/";
   EXPECT_EQ(run.Run({"memo.txt"}).status, 0);
@@ -844,26 +1055,7 @@ TEST(Wrapper, ARelativePrinterFileIsWrittenInTheUsersDirectory) {
   ASSERT_TRUE(printed) << "no printer file in the user's directory";
   EXPECT_NE(printed->find(LaunchLine(run.recorder() + " MEMO.TXT ")), std::string::npos)
       << Readable(*printed);
-  EXPECT_TRUE(std::filesystem::is_empty(run.dir() / "tmp"));
-}
-
-TEST(Wrapper, CtrlPWithoutAPrinterIsExplained) {
-  WrapperRun run;
-  run.Config({"MEMO," + run.recorder()});
-  run.options().args = {"memo.txt"};
-  run.options().stdin_closed = false;
-  PtySession session(run.options(), /*answer_cursor_query=*/true);
-  session.Send("\x10");  // CTRL+P, typed ahead: the printer echo goes on
-  ASSERT_TRUE(session.WaitFor("NO.24")) << session.screen();
-  ASSERT_TRUE(session.WaitFor(Utf8(u8"何かキーを押してください")));
-  session.AnswerClosingPrompt();
-  Result result = session.Wait(5000);
-  EXPECT_EQ(result.status, 125);
-  EXPECT_NE(result.out.find("If it shows NO.24, CTRL+P turned on the printer echo and no "
-                            "printer is set: set ZUKIRA_PRINTER to a file that receives the echo"),
-            std::string::npos)
-      << result.out;
-  EXPECT_EQ(run.Calls(), "");
+  EXPECT_EQ(LeftIn(run.dir() / "tmp"), std::vector<std::string>{});
 }
 
 // --- Safety: no byte of a name becomes syntax, a redirection or control --------

@@ -35,8 +35,8 @@ offered() {
   ((${#COMPREPLY[@]} == 0)) || printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort
 }
 
-options=$(printf '%s\n' -h --help --version -n --dry-run -q --quiet --raw --check --init \
-  --edit --dos-help -- | LC_ALL=C sort)
+options=$(printf '%s\n' -h --help --version -n --dry-run -q --quiet --raw --pause --check \
+  --init --edit --dos-help -- | LC_ALL=C sort)
 names=$(printf '%s\n' --chapter.txt memo.txt "note book.txt" sub | LC_ALL=C sort)
 # command line | what it offers (a "|" for each line end)
 while IFS='|' read -r line want; do
@@ -65,6 +65,13 @@ zukira --check --ch|--chapter.txt
 zukira --check = no|note book.txt
 zukira --check=no|--check=note book.txt
 zukira nothing-like-it|
+zukira --pau|--pause
+zukira --pause = |always;error
+zukira --pause = al|always
+zukira --pause = always --q|--quiet
+zukira --pause = always me|memo.txt
+zukira --pause --q|--quiet
+zukira --pause=a|--pause=always
 CASES
 
 echo "bash completion: ok"

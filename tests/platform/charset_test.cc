@@ -1,4 +1,5 @@
 #include "platform/charset.h"
+#include "platform/shift_jis.h"
 
 #include <gtest/gtest.h>
 
@@ -40,10 +41,24 @@ TEST(CharsetTest, StrictConversionsAgreeWithKnownCp932Bytes) {
   }
 }
 
+// Characters that CP932 takes one way only, to the bytes of another: the
+// same bytes on every host (glibc's), read back as that other character.
+TEST(CharsetTest, OneWayCharactersGiveTheBytesOfAnother) {
+  const std::pair<std::string, std::string> cases[] = {
+      {U(u8"X¥MEMO.TXT"), "X\\MEMO.TXT"},
+      {U(u8"‾"), "~"},
+      {U(u8"¢£¬"), "\x81\x91\x81\x92\x81\xCA"},
+      {U(u8"—‖−〜"), "\x81\x5C\x81\x61\x81\x7C\x81\x60"},
+  };
+  for (const auto& [utf8, cp932] : cases) EXPECT_EQ(Utf8ToCp932(utf8), cp932) << utf8;
+  EXPECT_EQ(Cp932ToUtf8("X\\MEMO.TXT"), "X\\MEMO.TXT");
+  EXPECT_EQ(Cp932ToUtf8("\x81\x5C\x81\x60"), U(u8"―～"));
+}
+
 TEST(CharsetTest, StrictConversionsGiveNothingForInvalidInput) {
   for (const std::string& utf8 :
        {std::string("\xFF"), std::string("a\xE8\xA1"), std::string("\xC0\xAF"),
-        U(u8"x😀"), U(u8"€")}) {
+        U(u8"x😀"), U(u8"€"), U(u8"a\U000E0041b"), U(u8"\U000E007F")}) {
     EXPECT_EQ(Utf8ToCp932(utf8), std::nullopt) << utf8;
   }
   for (const std::string& cp932 :
@@ -51,6 +66,26 @@ TEST(CharsetTest, StrictConversionsGiveNothingForInvalidInput) {
         std::string("\x80"), std::string("\xA0"), std::string("\xFF")}) {
     EXPECT_EQ(Cp932ToUtf8(cp932), std::nullopt) << cp932.size() << " bytes";
   }
+}
+
+// The directory walk converts an entry beyond ASCII only for a name that
+// holds ~ or a byte above 0x7F: it relies on this. (A second byte may be
+// below 0x80, but a lead byte never is.)
+TEST(CharsetTest, OnlyYenAndOverlineBecomeAsciiBytes) {
+  std::vector<char32_t> to_ascii;
+  for (char32_t c = 0x80; c <= 0xFFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    std::string utf8;
+    if (c < 0x800) {
+      utf8 = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+    } else {
+      utf8 = {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+              static_cast<char>(0x80 | (c & 0x3F))};
+    }
+    auto cp932 = Utf8ToCp932(utf8);
+    if (cp932 && IsAscii(*cp932)) to_ascii.push_back(c);
+  }
+  for (char32_t c : to_ascii) EXPECT_TRUE(c == 0xA5 || c == 0x203E) << std::hex << "U+" << +c;
 }
 
 TEST(HostCharsetTest, Utf8HostConvertsWhatItCanAndKeepsTheRest) {
@@ -164,6 +199,23 @@ TEST(HostCharsetTest, ShiftJisCharsetNames) {
   for (const char* name : {"UTF-8", "utf8", "EUC-JP", "ISO-2022-JP",
                            "ANSI_X3.4-1968", "ISO-8859-1", ""}) {
     EXPECT_FALSE(HostCharset::IsShiftJisName(name)) << name;
+  }
+}
+
+// The charset that a locale's name gives, which says UTF-8 without the
+// locale being loaded.
+TEST(HostCharsetTest, CodesetOfALocaleName) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"ja_JP.UTF-8", "UTF-8"}, {"C.utf8", "utf8"}, {"ja_JP.SJIS", "SJIS"},
+      {"de_DE.UTF-8@euro", "UTF-8"}, {"ja_JP", ""}, {"C", ""}, {"", ""}, {"x.", ""}};
+  for (const auto& [locale, codeset] : cases) {
+    EXPECT_EQ(HostCharset::CodesetOfLocale(locale), codeset) << locale;
+  }
+  for (const char* name : {"UTF-8", "utf8", "Utf_8"}) {
+    EXPECT_TRUE(HostCharset::IsUtf8Name(name)) << name;
+  }
+  for (const char* name : {"", "UTF-16", "ISO-8859-1", "SJIS", "UTF-88"}) {
+    EXPECT_FALSE(HostCharset::IsUtf8Name(name)) << name;
   }
 }
 

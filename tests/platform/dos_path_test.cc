@@ -57,10 +57,11 @@ class ReverseListing final : public HostTree {
  public:
   explicit ReverseListing(FakeTree& tree) : tree_(tree) {}
   Kind KindOf(const std::string& p) override { return tree_.KindOf(p); }
-  std::vector<std::string> List(const std::string& d) override {
+  void ForEachName(const std::string& d,
+                   const std::function<void(std::string_view)>& each) override {
     auto names = tree_.List(d);
     std::sort(names.rbegin(), names.rend());
-    return names;
+    for (const std::string& name : names) each(name);
   }
   std::string CurrentDirectory() override { return tree_.CurrentDirectory(); }
 
@@ -143,9 +144,10 @@ class ThroughDot final : public HostTree {
     asked.push_back(p);
     return tree_.KindOf(p);
   }
-  std::vector<std::string> List(const std::string& d) override {
+  void ForEachName(const std::string& d,
+                   const std::function<void(std::string_view)>& each) override {
     asked.push_back(d);
-    return tree_.List(d);
+    tree_.ForEachName(d, each);
   }
   std::string CurrentDirectory() override { return tree_.CurrentDirectory(); }
   std::string CurrentDirectoryReached() override { return "."; }
@@ -245,6 +247,52 @@ TEST_F(PathTest, FirstInByteOrderWhenSeveralFoldAlike) {
   auto d = PathResolver(model, drives, reversed, HostCharset::Utf8()).ResolveExisting("DIR\\X");
   ASSERT_TRUE(d.ok()) << Describe(d);
   EXPECT_EQ(tree.Find(*d.value), tree.Find("/work/Dir/X")) << *d.value;
+}
+
+// Entries that hold bytes above 0x7F are converted before they are compared
+// only where they could fold alike: U+203E (overline) is ~ in iconv's CP932
+// (Windows' code page 932 has no form for it), U+00A5 (yen) is the byte
+// 0x5C, and every other character of theirs is no ASCII.
+TEST_F(PathTest, EntriesBeyondAsciiFoldOnlyWhereTheirCp932Can) {
+  const std::string overline = "\xE2\x80\xBE", yen = "\xC2\xA5";
+  const bool overline_is_tilde = Utf8ToCp932(overline) == "~";
+  const std::string entries[] = {
+      overline + "memo.txt", "memo" + overline + ".txt", yen + "memo.txt", "memo" + yen + "txt",
+      "\xE3\x83\xA1\xE3\x83\xA2.txt", "memo.txt" + overline, "zz~.txt", "zz" + overline + ".txt",
+      "memo.txt"};
+  for (const std::string& entry : entries) tree.AddFile("/work/wide/" + entry, entry);
+  const std::pair<const char*, std::string> by_overline[] = {
+      {"wide\\~MEMO.TXT", "/work/wide/" + overline + "memo.txt"},
+      {"wide\\memo~.TXT", "/work/wide/memo" + overline + ".txt"},
+      {"wide\\MEMO.TXT~", "/work/wide/memo.txt" + overline},
+  };
+  for (const auto& [dos_path, want] : by_overline) {
+    if (overline_is_tilde) {
+      ExpectFound(dos_path, want);
+    } else {
+      ExpectError(dos_path, DosError::kFileNotFound);
+    }
+  }
+  const std::pair<const char*, std::string> found[] = {
+      {"wide\\MEMO.TXT", "/work/wide/memo.txt"},
+      // Both may fold to ZZ~.TXT: the first in byte order, ~ (0x7E) before 0xE2.
+      {"wide\\ZZ~.TXT", "/work/wide/zz~.txt"},
+      // メモ.TXT in CP932.
+      {"wide\\\x83\x81\x83\x82.TXT", "/work/wide/\xE3\x83\xA1\xE3\x83\xA2.txt"},
+  };
+  for (const auto& [dos_path, want] : found) ExpectFound(dos_path, want);
+  // The yen sign is a 0x5C, a separator in a DOS path: no name reaches it.
+  for (const char* dos_path : {"wide\\MEMOTXT", "wide\\~MEMO.TX", "wide\\MEMO.TXT~~"}) {
+    ExpectError(dos_path, DosError::kFileNotFound);
+  }
+  ExpectError("wide\\MEMO\\TXT", DosError::kPathNotFound);
+  // The overline alone now folds to ZZ~.TXT, where it is a ~; a Shift-JIS
+  // host takes entries byte for byte, and there it is no ~.
+  tree.Remove("/work/wide/zz~.txt");
+  if (overline_is_tilde) ExpectFound("wide\\ZZ~.TXT", "/work/wide/zz" + overline + ".txt");
+  auto sjis = PathResolver(model, drives, tree, HostCharset::ShiftJis()).ResolveExisting(
+      "wide\\ZZ~.TXT");
+  EXPECT_FALSE(sjis.ok()) << Describe(sjis);
 }
 
 TEST_F(PathTest, SecondBytesAreNeverFolded) {

@@ -33,6 +33,8 @@ class RecordingHost final : public HostBase {
   void FlushKeyboard() override {}
   ClosingWait FlushAndWaitKey() override { return ClosingWait::kKey; }
   StdinByte ReadStdin() override { return {}; }
+  std::vector<KeyStroke> ReadLastKeys() override { return {}; }
+  void GiveBackKeys(std::string_view) override {}
   DosResult<FileHandle> OpenRead(std::string_view) override { return {}; }
   DosResult<std::size_t> Read(FileHandle, std::span<char>) override { return {}; }
   void Close(FileHandle) override {}
@@ -59,6 +61,7 @@ class RecordingHost final : public HostBase {
     return DosError::kProgramRefused;
   }
   [[noreturn]] void EndProcess(int code) override { throw ProgramEnded{code}; }
+  void WriteEndReport(std::string_view line) override { log.push_back("report " + std::string(line)); }
   bool ReplaceWholeFile(const std::string&, std::string_view) override { return false; }
   std::optional<DosError> RunHostProgram(const std::string&, std::string_view) override {
     return {};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,17 @@ std::string U(std::u8string_view text) {
   return std::string(reinterpret_cast<const char*>(text.data()), text.size());
 }
 
-KeyStroke Plain(std::string bytes) { return {KeyRole::kPlain, std::move(bytes)}; }
-KeyStroke Role(KeyRole role) { return {role, {}}; }
+// A key as the program reads it (CP932) and as it was typed (the same
+// bytes, unless given).
+KeyStroke Plain(std::string bytes, std::optional<std::string> typed = std::nullopt) {
+  std::string as_typed = typed.value_or(bytes);
+  return {KeyRole::kPlain, std::move(bytes), std::move(as_typed)};
+}
+KeyStroke Role(KeyRole role, char typed) { return {role, {}, std::string(1, typed)}; }
+const KeyStroke kCtrlC = Role(KeyRole::kCtrlC, '\x03');
+const KeyStroke kStop = Role(KeyRole::kStop, '\x1C');
+const KeyStroke kCtrlS = Role(KeyRole::kCtrlS, '\x13');
+const KeyStroke kCtrlCopy{KeyRole::kCtrlCopy, "\x10", "\x10"};
 
 using Strokes = std::vector<KeyStroke>;
 
@@ -22,6 +32,8 @@ std::string Describe(const Strokes& strokes) {
   for (const KeyStroke& s : strokes) {
     out.append("[").append(std::to_string(static_cast<int>(s.role))).append(":");
     for (unsigned char b : s.bytes) out.append(" ").append(std::to_string(b));
+    out += " typed";
+    for (unsigned char b : s.typed) out.append(" ").append(std::to_string(b));
     out += "]";
   }
   return out;
@@ -33,10 +45,10 @@ TEST(TerminalKeyDecoderTest, ControlKeysGetTheirRoles) {
     KeyStroke want;
   };
   for (const Case& c : std::vector<Case>{
-           {"\x03", Role(KeyRole::kCtrlC)},
-           {"\x1C", Role(KeyRole::kStop)},
-           {"\x13", Role(KeyRole::kCtrlS)},
-           {"\x10", {KeyRole::kCtrlCopy, "\x10"}},  // also kept as a key
+           {"\x03", kCtrlC},
+           {"\x1C", kStop},
+           {"\x13", kCtrlS},
+           {"\x10", kCtrlCopy},  // also kept as a key
            {"\r", Plain("\r")},
            {"\x08", Plain("\x08")},
            {"\x7F", Plain("\x7F")},
@@ -52,18 +64,16 @@ TEST(TerminalKeyDecoderTest, ControlKeysGetTheirRoles) {
 TEST(TerminalKeyDecoderTest, EveryKeyOfOneReadInOrder) {
   TerminalKeyDecoder decoder(HostCharset::Utf8());
   Strokes got = decoder.Decode("a\x03" "b\x13\x10\x1C" "c");
-  EXPECT_EQ(got, (Strokes{Plain("a"), Role(KeyRole::kCtrlC), Plain("b"),
-                          Role(KeyRole::kCtrlS),
-                          {KeyRole::kCtrlCopy, "\x10"}, Role(KeyRole::kStop),
-                          Plain("c")}))
+  EXPECT_EQ(got, (Strokes{Plain("a"), kCtrlC, Plain("b"), kCtrlS, kCtrlCopy, kStop, Plain("c")}))
       << Describe(got);
 }
 
+// The key keeps its UTF-8 bytes too: they go back as typed.
 TEST(TerminalKeyDecoderTest, Utf8CharacterIsOneKeyInCp932) {
   TerminalKeyDecoder decoder(HostCharset::Utf8());
   Strokes got = decoder.Decode(U(u8"表ｱ　é"));
-  EXPECT_EQ(got, (Strokes{Plain("\x95\x5C"), Plain("\xB1"), Plain("\x81\x40"),
-                          Plain(U(u8"é"))}))
+  EXPECT_EQ(got, (Strokes{Plain("\x95\x5C", U(u8"表")), Plain("\xB1", U(u8"ｱ")),
+                          Plain("\x81\x40", U(u8"　")), Plain(U(u8"é"))}))
       << Describe(got);
 }
 
@@ -80,7 +90,7 @@ TEST(TerminalKeyDecoderTest, CharacterSplitAcrossReadsWaitsForItsRest) {
     EXPECT_EQ(decoder.Decode(std::string{'a', table[0]}), Strokes{Plain("a")});
     EXPECT_EQ(decoder.Decode(table.substr(1, 1)), Strokes{});
     EXPECT_EQ(decoder.Decode(table.substr(2) + "b"),
-              (Strokes{Plain("\x95\x5C"), Plain("b")}));
+              (Strokes{Plain("\x95\x5C", table), Plain("b")}));
   }
   {
     TerminalKeyDecoder decoder(HostCharset::Utf8());
@@ -102,8 +112,7 @@ TEST(TerminalKeyDecoderTest, EscapeSequenceIsOneKey) {
             (Strokes{Plain("\x1b[15~"), Plain("\x1bOP")}));
   EXPECT_EQ(decoder.Decode("\x1b"), Strokes{Plain("\x1b")});
   // A control key that arrives behind ESC keeps its role.
-  EXPECT_EQ(decoder.Decode("\x1b\x03"),
-            (Strokes{Plain("\x1b"), Role(KeyRole::kCtrlC)}));
+  EXPECT_EQ(decoder.Decode("\x1b\x03"), (Strokes{Plain("\x1b"), kCtrlC}));
 }
 
 TEST(TerminalKeyDecoderTest, InvalidByteIsAKeyOfItsOwn) {
@@ -118,7 +127,7 @@ TEST(TerminalKeyDecoderTest, InvalidByteIsAKeyOfItsOwn) {
            {"\xC0\xAF", {Plain("\xC0"), Plain("\xAF")}},
            {"\xE8" "a", {Plain("\xE8"), Plain("a")}},
            {"\xE8\xA1" "b", {Plain("\xE8"), Plain("\xA1"), Plain("b")}},
-           {"\xE8\x03", {Plain("\xE8"), Role(KeyRole::kCtrlC)}},
+           {"\xE8\x03", {Plain("\xE8"), kCtrlC}},
        }) {
     Strokes got = decoder.Decode(c.bytes);
     EXPECT_EQ(got, c.want) << Describe(got);
@@ -150,6 +159,35 @@ TEST(TakeCursorAnswerTest, FindsTheAnswerAmongTypedKeys) {
     EXPECT_EQ(answer->row, c.row) << c.name;
     EXPECT_EQ(answer->column, c.column) << c.name;
     EXPECT_EQ(answer->keys, c.keys) << c.name;
+  }
+}
+
+// What may still become the answer is held at the end of what came, and
+// nothing else: an arrow key, or an ESC [ row ; column with another final
+// byte, is a key.
+TEST(TakeCursorAnswerTest, TheBeginningOfAnAnswerIsFoundAtTheEnd) {
+  const struct {
+    std::string bytes;
+    std::size_t at;
+  } cases[] = {
+      {"", std::string::npos},
+      {"abc", std::string::npos},
+      {"\x1b", 0},
+      {"ab\x1b", 2},
+      {"a\x1b[", 1},
+      {"\x1b[A\x1b[12", 3},
+      {"\x1b[12;", 0},
+      {"\x1b[12;5", 0},
+      {"\x1b[12;5R", std::string::npos},  // whole: TakeCursorAnswer's
+      {"\x1b[A", std::string::npos},
+      {"\x1b[1;5A", std::string::npos},
+      {"\x1b[1;;", std::string::npos},
+      {"\x1b[;", std::string::npos},
+      {"\x1bOP", std::string::npos},
+      {"\x1b[12;5x", std::string::npos},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CursorAnswerBeginsAt(c.bytes), c.at) << Describe(Strokes{Plain(c.bytes)});
   }
 }
 

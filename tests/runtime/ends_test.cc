@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -362,6 +363,105 @@ TEST(PrinterEchoTest, CtrlCopyIsAlsoAKeyForTheWait) {
   EXPECT_FALSE(dos.stalled);
   EXPECT_EQ(dos.closing_prompts, 0);
   ExpectEndedCleanly(dos);
+}
+
+
+// --- What the caller learns of the end -------------------------------------
+
+// Every end tells the caller which end it was, the error that stopped the
+// run, and whether CTRL+COPY was pressed, once, before the program ends.
+TEST(EndsTest, EveryEndTellsTheCallerWhichEndItWas) {
+  using End = platform::EndReport::End;
+  struct Case {
+    const char* name;
+    std::function<void(FakeDos&)> setup;
+    platform::EndReport want;
+  };
+  const std::vector<Case> cases = {
+      {"a dispatch", [](FakeDos&) {}, {End::kOrdinary, 0, false}},
+      {"CTRL+COPY as the refusal's key",
+       [](FakeDos& dos) {
+         dos.tail = "MEMO.TXT";
+         dos.printer = std::string();
+         dos.TypeDuringWait(kCtrlCopy);
+       },
+       {End::kOrdinary, 0, true}},
+      {"a break",
+       [](FakeDos& dos) {
+         dos.TypeAhead(kCtrlC);
+         dos.TypeDuringWait(std::string("x"));
+       },
+       {End::kBreak, 0, false}},
+      {"a stop: the printer's write fault, the echo off again before the trap's line",
+       [](FakeDos& dos) {
+         dos.printer = std::string();
+         dos.printer_error = platform::DosError::kWriteFault;
+         dos.TypeAhead(kCtrlCopy);
+         dos.TypeAfterOutput("[", kCtrlCopy);
+         dos.TypeDuringWait(std::string("x"));
+       },
+       {End::kStop, 25, true}},
+      {"an error in the trap: no printer, the echo on",
+       [](FakeDos& dos) {
+         dos.TypeAhead(kCtrlCopy);
+         dos.TypeDuringWait(std::string("x"));
+       },
+       {End::kUntrapped, 24, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeDos dos = DispatchRun();
+    c.setup(dos);
+    EXPECT_EQ(RunOn(dos), 0);
+    ASSERT_TRUE(dos.end_report.has_value());
+    EXPECT_EQ(*dos.end_report, c.want) << platform::EndReportLine(*dos.end_report);
+  }
+}
+// The keys that the run leaves unread go back as typed once the console is
+// restored: not those that a break drops, nor those typed before the closing
+// prompt's key, and none from a redirected standard input.
+TEST(EndsTest, KeysLeftUnreadGoBackOnceTheConsoleIsRestored) {
+  struct Case {
+    const char* name;
+    std::function<void(FakeDos&)> setup;
+    std::string given_back;
+  };
+  const std::vector<Case> cases = {
+      {"typed ahead of a dispatch", [](FakeDos& dos) { dos.TypeAhead("ab"); }, "ab"},
+      {"typed in the host's charset",
+       [](FakeDos& dos) { dos.TypeAhead(KeyStroke{KeyRole::kPlain, "\x95\x5C", "\xE8\xA1\xA8"}); },
+       "\xE8\xA1\xA8"},
+      {"typed after the last read of the keyboard",
+       [](FakeDos& dos) {
+         dos.always_attention = false;  // no break check reads it: the end's last read does
+         dos.TypeAfterOutput(FoundLine("MEMO"), Plain('z'));
+       },
+       "z"},
+      {"around a break, and behind the closing prompt's key",
+       [](FakeDos& dos) {
+         dos.TypeAhead("ab");
+         dos.TypeAhead(kCtrlC);
+         dos.TypeAhead("cd");
+         dos.TypeBurstDuringWait({Plain('k'), Plain('e')});
+       },
+       "e"},
+      {"standard input redirected",
+       [](FakeDos& dos) {
+         dos.stdin_console = false;
+         dos.TypeAhead("ab");
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeDos dos = DispatchRun();
+    c.setup(dos);
+    EXPECT_EQ(RunOn(dos), 0);
+    EXPECT_EQ(dos.given_back, c.given_back);
+    if (!c.given_back.empty()) {
+      EXPECT_GT(LogIndex(dos, "GiveBackKeys"), LogIndex(dos, "RemoveKeyboardHandler"));
+    }
+  }
 }
 
 }  // namespace

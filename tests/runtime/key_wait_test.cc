@@ -59,6 +59,8 @@ TEST(WaitKeyTest, NineteenTypedAheadAreThrownAwayAndTheWaitGoesOn) {
   EXPECT_EQ(dos.closing_prompts, 0);
 }
 
+// The keys past the twentieth stay in the keyboard buffer, and the end gives
+// them back.
 TEST(WaitKeyTest, TwentyTypedAheadEndTheWaitAtOnce) {
   for (std::size_t typed : {20u, 25u}) {
     FakeDos dos = RefusedStart();
@@ -67,6 +69,7 @@ TEST(WaitKeyTest, TwentyTypedAheadEndTheWaitAtOnce) {
     EXPECT_EQ(dos.out, RefusalOutput()) << typed << " typed ahead";
     EXPECT_EQ(dos.keyboard_waits, 0) << typed << " typed ahead";
     EXPECT_FALSE(dos.stalled) << typed << " typed ahead";
+    EXPECT_EQ(dos.given_back, kAlphabet.substr(20, typed - 20)) << typed << " typed ahead";
   }
 }
 

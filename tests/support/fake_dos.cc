@@ -76,16 +76,15 @@ HostTree::Kind FakeTree::KindOf(const std::string& host_path) {
   return node == nullptr ? Kind::kMissing : node->kind;
 }
 
-std::vector<std::string> FakeTree::List(const std::string& host_dir) {
+void FakeTree::ForEachName(const std::string& host_dir,
+                           const std::function<void(std::string_view)>& each) {
   std::string prefix = Normal(host_dir);
   if (prefix != "/") prefix += "/";
-  std::vector<std::string> names;
   for (const auto& [path, node] : nodes_) {
     if (path.size() <= prefix.size() || !path.starts_with(prefix)) continue;
-    std::string rest = path.substr(prefix.size());
-    if (rest.find('/') == std::string::npos) names.push_back(rest);
+    std::string_view rest = std::string_view(path).substr(prefix.size());
+    if (rest.find('/') == std::string_view::npos) each(rest);
   }
-  return names;
 }
 
 // --- FakeDos -----------------------------------------------------------------
@@ -96,8 +95,19 @@ PathResolver FakeDos::Resolver() {
   return PathResolver(drive_model, drives, tree, HostCharset::Utf8());
 }
 
+namespace {
+
+// A key typed on the fake's keyboard is typed as its CP932 bytes, unless the
+// test says otherwise.
+KeyStroke Typed(KeyStroke stroke) {
+  if (stroke.typed.empty()) stroke.typed = stroke.bytes;
+  return stroke;
+}
+
+}  // namespace
+
 void FakeDos::TypeAhead(KeyStroke stroke) {
-  schedule_.push_back({Trigger::kAtOnce, {}, std::move(stroke), true});
+  schedule_.push_back({Trigger::kAtOnce, {}, Typed(std::move(stroke)), true});
 }
 
 void FakeDos::TypeAhead(const std::string& keys) {
@@ -105,11 +115,11 @@ void FakeDos::TypeAhead(const std::string& keys) {
 }
 
 void FakeDos::TypeAfterOutput(std::string marker, KeyStroke stroke) {
-  schedule_.push_back({Trigger::kAfterOutput, std::move(marker), std::move(stroke), false});
+  schedule_.push_back({Trigger::kAfterOutput, std::move(marker), Typed(std::move(stroke)), false});
 }
 
 void FakeDos::TypeDuringWait(KeyStroke stroke) {
-  schedule_.push_back({Trigger::kDuringWait, {}, std::move(stroke), false});
+  schedule_.push_back({Trigger::kDuringWait, {}, Typed(std::move(stroke)), false});
 }
 
 void FakeDos::TypeDuringWait(const std::string& keys) {
@@ -119,7 +129,7 @@ void FakeDos::TypeDuringWait(const std::string& keys) {
 void FakeDos::TypeBurstDuringWait(const std::vector<KeyStroke>& burst) {
   for (std::size_t i = 0; i < burst.size(); ++i) {
     schedule_.push_back({i == 0 ? Trigger::kDuringWait : Trigger::kWithPrevious,
-                         {}, burst[i], false});
+                         {}, Typed(burst[i]), false});
   }
 }
 
@@ -160,6 +170,12 @@ std::vector<KeyStroke> FakeDos::ReadKeyboard() {
   Attention() = always_attention ? 1 : 0;
   std::vector<KeyStroke> strokes;
   if (Fails(Op::kTerminal)) strokes.push_back({KeyRole::kSignal, {}});
+  for (KeyStroke& stroke : TakeDue()) strokes.push_back(std::move(stroke));
+  return strokes;
+}
+
+std::vector<KeyStroke> FakeDos::TakeDue() {
+  std::vector<KeyStroke> strokes;
   while (!schedule_.empty() && Due(schedule_.front())) {
     strokes.push_back(std::move(schedule_.front().stroke));
     schedule_.pop_front();
@@ -199,13 +215,25 @@ ClosingWait FakeDos::FlushAndWaitKey() {
     schedule_.pop_front();
     switch (event.stroke.role) {
       case KeyRole::kPlain:
-      case KeyRole::kCtrlCopy: return ClosingWait::kKey;
+      case KeyRole::kCtrlCopy:
+        // Keys of the same burst, behind the one that ends the wait, are
+        // there for the next read.
+        if (!schedule_.empty() && schedule_.front().trigger == Trigger::kWithPrevious) {
+          schedule_.front().due = true;
+        }
+        return ClosingWait::kKey;
       case KeyRole::kSignal: return ClosingWait::kSignal;
       default: break;  // STOP, CTRL+C and CTRL+S do not end this wait
     }
   }
   stalled = true;
   return ClosingWait::kEndOfInput;
+}
+
+void FakeDos::GiveBackKeys(std::string_view typed) {
+  if (typed.empty()) return;
+  log.push_back("GiveBackKeys");
+  given_back.append(typed);
 }
 
 StdinByte FakeDos::ReadStdin() {

@@ -44,7 +44,8 @@ class FakeTree final : public HostTree {
   void Remove(const std::string& path);
 
   Kind KindOf(const std::string& host_path) override;
-  std::vector<std::string> List(const std::string& host_dir) override;
+  void ForEachName(const std::string& host_dir,
+                   const std::function<void(std::string_view)>& each) override;
   std::string CurrentDirectory() override { return cwd; }
 
   std::string cwd = "/work";
@@ -116,6 +117,8 @@ class FakeDos final : public Dos, private ProgramHost {
   bool function_keys_saved = false;
   int reads_of_keyboard = 0;
   std::optional<int> exit_code;  // set when the program has ended
+  std::string given_back;        // the keys given back, as typed
+  std::optional<EndReport> end_report;  // what the program told of its end
 
   // --- DosConsole -------------------------------------------------------
   bool IsConsole(int handle) override;
@@ -136,6 +139,9 @@ class FakeDos final : public Dos, private ProgramHost {
   void FlushKeyboard() override;
   ClosingWait FlushAndWaitKey() override;
   StdinByte ReadStdin() override;
+  // The strokes due by the end; not counted among the reads.
+  std::vector<KeyStroke> ReadLastKeys() override { return TakeDue(); }
+  void GiveBackKeys(std::string_view typed) override;
   // --- Pc98Console ------------------------------------------------------
   int TextLines() override { return text_lines; }
   void SetTextScreen(int columns, int lines) override;
@@ -161,6 +167,7 @@ class FakeDos final : public Dos, private ProgramHost {
   std::optional<DosError> PrinterWrite(std::string_view bytes) override;
   std::optional<DosError> Execute(std::string_view program,
                                   std::string_view tail) override;
+  void ReportEnd(const EndReport& report) override { end_report = report; }
   // Throws ProgramEnded; RunProgram returns its code.
   [[noreturn]] void Exit(int code) override;
 
@@ -188,6 +195,8 @@ class FakeDos final : public Dos, private ProgramHost {
   };
 
   bool Due(Scheduled& event);
+  // Every stroke due now, in order.
+  std::vector<KeyStroke> TakeDue();
   // Counts a call of the operation; true when this call is to fail.
   bool Fails(Op op);
   PathResolver Resolver();

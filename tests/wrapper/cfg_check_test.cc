@@ -20,7 +20,8 @@ void PrintTo(const Finding& f, std::ostream* os) {
       << ", head \"" << test::Readable(f.head) << "\", other \""
       << test::Readable(f.other_head) << "\" line " << f.other_line
       << ", count " << f.count << ", byte " << static_cast<int>(f.byte) << ", word \""
-      << test::Readable(f.word) << "\"}";
+      << test::Readable(f.word) << "\", switches \"" << f.switches << "\", example \""
+      << test::Readable(f.example) << "\", place \"" << f.place << "\"}";
 }
 
 namespace {
@@ -161,7 +162,24 @@ const Case kFindProblemsTestCases[] = {
     Case{"HeadsThatEndInBlanks",
          Lines({"MEMO ,cat", "TEXT  ,less", Cp(u8"表　,cat"), "MEMO.TXT,cat"}),
          {Counted(Problem::kBlankLastHead, 1, 1, "MEMO "),
-          Counted(Problem::kBlankLastHead, 2, 2, "TEXT  ")}},
+          Counted(Problem::kBlankLastHead, 2, 2, "TEXT  "),
+          Counted(Problem::kFullWidthBlankLastHead, 3, 1, Cp(u8"表　"))}},
+    // A full-width blank is no blank of a name's end; one that the head
+    // holds inside is a character like another.
+    Case{"HeadsThatEndInFullWidthBlanks",
+         Lines({Cp(u8"MEMO　,cat"), Cp(u8"ﾒﾓ　　,cat"), Cp(u8"MY　MEMO,cat"),
+                Cp(u8"ソ　 ,x")}),
+         {Counted(Problem::kFullWidthBlankLastHead, 1, 1, Cp(u8"MEMO　")),
+          Counted(Problem::kFullWidthBlankLastHead, 2, 2, Cp(u8"ﾒﾓ　　")),
+          Counted(Problem::kBlankLastHead, 4, 1, Cp(u8"ソ　 "))}},
+    // A comma typed through an input method: the line holds no entry.
+    Case{"FullWidthCommas",
+         Lines({Cp(u8"ＭＥＭＯ，cat"), Cp(u8"README、less"), Cp(u8"' 説明、続き"),
+                Cp(u8"メモ帳,cat"), Cp(u8"表、,x")}),
+         {{.problem = Problem::kFullWidthComma, .line = 1, .head = Cp(u8"ＭＥＭＯ"),
+           .word = Cp(u8"，"), .example = Cp(u8"ＭＥＭＯ,cat")},
+          {.problem = Problem::kFullWidthComma, .line = 2, .head = "README", .word = Cp(u8"、"),
+           .example = "README,less"}}},
     Case{"HeadsThatBeginWithABlank",
          Lines({" MEMO,cat", Cp(u8"　MEMO,cat"), " 'X,y"}),
          {At(Problem::kBlankFirstHead, 1, " MEMO"),
@@ -308,7 +326,9 @@ TEST(CommandWord, TheFirstWordWhenTheShellAloneCannotChangeIt) {
 }
 
 TEST(FindProblemsWithCommands, EachEntryThatCanBeChosenIsLookedFor) {
-  const CommandSearch host = FakeHost();
+  const CommandSearch search = FakeHost();
+  // A host whose shell is not a Unix one: MS-DOS words are looked for too.
+  const CheckHost host{.commands = &search};
   std::string bytes = Lines({"MEMO,TYPE", "LIST,type", "VIEW,less -R", "RUN,./run.sh",
                              "OPT,/opt/none x", "LONG,nosuch x", "SH,\"quoted\" x",
                              "CD,cd /tmp && ls", "BYTE,\xFF x", "memo,TYPE", "TEXT,",
@@ -324,10 +344,79 @@ TEST(FindProblemsWithCommands, EachEntryThatCanBeChosenIsLookedFor) {
       {.problem = Problem::kNotCp932, .line = 9, .count = 6, .byte = 0xFF},
       At(Problem::kLowerCaseHead, 10, "memo"), At(Problem::kEmptyCommand, 11, "TEXT"),
       missing(12, "!OTHER!", "EDIT"), Decided(Problem::kAfterCatchAll, 13, "AFTER", 12)};
-  EXPECT_EQ(FindProblems(bytes, &host), want);
-  EXPECT_TRUE(HasFindings(Lines({"MEMO,TYPE"}), &host));
+  EXPECT_EQ(FindProblems(bytes, host), want);
+  EXPECT_TRUE(HasFindings(Lines({"MEMO,TYPE"}), host));
   EXPECT_FALSE(HasFindings(Lines({"MEMO,TYPE"})));
-  EXPECT_FALSE(HasFindings(Lines({"MEMO,cat", "VIEW,less"}), &host));
+  EXPECT_FALSE(HasFindings(Lines({"MEMO,cat", "VIEW,less"}), host));
+}
+
+// The habits of MS-DOS, as a Unix host's shell meets them; on a host whose
+// shell is cmd.exe they are what it takes, and only a command that runs the
+// name is a finding there.
+TEST(FindProblemsOnAUnixHost, DosCommandsSwitchesAndPathsAndTheNameRunAsCode) {
+  const CommandSearch search = FakeHost();
+  const CheckHost unix_host{
+      .commands = &search,
+      .unix_shell = true,
+      .dos_place = [](std::string_view dos_path) {
+        if (dos_path.starts_with("A:")) {
+          return DosPlace{.host_path = "/home/me/.config/zukira/BIN/MIEL.EXE"};
+        }
+        return DosPlace{.unmapped_drive = 'B'};
+      }};
+  const std::string bytes =
+      Lines({"MEMO,type", "DOC,TYPE", "C,XCOPY /S", "BAT,A:\\BIN\\MIEL.EXE", "B,B:\\VZ.COM",
+             "FIND,find \"TODO\"", "S,sort /R", "V,less -R", "L,sort -r", "RUN,eval", "E,edlin",
+             "!OTHER!,cat"});
+  auto dos = [](Problem problem, int line, std::string head, std::string word,
+                std::string example, std::string switches = {}) {
+    std::size_t count = switches.empty() ? 0 : 1;
+    return Finding{.problem = problem,
+                   .line = line,
+                   .head = std::move(head),
+                   .count = count,
+                   .word = std::move(word),
+                   .switches = std::move(switches),
+                   .example = std::move(example)};
+  };
+  const std::vector<Finding> want = {
+      dos(Problem::kTypeBuiltin, 1, "MEMO", "type", "MEMO,cat"),
+      dos(Problem::kDosCommand, 2, "DOC", "TYPE", "DOC,cat"),
+      dos(Problem::kDosCommand, 3, "C", "XCOPY", "C,cp -r", "/S"),
+      {.problem = Problem::kDosPath, .line = 4, .head = "BAT", .word = "A:\\BIN\\MIEL.EXE",
+       .place = "/home/me/.config/zukira/BIN/MIEL.EXE"},
+      {.problem = Problem::kDosPath, .line = 5, .head = "B", .byte = 'B', .word = "B:\\VZ.COM"},
+      dos(Problem::kDosArgument, 6, "FIND", "find", "FIND,grep \"TODO\""),
+      dos(Problem::kDosSwitch, 7, "S", "sort", "S,sort", "/R"),
+      {.problem = Problem::kCommandNotFound, .line = 9, .head = "L", .word = "sort"},
+      {.problem = Problem::kRunsTheName, .line = 10, .head = "RUN", .word = "eval"},
+      dos(Problem::kDosCommand, 11, "E", "edlin", "E,ed"),
+  };
+  EXPECT_EQ(FindProblems(bytes, unix_host), want);
+
+  const CheckHost cmd_host{};
+  EXPECT_EQ(FindProblems(bytes, cmd_host),
+            (std::vector<Finding>{
+                {.problem = Problem::kRunsTheName, .line = 10, .head = "RUN", .word = "eval"}}));
+}
+
+// A host that finds its commands itself (Windows): its first word and its
+// search decide, not the shell's.
+TEST(FindProblemsWithCommands, AHostThatFindsItsCommandsItself) {
+  const std::set<std::string> found = {"type", "C:\\tools\\view.exe"};
+  const CommandSearch search{
+      .first_word = [](std::string_view command) -> std::optional<std::string> {
+        std::string_view word = command.substr(0, command.find(' '));
+        if (word.empty()) return std::nullopt;
+        return std::string(word);
+      },
+      .finds = [&found](std::string_view word) { return found.contains(std::string(word)); }};
+  std::string bytes = Lines({"MEMO,type", "VIEW,C:\\tools\\view.exe /x", "EDIT,EDIT",
+                             "CD,cd /tmp && ls"});
+  std::vector<Finding> want = {
+      {.problem = Problem::kCommandNotFound, .line = 3, .head = "EDIT", .word = "EDIT"},
+      {.problem = Problem::kCommandNotFound, .line = 4, .head = "CD", .word = "cd"}};
+  EXPECT_EQ(FindProblems(bytes, CheckHost{.commands = &search}), want);
 }
 
 TEST(EndsInTrailByte5C, OnlyASecondByteOfADoubleByteCharacter) {

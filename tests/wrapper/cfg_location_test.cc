@@ -112,6 +112,20 @@ TEST_F(CfgLocationTest, SetToAPlaceWithoutTheFile) {
   EXPECT_EQ(where.host_dir, std::nullopt);
 }
 
+// A drive letter that maps no host directory is named; C: and the mapped
+// drives are not.
+TEST_F(CfgLocationTest, TheDriveThatMapsNothing) {
+  drives.roots['D' - 'A'] = "/mnt/d";
+  const std::pair<std::optional<std::string>, char> cases[] = {
+      {"B:\\", 'B'},  {"b:cfg", 'B'}, {" z:\\x ", 'Z'}, {"A:\\", 0},  {std::nullopt, 0},
+      {"D:\\", 0},    {"C:\\", 0},  {"/srv", 0},        {"\\B:", 0}};
+  for (const auto& [value, letter] : cases) {
+    EXPECT_EQ(Locate(value).unmapped_drive, letter) << value.value_or("unset");
+  }
+  drives.roots[0].reset();
+  EXPECT_EQ(Locate(std::nullopt).unmapped_drive, 'A');
+}
+
 TEST_F(CfgLocationTest, ValueEndingInTrailByte5CGluesTheFileName) {
   // ソ is 0x83 0x5C: no separator is added after it.
   tree.AddFile(Utf8(u8"/srv/ソZUKIRA.CFG"), "X,y\r\n");

@@ -52,7 +52,7 @@ Read Lines(const std::string& path, bool (*interrupted)(), bool any_file = false
 }
 
 TEST(WindowsCfgRead, ReadsARegularFileAndNothingElse) {
-  std::optional<RunDirectory> dir = RunDirectory::Make(nullptr);
+  std::optional<RunDirectory> dir = RunDirectory::Make(RunDirectory::Purpose::kRun, nullptr);
   ASSERT_TRUE(dir);
   const std::string file = dir->path() + "\\ZUKIRA.CFG";
   Write(file, "MEMO,type\r\n!OTHER!,more\r\n");
@@ -70,7 +70,7 @@ TEST(WindowsCfgRead, ReadsARegularFileAndNothingElse) {
 }
 
 TEST(WindowsCfgRead, APipeIsReadOnlyWhenAskedForAndAWaitOnItEndsAtABreak) {
-  std::optional<RunDirectory> dir = RunDirectory::Make(nullptr);
+  std::optional<RunDirectory> dir = RunDirectory::Make(RunDirectory::Purpose::kRun, nullptr);
   ASSERT_TRUE(dir);
   const std::string name = "\\\\.\\pipe\\zukira-cfg-read-" + std::to_string(GetCurrentProcessId());
   for (bool any_file : {false, true}) {

@@ -35,7 +35,7 @@ TEST(WindowsCheck, ANamedPipeIsCheckedToTheEndItsWriterGives) {
     });
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    const int status = RunCheckOnWindows(name, platform::HostCharset::Utf8());
+    const int status = RunCheckOnWindows(name, platform::HostCharset::Utf8(), /*quiet=*/false);
     const std::string out = testing::internal::GetCapturedStdout();
     const std::string err = testing::internal::GetCapturedStderr();
     writer.join();

@@ -102,18 +102,87 @@ TEST(CheckReportTest, EachFindingInWords) {
        "this line holds a 0x1A byte, the DOS end-of-file mark: the program stops reading "
        "there, and the 4 entries after it are never read"},
       {{.problem = Problem::kFullTable, .line = 18},
-       Utf8(u8"the 18 entries fill the table: the program shows its notice "
-            u8"\"実行文指定が最大値(19)を超えました\" \"19を超えた分は無視されます\" "
-            u8"though no entry is ignored")},
-      {{.problem = Problem::kCommandNotFound, .line = 1, .head = "TXT", .word = "type"},
-       "the command \"type\" of \"TXT\" is not found: it is a DOS command, and on this host "
-       "cat does its job"},
+       Utf8(u8"exactly 18 entries fill the table: no entry is ignored, but the screen says "
+            u8"\"実行文指定が最大値(19)を超えました\"")},
+      // MS-DOS habits, and the name run as code.
+      {{.problem = Problem::kDosCommand, .line = 1, .head = Cp(u8"ﾒﾓ"), .word = "TYPE",
+        .example = Cp(u8"ﾒﾓ,cat")},
+       Utf8(u8"the entry \"ﾒﾓ\" has the command \"TYPE\", an MS-DOS command that this host "
+            u8"does not have: write cat instead (ﾒﾓ,cat)")},
+      {{.problem = Problem::kDosCommand, .line = 1, .head = "C", .count = 1, .word = "XCOPY",
+        .switches = "/S", .example = "C,cp -r"},
+       "the entry \"C\" has the command \"XCOPY\", an MS-DOS command that this host does not "
+       "have: write cp -r instead (C,cp -r); its DOS switch /S is left out, as cp -r would take "
+       "it for a file name"},
+      {{.problem = Problem::kDosCommand, .line = 1, .head = "C", .count = 2, .word = "XCOPY",
+        .switches = "/S /E", .example = "C,cp -r"},
+       "the entry \"C\" has the command \"XCOPY\", an MS-DOS command that this host does not "
+       "have: write cp -r instead (C,cp -r); its DOS switches /S /E are left out, as cp -r "
+       "would take them for file names"},
+      {{.problem = Problem::kDosCommand, .line = 1, .head = "E", .word = "EDLIN", .example = "E,ed"},
+       "the entry \"E\" has the command \"EDLIN\", an MS-DOS command that this host does not "
+       "have: write ed or \"${VISUAL:-vi}\" instead (E,ed)"},
+      {{.problem = Problem::kDosCommand, .line = 1, .head = "F", .word = "FORMAT"},
+       "the entry \"F\" has the command \"FORMAT\", an MS-DOS command that this host does not "
+       "have, nor one that does its job"},
+      {{.problem = Problem::kDosSwitch, .line = 1, .head = "S", .count = 1, .word = "sort",
+        .switches = "/R", .example = "S,sort"},
+       "the entry \"S\" has the command \"sort\" with the DOS switch /R, which the host's sort "
+       "takes for a file name: write it as S,sort"},
+      {{.problem = Problem::kDosSwitch, .line = 1, .head = "D", .count = 2, .word = "dir",
+        .switches = "/W /P", .example = "D,ls"},
+       "the entry \"D\" has the command \"dir\" with the DOS switches /W /P, which the host's "
+       "dir takes for file names: write it as D,ls"},
+      {{.problem = Problem::kDosArgument, .line = 1, .head = "F", .word = "find",
+        .example = "F,grep \"x\""},
+       "the entry \"F\" has the command \"find\" with a quoted argument, as the MS-DOS command "
+       "takes one, but the host's find does another job: write it as F,grep \"x\""},
+      {{.problem = Problem::kTypeBuiltin, .line = 1, .head = "MEMO", .word = "type",
+        .example = "MEMO,cat"},
+       "the entry \"MEMO\" has the command \"type\", the shell's built-in type, which tells "
+       "what kind of command a name is and never shows a file: write it as MEMO,cat"},
+      {{.problem = Problem::kDosPath, .line = 1, .head = "BAT", .word = "A:\\BIN\\MIEL.EXE",
+        .place = "/home/me/.config/zukira/BIN/MIEL.EXE"},
+       "the entry \"BAT\" has the command \"A:\\BIN\\MIEL.EXE\", a DOS path: the shell takes "
+       "each \"\\\" for an escape and looks for \"A:BINMIEL.EXE\"; on this host that path is "
+       "/home/me/.config/zukira/BIN/MIEL.EXE"},
+      {{.problem = Problem::kDosPath, .line = 1, .head = "VZ", .byte = 'B', .word = "B:VZ"},
+       "the entry \"VZ\" has the command \"B:VZ\", a DOS path, which names no file for the "
+       "shell; drive B: does not exist (ZUKIRA_DRIVE_B maps it to a host directory)"},
+      {{.problem = Problem::kRunsTheName, .line = 1, .head = "RUN", .word = "sh -c"},
+       "the entry \"RUN\" has the command \"sh -c\", which hands the name to the interpreter "
+       "as code: the name would be run, not opened"},
+      {{.problem = Problem::kRunsTheName, .line = 1, .head = "SH", .count = 1, .word = "."},
+       "the entry \"SH\" has the command \".\", which runs the file as shell code: it would be "
+       "run, not opened"},
+      {{.problem = Problem::kFullWidthComma, .line = 1, .head = Cp(u8"ＭＥＭＯ"),
+        .word = Cp(u8"，"), .example = Cp(u8"ＭＥＭＯ,cat")},
+       Utf8(u8"this line has no \",\" but the full-width comma \"，\": the program passes it "
+            u8"over, and the entry \"ＭＥＭＯ\" is never read (write it as ＭＥＭＯ,cat)")},
+      {{.problem = Problem::kFullWidthBlankLastHead, .line = 1, .head = Cp(u8"MEMO　"),
+        .count = 1},
+       Utf8(u8"the head \"MEMO　\" ends in a full-width blank: a name is followed by a "
+            u8"half-width blank, so it fits only names that hold the full-width blank "
+            u8"themselves (drop it)")},
+      {{.problem = Problem::kFullWidthBlankLastHead, .line = 1, .head = Cp(u8"MEMO　　"),
+        .count = 2},
+       Utf8(u8"the head \"MEMO　　\" ends in 2 full-width blanks: a name is followed by a "
+            u8"half-width blank, so it fits only names that hold the full-width blanks "
+            u8"themselves (drop them)")},
       {{.problem = Problem::kCommandNotFound, .line = 1, .head = "TXT", .word = "./view"},
        "the command \"./view\" of \"TXT\" is not an executable file: the entry fails when it "
        "is chosen"},
       {{.problem = Problem::kCommandNotFound, .line = 1, .head = "TXT", .word = "view"},
        "the command \"view\" of \"TXT\" is found nowhere along PATH: the entry fails when it "
        "is chosen"},
+      // Windows: a path with backslashes; a 0x5C second byte (表) is none.
+      {{.problem = Problem::kCommandNotFound, .line = 1, .head = "TXT",
+        .word = Cp(u8"C:\\表示\\view.exe")},
+       Utf8(u8"the command \"C:\\表示\\view.exe\" of \"TXT\" is not an executable file: the "
+            u8"entry fails when it is chosen")},
+      {{.problem = Problem::kCommandNotFound, .line = 1, .head = "TXT", .word = Cp(u8"表示")},
+       Utf8(u8"the command \"表示\" of \"TXT\" is found nowhere along PATH: the entry fails "
+            u8"when it is chosen")},
       {{.problem = Problem::kTooManyFindings, .line = 400},
        "more than 100 findings: the rest of the file was not checked"},
       // Heads and words as the screen shows them: CP932 in the host's
@@ -133,7 +202,7 @@ TEST(CheckReportTest, EachFindingInWords) {
 TEST(CheckReportTest, ReportHasOneLinePerFindingAndItsStatus) {
   const HostCharset utf8 = HostCharset::Utf8();
   testing::internal::CaptureStdout();
-  EXPECT_EQ(ReportFindings("ZUKIRA.CFG", {}, utf8), 0);
+  EXPECT_EQ(ReportFindings("ZUKIRA.CFG", {}, utf8, false), 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "ZUKIRA.CFG: no findings\n");
 
   const std::vector<Finding> findings = {
@@ -141,7 +210,7 @@ TEST(CheckReportTest, ReportHasOneLinePerFindingAndItsStatus) {
       {.problem = Problem::kDuplicateHead, .line = 3, .head = "ME", .other_line = 1},
   };
   testing::internal::CaptureStdout();
-  EXPECT_EQ(ReportFindings("a.cfg", findings, utf8), 1);
+  EXPECT_EQ(ReportFindings("a.cfg", findings, utf8, false), 1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "a.cfg: " + DescribeFinding(findings[0], utf8) + "\n" +
                 "a.cfg:3: the head \"ME\" is already on line 1: this entry is never chosen\n");
@@ -155,6 +224,11 @@ CfgLocation NotOpened(DosError error, std::optional<std::string> variable,
   where.cfg_dir = variable ? *variable + "/" : "A:\\";
   where.file = {std::nullopt, error};
   where.host_dir = std::move(host_dir);
+  return where;
+}
+
+CfgLocation Unmapped(CfgLocation where, char letter) {
+  where.unmapped_drive = letter;
   return where;
 }
 
@@ -176,9 +250,16 @@ TEST(CheckReportTest, WhyTheConfigurationIsNotOpened) {
       // A: unmapped.
       {NotOpened(DosError::kPathNotFound, "/srv/cfg", std::nullopt),
        "cannot read ZUKIRA.CFG in " + named + ": a directory of the path does not exist"},
-      {NotOpened(DosError::kInvalidDrive, std::nullopt, std::nullopt),
-       "cannot read ZUKIRA.CFG in A:\\ (drive A:): the drive does not exist "
-       "(ZUKIRA_DRIVE_<letter> maps one)"},
+      {Unmapped(NotOpened(DosError::kInvalidDrive, std::nullopt, std::nullopt), 'A'),
+       "cannot read ZUKIRA.CFG in A:\\ (drive A:): drive A: does not exist (ZUKIRA_DRIVE_A maps "
+       "it to a host directory)"},
+      // B:\\, where a PC-98 booted from its hard disk had its floppy.
+      {Unmapped(NotOpened(DosError::kPathNotFound, "B:\\", std::nullopt), 'B'),
+       "cannot read ZUKIRA.CFG in B:\\ (the directory that ZUKIRA names): drive B: does not "
+       "exist (ZUKIRA_DRIVE_B maps it to a host directory)"},
+      {Unmapped(NotOpened(DosError::kInvalidDrive, "B:CFG", std::nullopt), 'B'),
+       "cannot read ZUKIRA.CFG in B:CFG (the directory that ZUKIRA names): drive B: does not "
+       "exist (ZUKIRA_DRIVE_B maps it to a host directory)"},
       {NotOpened(DosError::kNotReady, std::nullopt, drive_a),
        "cannot read ZUKIRA.CFG in " + at_a + ": the directory of the drive does not exist"},
       {NotOpened(DosError::kUnknownMedium, std::nullopt, drive_a),

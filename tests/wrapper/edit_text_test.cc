@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -144,17 +146,44 @@ class FakeEditedCopy final : public EditedCopy {
     replaced = std::string(bytes);
     return true;
   }
+  std::optional<std::string> WriteBeside(std::string_view suffix, std::string_view bytes,
+                                         bool* taken_there, std::string* why) override {
+    const std::string name = "F" + std::string(suffix);
+    if (taken.count(name) > 0) {
+      *taken_there = true;
+      return std::nullopt;
+    }
+    if (beside_fails) {
+      *why = "a read-only file system";
+      return std::nullopt;
+    }
+    beside[name] = std::string(bytes);
+    return name;
+  }
   void CleanUp(bool keep_copy) override {
     EXPECT_FALSE(kept) << "cleaned up twice";
     kept = keep_copy;
   }
-  void Check() override { checked = true; }
+  void Check(bool) override { checked = true; }
+
+  std::set<std::string> taken;  // names beside the file that are there already
+  bool beside_fails = false;
+  std::map<std::string, std::string> beside;  // what was written beside it
 };
 
+// An edited text that cannot be written back is kept beside the file, under
+// the first free name; only where none can be written there does the copy
+// stay in the private directory.
 TEST(EditTakeBack, WritesOnlyAChangedTextAndKeepsTheCopyWhenItCannot) {
   const std::string file = Lines({"' " + Cp(u8"説明"), "MEMO,cat"});
   const EditableCopy copy = ToEditable(file);
   const std::string added = copy.utf8 + Utf8(u8"メモ,less\n");
+  const std::string lacks = copy.utf8 + Utf8(u8"é\n");
+  const std::string lacks_said =
+      "zukira: line 3, column 1 of the edited text holds a character that CP932 does not "
+      "have; F is left as it is\n";
+  std::set<std::string> all_taken = {"F.edited"};
+  for (int n = 2; n <= 9; ++n) all_taken.insert("F.edited." + std::to_string(n));
   struct Case {
     std::string label;
     std::optional<std::string> text;
@@ -165,6 +194,9 @@ TEST(EditTakeBack, WritesOnlyAChangedTextAndKeepsTheCopyWhenItCannot) {
     std::optional<bool> kept;
     bool checked;
     std::string said;
+    std::set<std::string> taken = {};
+    bool beside_fails = false;
+    std::map<std::string, std::string> beside = {};
   };
   const std::vector<Case> cases = {
       {"unchanged", copy.utf8, true, false, 0, std::nullopt, false, true,
@@ -173,15 +205,26 @@ TEST(EditTakeBack, WritesOnlyAChangedTextAndKeepsTheCopyWhenItCannot) {
        "zukira: wrote F in CP932 with CR LF line ends\n"},
       {"the copy unreadable", std::nullopt, true, false, 1, std::nullopt, false, false,
        "zukira: cannot read the edited copy E; F is left as it is\n"},
-      {"a character CP932 lacks", copy.utf8 + Utf8(u8"é\n"), true, false, 1, std::nullopt,
-       true, false,
-       "zukira: line 3, column 1 of the edited text holds a character that CP932 does not "
-       "have; F is left as it is\nzukira: the edited copy is kept in E\n"},
-      {"the file changed meanwhile", added, false, false, 1, std::nullopt, true, false,
+      {"a character CP932 lacks", lacks, true, false, 1, std::nullopt, false, false,
+       lacks_said + "zukira: the edited copy is kept in F.edited\n", {}, false,
+       {{"F.edited", lacks}}},
+      {"the file changed meanwhile", added, false, false, 1, std::nullopt, false, false,
        "zukira: F changed while it was being edited; it is left as it is\n"
-       "zukira: the edited copy is kept in E\n"},
-      {"the replacement fails", added, true, true, 1, std::nullopt, true, false,
-       "zukira: cannot replace F: the disk is full\nzukira: the edited copy is kept in E\n"},
+       "zukira: the edited copy is kept in F.edited\n", {}, false, {{"F.edited", added}}},
+      {"the replacement fails", added, true, true, 1, std::nullopt, false, false,
+       "zukira: cannot replace F: the disk is full\nzukira: the edited copy is kept in F.edited\n",
+       {}, false, {{"F.edited", added}}},
+      {"an earlier copy beside it", lacks, true, false, 1, std::nullopt, false, false,
+       lacks_said + "zukira: the edited copy is kept in F.edited.2\n", {"F.edited"}, false,
+       {{"F.edited.2", lacks}}},
+      {"every name beside it taken", lacks, true, false, 1, std::nullopt, true, false,
+       lacks_said + "zukira: cannot put the edited copy beside F: every name for it is taken; "
+                    "it is kept in E\n",
+       all_taken},
+      {"nothing can be written beside it", lacks, true, false, 1, std::nullopt, true, false,
+       lacks_said + "zukira: cannot put the edited copy beside F: a read-only file system; "
+                    "it is kept in E\n",
+       {}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -189,13 +232,16 @@ TEST(EditTakeBack, WritesOnlyAChangedTextAndKeepsTheCopyWhenItCannot) {
     host.text = c.text;
     host.file_unchanged = c.file_unchanged;
     host.replace_fails = c.replace_fails;
+    host.taken = c.taken;
+    host.beside_fails = c.beside_fails;
     ::testing::internal::CaptureStderr();
-    int status = TakeBack(host, "F", "E", copy, file);
+    int status = TakeBack(host, "F", "E", copy, file, false);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.said);
     EXPECT_EQ(status, c.status);
     EXPECT_EQ(host.replaced, c.replaced);
     EXPECT_EQ(host.kept, c.kept);
     EXPECT_EQ(host.checked, c.checked);
+    EXPECT_EQ(host.beside, c.beside);
   }
 }
 

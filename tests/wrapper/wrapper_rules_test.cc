@@ -75,15 +75,18 @@ class NoProgramHost final : public WrapperHost {
   bool has_program() const override { return false; }
   void SayProgramNotFound() override { ++not_found; }
   void SaySettingNotes() override { ++setting_notes; }
-  bool RunProgram(const std::string&, const std::string&) override {
+  bool RunProgram(const std::string&, const RunDirectory&) override {
     ADD_FAILURE() << "the program was started";
     return false;
   }
-  bool keys_from_terminal() const override { return false; }
+  std::optional<platform::EndReport> program_end() const override { return std::nullopt; }
   void ShowKeptScreen() override {}
+  void DropKeptScreen() override {}
+  bool pauses() const override { return false; }
+  void WaitForKey(const std::function<void()>& prompt) override { prompt(); }
   Poll interrupted() const override { return BreakCame; }
   void SayInterrupted() override {}
-  std::string ScriptPathIn(const std::string& dir) const override { return dir; }
+  std::optional<CommandSearch> command_search() const override { return std::nullopt; }
   int RunCheck(const std::optional<std::string>&) override { return 0; }
   int RunInit() override { return 0; }
   int RunEdit() override { return 0; }

@@ -85,8 +85,8 @@ KEY_CASES = [
 # at its width. With no name the program's refusal waits for a key: from the
 # console when standard input is the console, from NUL (at once) otherwise.
 LONG = "表" * 36 + "ｶﾅ.txt"
-USAGE = ["usage: zukira [-n | --dry-run] [-q | --quiet] [--raw] [--] NAME...",
-         "       zukira --check [FILE] | --edit | --init",
+USAGE = ["usage: zukira [-nq] [--raw] [--pause[=WHEN]] [--] NAME...",
+         "       zukira [-q] {--check [FILE] | --edit | --init}",
          "       zukira -h | --help | --version | --dos-help"]
 WRAPPER_CASES = [
     ("the wrapper: the screen on the console, then the command", "!OTHER!,echo\r\n", [LONG],

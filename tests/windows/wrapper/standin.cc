@@ -7,12 +7,15 @@
 //   STANDIN.CMD  these bytes (CP932), one blank, the TargetName and CR LF;
 //   neither      no script.
 // STANDIN.END holds an exit status in hex (an NTSTATUS, to play a crash).
+// STANDIN.REP holds the end report's line that it writes to the pipe that
+// the wrapper names in the variable of the end report.
 // STANDIN.ENV records where it ran and what it was given to run with: its
 // current directory, then the entries of its environment block whose names
 // are COMSPEC, ZUKIRA, ZUKIRA_PRINTER or ZUKIRA_DRIVE_<L> in any case.
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -91,6 +94,14 @@ int main() {
   } else if (auto command = Read(test_dir + "STANDIN.CMD")) {
     auto target = wrapper::TargetNameFor(argument, charset);
     if (target) Write("ZUKIRAEX.BAT", *command + " " + *target + "\r\n");
+  }
+  wchar_t channel[32];
+  DWORD length = GetEnvironmentVariableW(L"ZUKIRA_END_REPORT", channel, 32);
+  auto report = Read(test_dir + "STANDIN.REP");
+  if (report && length > 0 && length < 32) {
+    auto handle = reinterpret_cast<HANDLE>(
+        static_cast<std::uintptr_t>(std::stoull(platform::win::Utf8FromWide(channel))));
+    WriteFile(handle, report->data(), static_cast<DWORD>(report->size()), &done, nullptr);
   }
   if (auto end = Read(test_dir + "STANDIN.END")) {
     return static_cast<int>(std::stoul(*end, nullptr, 16));

@@ -27,8 +27,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from common import TRIES, WINE_DEBUG, tried, wine_failure  # noqa: E402
 
 CP932_STANDIN = "スタンド".encode("cp932")
-USAGE = (b"usage: zukira [-n | --dry-run] [-q | --quiet] [--raw] [--] NAME...\n"
-         b"       zukira --check [FILE] | --edit | --init\n"
+USAGE = (b"usage: zukira [-nq] [--raw] [--pause[=WHEN]] [--] NAME...\n"
+         b"       zukira [-q] {--check [FILE] | --edit | --init}\n"
          b"       zukira -h | --help | --version | --dos-help\n")
 
 failures = []
@@ -68,6 +68,24 @@ class Tree:
     def exists(self, rel):
         return os.path.exists(self.path(rel))
 
+    def environment(self, env=None):
+        """A run's environment: the tools on wine's PATH, drive A: and the
+        stand-in's folder of its own, the C locale, and env's changes."""
+        full_env = dict(os.environ)
+        full_env["WINEDEBUG"] = WINE_DEBUG
+        full_env["LC_ALL"] = "C.UTF-8"
+        full_env["WINEPATH"] = windows_path(self.path("tools"))
+        full_env["ZUKIRA_DRIVE_A"] = windows_path(self.path("drive-a"))
+        full_env["ZUKIRA_STANDIN_DIR"] = windows_path(self.path("control"))
+        for name in ("LANGUAGE", "LANG", "LC_MESSAGES", "ZUKIRA"):
+            full_env.pop(name, None)
+        for name, value in (env or {}).items():
+            if value is None:
+                full_env.pop(name, None)
+            else:
+                full_env[name] = value
+        return full_env
+
     def run(self, args, env=None, command=None, raw=None, comspec=None, spawn=False,
             stdin_open=False):
         """command: the stand-in's script names it, and drive A:'s ZUKIRA.CFG
@@ -83,19 +101,7 @@ class Tree:
             self.put("drive-a/ZUKIRA.CFG", ("!OTHER!," + command + "\r\n").encode("cp932"))
         if raw is not None:
             self.put("control/STANDIN.RAW", raw)
-        full_env = dict(os.environ)
-        full_env["WINEDEBUG"] = WINE_DEBUG
-        full_env["LC_ALL"] = "C.UTF-8"
-        full_env["WINEPATH"] = windows_path(self.path("tools"))
-        full_env["ZUKIRA_DRIVE_A"] = windows_path(self.path("drive-a"))
-        full_env["ZUKIRA_STANDIN_DIR"] = windows_path(self.path("control"))
-        for name in ("LANGUAGE", "LANG", "LC_MESSAGES", "ZUKIRA"):
-            full_env.pop(name, None)
-        for name, value in (env or {}).items():
-            if value is None:
-                full_env.pop(name, None)
-            else:
-                full_env[name] = value
+        full_env = self.environment(env)
         command = [self.opts.wine, self.path("bin/zukira.exe")] + args
         if spawn:
             command = [self.opts.wine, os.path.abspath(self.opts.spawn),
@@ -199,6 +205,11 @@ def said(err):
     return split_err(err)[1]
 
 
+def entry_taken(config, line, entry):
+    """A dry run's line on standard error: the entry that took the name."""
+    return f"zukira: {config} line {line}: {entry}\n".encode("utf-8")
+
+
 # ---------------------------------------------------------------------------
 
 def group_program(opts):
@@ -237,16 +248,16 @@ def group_program(opts):
         check("several names: both run, the first status that is not 0 is the wrapper's",
               (rc, out), (3, showargs("a.txt") + showargs("b.txt")))
         os.remove(tree.path("work/SHOWARGS.END"))
-        # -q: no screen when the command runs; the reason, then the screen,
-        # when nothing runs.
+        # -q: no screen when the command runs; the screen, then the reason
+        # last, when nothing runs.
         rc, out, err = tree.run(["-q", "memo.txt"], command="showargs")
         check("-q: the command runs, no screen", (rc, out, err), (0, showargs("memo.txt"), b""))
         tree.put("drive-a/ZUKIRA.CFG", b"README,showargs\r\n")
         os.remove(tree.path("control/STANDIN.CMD"))
         rc, out, err = tree.run(["-q", "memo.txt"])
-        check("-q: nothing runs, the reason and then the screen", (rc, out, err),
-              (125, b"", b"zukira: no entry of ZUKIRA.CFG takes MEMO.TXT\n" +
-               standin_line("memo.txt /BAT")))
+        check("-q: nothing runs, the screen and then the reason", (rc, out, err),
+              (125, b"", standin_line("memo.txt /BAT") +
+               b"zukira: no entry of ZUKIRA.CFG takes MEMO.TXT\n"))
     finally:
         tree.close()
 
@@ -264,9 +275,30 @@ def group_command(opts):
             base = name.replace("/", "\\").rstrip("\\").split("\\")[-1]
             check(f"exe gets {name!r}", (rc, out, err),
                   (0, showargs(name), standin_line(base + " /BAT")))
-        rc, out, err = tree.run(["--", "-dash.txt"], command="showargs")
-        check("exe gets a leading '-' as .\\-dash.txt", (rc, out, err),
-              (0, showargs(".\\-dash.txt"), standin_line("-dash.txt /BAT")))
+        # Nothing that the command reads as an option or a switch: a leading
+        # "-" or "+" gets ".\\", one leading separator the current drive
+        # (Z: under wine); a share's two stay.
+        for name, argument, base in [("-dash.txt", ".\\-dash.txt", "-dash.txt"),
+                                     ("+5", ".\\+5", "+5"),
+                                     ("/memo.txt", "Z:/memo.txt", "memo.txt"),
+                                     ("\\tmp\\memo.txt", "Z:\\tmp\\memo.txt", "memo.txt"),
+                                     ("//server/share/m.txt", "//server/share/m.txt", "m.txt")]:
+            rc, out, err = tree.run(["--", name], command="showargs")
+            check(f"exe gets {name!r} as {argument!r}", (rc, out, err),
+                  (0, showargs(argument), standin_line(base + " /BAT")))
+        # "*" and "?" are expanded, as a Windows program's C runtime expands
+        # its arguments: each match is a run of its own, in name order; a
+        # pattern that matches nothing is the name as typed.
+        for name in ("b.txt", "a.txt", "-c.txt", "sub/d.txt", "ab.log"):
+            tree.put("work/" + name, b"x")
+        for args, names in [(["*.txt"], [".\\-c.txt", "a.txt", "b.txt"]),
+                            (["sub\\?.txt", "a?.log"], ["sub\\d.txt", "ab.log"]),
+                            (["*.none"], ["*.none"])]:
+            rc, out, err = tree.run(args, command="showargs")
+            check(f"{args!r}: one run for each of {names!r}", (rc, out),
+                  (0, b"".join(showargs(n) for n in names)))
+        for name in ("b.txt", "a.txt", "-c.txt", "sub/d.txt", "ab.log"):
+            os.remove(tree.path("work/" + name))
         rc, out, err = tree.run(["memo.txt"], command="showargs -x  \"two words\"")
         check("the command's own arguments stand before the name", (rc, out, err),
               (0, showargs("-x", "two words", "memo.txt"), standin_line("memo.txt /BAT")))
@@ -282,7 +314,8 @@ def group_command(opts):
         check("a dry run shows the command line alone on standard output and runs nothing",
               (rc, out, err),
               (0, ('"' + tools + '\\showargs.exe" "a&b.txt"\n').encode("utf-8"),
-               standin_line("a&b.txt /BAT")))
+               standin_line("a&b.txt /BAT") +
+               entry_taken(windows_path(tree.path("drive-a/ZUKIRA.CFG")), 1, "!OTHER!,showargs")))
         rc, out, err = tree.run(["memo.txt"], command="nosuchcommand")
         check("a command that is not found: 127", (rc, said(err)),
               (127, b"zukira: cannot find the command nosuchcommand\n"))
@@ -317,18 +350,68 @@ def group_cmd(opts):
                   (0, b'["' + name.encode() + b'"]\r\n', standin_line(name + " /BAT")))
         rc, out, err = tree.run(["-n", "a&b.txt"], command="type")
         system = b"C:\\windows\\system32\\cmd.exe"
+        drive_a_cfg = windows_path(tree.path("drive-a/ZUKIRA.CFG"))
         check("a dry run shows cmd.exe's command line", (rc, err),
-              (0, standin_line("a&b.txt /BAT")))
-        check("  ... which is", out.lower(),
-              (b'"' + system + b'" /d /v:off /s /c "type "a&b.txt""\n').lower())
+              (0, standin_line("a&b.txt /BAT") + entry_taken(drive_a_cfg, 1, "!OTHER!,type")))
+        check("  ... as typed at cmd.exe's prompt, a caret before syntax outside quotes",
+              out.lower(), (b'"' + system + b'" /d /v:off /s /c "type "a^&b.txt""\n').lower())
         # START takes a first quoted word as the window's title: it gets an
         # empty one, so that it opens the name.
         for command, line in [("start", 'start "" "my memo.txt"'),
                               ("START /min", 'START "" /min "my memo.txt"')]:
             rc, out, err = tree.run(["-n", "my memo.txt"], command=command)
             check(f"{command!r} gets an empty title", (rc, said(err), out.lower()),
-                  (0, b"", (b'"' + system + b'" /d /v:off /s /c "' + line.encode() +
-                            b'"\n').lower()))
+                  (0, entry_taken(drive_a_cfg, 1, "!OTHER!," + command),
+                   (b'"' + system + b'" /d /v:off /s /c "' + line.encode() + b'"\n').lower()))
+
+        # cmd.exe named in the command, in any spelling (any folder and case,
+        # trailing periods and blanks, %COMSPEC%): its own command line
+        # reads the name in quotes, so "&" stays a byte of the name.
+        tools = windows_path(tree.path("tools"))
+        spellings = ["cmd /c type", "CMD /C type", "cmd.exe /d /c type", "Cmd.Exe. /c type",
+                     "C:\\windows\\system32\\cmd.exe /c type",
+                     '"C:\\Windows\\System32\\CMD.EXE" /c type', '"cmd.exe " /c type',
+                     "%COMSPEC% /c type", "%comspec% /d /c type"]
+        for command in spellings:
+            for name in ["a&b.txt", "my memo.txt", "a^b.txt"]:
+                rc, out, err = tree.run([name], command=command)
+                check(f"{command!r} shows {name!r}", (rc, out, said(err)),
+                      (0, b"contents of the file\r\n", b""))
+        # A command after /c that begins with a quote keeps its quotes.
+        rc, out, err = tree.run(["a & echo INJECTED"],
+                                command=f'cmd /d /c "{tools}\\showarg.bat"')
+        check("cmd /c \"X.bat\": the batch file gets the name quoted", (rc, out, said(err)),
+              (0, b'["a & echo INJECTED"]\r\n', b""))
+        rc, out, err = tree.run(["-n", "a&b.txt"], command="cmd /c type")
+        check("cmd /c type, dry run: cmd.exe's own line, the name in one more pair of quotes",
+              (rc, said(err), out.lower()),
+              (0, entry_taken(drive_a_cfg, 1, "!OTHER!,cmd /c type"),
+               (b'"' + system + b'" /c "type "a^&b.txt""\n').lower()))
+        # What a dry run prints, typed at cmd.exe's prompt (a batch file of
+        # it here), does what the run does. (Wine's cmd.exe keeps the carets
+        # after a quoted batch file's path in "" "X.bat" "a^^b" "": Windows
+        # counts each quote, and takes them away.)
+        for name, command in [("zz&x.txt", "showargs a&echo INJ"), ("a&b.txt", "type"),
+                              ("my memo.txt", "cmd /c type"), ("a&b.txt", "%COMSPEC% /c type"),
+                              ('say "hi"&echo INJ.txt', "showargs")]:
+            rc, ran, err = tree.run([name], command=command)
+            rc, out, err = tree.run(["-n", name], command=command)
+            tree.put("paste.bat", b"@" + out)
+            done = tried(lambda: subprocess.run(
+                [opts.wine, "cmd", "/c", windows_path(tree.path("paste.bat"))], cwd=tree.path("work"),
+                capture_output=True, timeout=300, stdin=subprocess.DEVNULL, env=tree.environment()),
+                lambda result: result.stderr)
+            check(f"{command!r} {name!r}: the dry run's line does what the run does",
+                  (done.stdout, tree.exists("work/INJ")), (ran, False))
+        rc, out, err = tree.run(["-n", "zz"], command="showargs a&echo INJ")
+        check("a dry run of a program: carets before the command's own syntax",
+              out, f'"{tools}\\showargs.exe" a^&echo INJ "zz"\n'.encode())
+        rc, out, err = tree.run(["-n", "%OS%.txt"], command="showargs")
+        check("a dry run of a name with %, which cmd.exe would expand: refused",
+              (rc, out, said(err)),
+              (125, b"", entry_taken(drive_a_cfg, 1, "!OTHER!,showargs") +
+               b"zukira: the name %OS%.txt holds %, which cmd.exe expands even "
+               b"inside quotes; no command was run\n"))
     finally:
         tree.close()
 
@@ -348,7 +431,7 @@ def group_refusal(opts):
     tree = Tree(opts)
     try:
         tree.put("tools/showarg.bat", b"@echo [%1]\r\n")
-        for command in ("echo", "showarg"):
+        for command in ("echo", "showarg", "cmd /d /c echo"):
             for name, why in cases:
                 rc, out, err = tree.run([name], command=command)
                 shown = name.replace("\x01", "\u2401").replace("\x1b", "\u241b")
@@ -365,6 +448,27 @@ def group_refusal(opts):
                        name + " /BAT"))
                 check(f"{command} {name!r}: script removed", tree.exists("work/ZUKIRAEX.BAT"),
                       False)
+        # cmd.exe named in the command: its delayed expansion is the
+        # registry's, so "!" is refused too; a name that would end the
+        # quotes runs nothing, and makes no folder.
+        for command in ("cmd /c echo", "%COMSPEC% /c echo"):
+            rc, out, err = tree.run(["-q", "--", 'a"&mkdir PWNED&"b'], command=command)
+            check(f"{command}: a name with a quote runs nothing",
+                  (rc, out, said(err).split(b"\n")[0], tree.exists("work/PWNED")),
+                  (125, b"", b'zukira: the name a"&mkdir PWNED&"b holds a double quote, which '
+                             b'ends the quoted name for cmd.exe; no command was run', False))
+            for args in (["%OS%.txt"], ["-n", "%OS%.txt"]):
+                rc, out, err = tree.run(args, command=command)
+                taken = b"" if args[0] != "-n" else entry_taken(
+                    windows_path(tree.path("drive-a/ZUKIRA.CFG")), 1, "!OTHER!," + command)
+                check(f"{command} {args!r}: refused", (rc, out, said(err)),
+                      (125, b"", taken + b"zukira: the name %OS%.txt holds %, which cmd.exe "
+                                         b"expands even inside quotes; no command was run\n"))
+            rc, out, err = tree.run(["a!OS!b.txt"], command=command)
+            check(f"{command}: a name with ! runs nothing", (rc, out, said(err)),
+                  (125, b"", b"zukira: the name a!OS!b.txt holds !, which the command's cmd.exe "
+                             b"expands where delayed expansion is on (the registry decides); no "
+                             b"command was run\n"))
         rc, out, err = tree.run(["a\rb.txt"], command="echo")
         check("a CR in the name runs nothing, not even the program",
               (rc, out, said(err).startswith(b"zukira: the name "), tree.program_got()),
@@ -426,6 +530,18 @@ def group_script(opts):
               (125, b"", standin_line("memo.txt /BAT") +
                f"zukira: no ZUKIRA.CFG in {drive_a} (drive A:); `zukira --init` copies the "
                f"example configuration there\n".encode()))
+        # Paths in messages as the disk spells them, as on a Unix host: the
+        # program's own path of the configuration is upper-cased.
+        empty = windows_path(tree.path("empty cfg"))
+        tree.put("empty cfg/other.txt", b"")
+        rc, out, err = tree.run(["memo.txt"], env={"ZUKIRA": empty})
+        check("no script, no ZUKIRA.CFG in ZUKIRA's folder, named as the disk names it",
+              (rc, said(err)), (125, f"zukira: no ZUKIRA.CFG in {empty} (ZUKIRA={empty})\n"
+                                     .encode()))
+        tree.put("empty cfg/zukira.cfg", b"MEMO,type\r\n")
+        rc, out, err = tree.run(["--check"], env={"ZUKIRA": empty.upper()})
+        check("--check names the file as the disk names it", (rc, out, err),
+              (0, f"{empty}\\zukira.cfg: no findings\n".encode(), b""))
         missing = windows_path(tree.path("missing"))
         rc, out, err = tree.run(["memo.txt"], env={"ZUKIRA": missing})
         check("no script, ZUKIRA names no directory", (rc, said(err)),
@@ -440,6 +556,15 @@ def group_script(opts):
         rc, out, err = tree.run(["memo.txt"])
         check("no script, no entry at all", (rc, said(err)),
               (125, b"zukira: ZUKIRA.CFG holds no entry; `zukira --check` tells why\n"))
+        tree.put("drive-a/ZUKIRA.CFG", b"README,type\r\n")
+        os.truncate(tree.path("drive-a/ZUKIRA.CFG"), (1 << 20) + 1)
+        rc, out, err = tree.run(["readme"])
+        check("a ZUKIRA.CFG of more than 1 MiB: nothing runs, not even the program",
+              (rc, out, err, tree.program_got()),
+              (125, b"", f"zukira: {drive_a}\\ZUKIRA.CFG holds 1048577 bytes, more than the "
+                         f"1048576 (1 MiB) that zukira runs a command from: the program would "
+                         f"read every byte of it, a hole too, before a break could stop it; "
+                         f"nothing is run\n".encode(), None))
         tree.put("drive-a/ZUKIRA.CFG", b"README,type\r\n")
         tree.put("work/ZUKIRAEX.BAT", b"showargs MEMO.TXT \r\n")
         rc, out, err = tree.run(["memo.txt"])
@@ -462,11 +587,20 @@ def unix_path_of(opts, windows):
                           timeout=300).stdout.strip()
 
 
+def echoed(opts, text):
+    """What wine's cmd.exe makes of ECHO text (its variables expanded)."""
+    done = tried(lambda: subprocess.run([opts.wine, "cmd.exe", "/c", "echo " + text],
+                                        capture_output=True, timeout=300,
+                                        stdin=subprocess.DEVNULL,
+                                        env={**os.environ, "WINEDEBUG": WINE_DEBUG}),
+                 lambda result: result.stderr)
+    return done.stdout.decode("utf-8", "replace").strip()
+
+
 def temp_folder(opts):
     """The user's folder for temporary files, as wine's cmd.exe tells it, on
     the Unix side."""
-    temp = subprocess.run([opts.wine, "cmd.exe", "/c", "echo %TEMP%"], capture_output=True,
-                          text=True, timeout=300, stdin=subprocess.DEVNULL).stdout.strip()
+    temp = echoed(opts, "%TEMP%")
     return temp, unix_path_of(opts, temp)
 
 
@@ -567,7 +701,7 @@ def group_options(opts):
     try:
         # The wrapper's own help and version, on standard output; the
         # program does not run.
-        for args in (["-h"], ["--help"]):
+        for args in (["-h"], ["--help"], ["/?"]):
             rc, out, err = tree.run(args)
             check(f"{args[0]}: the wrapper's help", (rc, tree.program_got(), err,
                                                        out.splitlines()[0] if out else b""),
@@ -577,6 +711,25 @@ def group_options(opts):
         rc, out, err = tree.run(["--dos-help"])
         check("--dos-help: the program's help screen", (rc, tree.program_got(), out, err),
               (0, "/H /BAT", b"", standin_line("/H /BAT")))
+        # What the program tells of its end, on the pipe that the wrapper
+        # names: a break at the help screen gives 125; a run that CTRL+P
+        # stopped with NO.24 gets the printer hint, unless a printer is set.
+        tree.put("control/STANDIN.REP", b"end=break error=0 ctrl-copy=0\n")
+        rc, out, err = tree.run(["--dos-help"])
+        check("--dos-help ended by a break: 125", (rc, said(err)),
+              (125, b"zukira: the program's help screen was ended by a break\n"))
+        tree.put("control/STANDIN.REP", b"end=untrapped error=24 ctrl-copy=1\n")
+        rc, out, err = tree.run(["memo.txt"])
+        check("a run that CTRL+P stopped with NO.24: the printer hint", (rc, said(err)),
+              (125, b"zukira: CTRL+P turned on the printer echo (which sends what the screen "
+                    b"shows to the printer too), but there is no printer, so the run stopped "
+                    b"with NO.24. If it was pressed by mistake, run it again. To keep the echo, "
+                    b"set ZUKIRA_PRINTER to the file that receives it.\n"))
+        rc, out, err = tree.run(["memo.txt"], env={"ZUKIRA_PRINTER": "C:\\printer.txt"})
+        check("... and with a printer set, no hint", (rc, said(err)),
+              (125, b"zukira: no ZUKIRA.CFG in " + windows_path(tree.path("drive-a")).encode() +
+                    b" (drive A:); `zukira --init` copies the example configuration there\n"))
+        os.remove(tree.path("control/STANDIN.REP"))
         rc, out, err = tree.run([])
         check("no name: the program's refusal, then usage, 2",
               (rc, tree.program_got(), out, err),
@@ -597,14 +750,30 @@ def group_options(opts):
         rc, out, err = tree.run(["--init"])
         check("--init never over a file", (rc, err),
               (1, f"zukira: {target} exists already; it is left as it is\n".encode()))
+        # The example's commands are Windows' own; wine has no more.com, and
+        # a stand-in on PATH plays it.
+        shutil.copy(opts.showargs, tree.path("tools/more.exe"))
         rc, out, err = tree.run(["--check"])
+        os.remove(tree.path("tools/more.exe"))
         check("--check reads drive A:'s file", (rc, out),
               (0, f"{target}: no findings\n".encode()))
+        # ZUKIRA, when set, is where --init puts the example, as --check and
+        # --edit look there; a directory that is not there gets nothing.
+        os.makedirs(tree.path("mine"), exist_ok=True)
+        mine = windows_path(tree.path("mine"))
+        rc, out, err = tree.run(["--init"], env={"ZUKIRA": mine})
+        check("--init follows ZUKIRA into the directory it names",
+              (rc, out.lower(), err, tree.exists("mine/ZUKIRA.CFG")),
+              (0, f"zukira: put the example configuration in {mine}\\ZUKIRA.CFG (the directory "
+                  f"that ZUKIRA names)\n".lower().encode(), b"", True))
+        rc, out, err = tree.run(["--init"], env={"ZUKIRA": mine + "\\none"})
+        check("... and writes nothing where ZUKIRA names no directory",
+              (rc, out, err.splitlines()[-1], tree.exists("mine/none")),
+              (1, b"", b"zukira: nothing was written: --init puts the example in the directory "
+                       b"that ZUKIRA names only when that directory exists", False))
         # Without ZUKIRA_DRIVE_A, drive A: is %APPDATA%\zukira (wine sets
         # APPDATA in its prefix).
-        appdata = subprocess.run([opts.wine, "cmd.exe", "/c", "echo %APPDATA%"],
-                                 capture_output=True, text=True, timeout=300,
-                                 stdin=subprocess.DEVNULL).stdout.strip()
+        appdata = echoed(opts, "%APPDATA%")
         unix = subprocess.run(["winepath", "-u", appdata + "\\zukira"], capture_output=True,
                               text=True, timeout=300).stdout.strip()
         if appdata and unix and not os.path.exists(unix):
@@ -622,6 +791,22 @@ def group_options(opts):
         check("--check FILE: findings, 1", (rc, out.splitlines()[0] if out else b""),
               (1, b"LF.CFG:1: the lines end in LF alone, without CR: the program reads the "
                   b"whole file as one line (save it with CR LF line ends)"))
+        # --check looks for each command as a run would: cmd.exe's built-ins,
+        # cmd.exe itself and programs along PATH with PATHEXT are found.
+        tools = windows_path(tree.path("tools"))
+        tree.put("work/CMDS.CFG", ("MEMO,type\r\nSTART,start /min\r\nCMD,cmd /c type\r\n"
+                                   "SPEC,%COMSPEC% /c type\r\nARGS,showargs -x\r\n"
+                                   f"FULL,\"{tools}\\showargs.exe\"\r\nNOTE,notepad\r\n"
+                                   "!OTHER!,notthere\r\n").encode())
+        rc, out, err = tree.run(["--check", "CMDS.CFG"])
+        check("--check names the one command not found on PATH", (rc, out, err),
+              (1, b'CMDS.CFG:8: the command "notthere" of "!OTHER!" is found nowhere along PATH: '
+                  b'the entry fails when it is chosen\n', b""))
+        tree.put("work/CMDS.CFG", f"X,{tools}\\none.exe\r\n".encode())
+        rc, out, err = tree.run(["--check", "CMDS.CFG"])
+        check("--check names a path that is no program", (rc, out),
+              (1, f'CMDS.CFG:1: the command "{tools}\\none.exe" of "X" is not an executable file: '
+                  f'the entry fails when it is chosen\n'.encode()))
         shutil.rmtree(tree.path("libexec"))
         rc, out, err = tree.run(["memo.txt"])
         check("no program: 125", rc, 125)
@@ -642,6 +827,12 @@ def group_messages(opts):
         check("a refusal in Japanese", (rc, said(err)),
               (125, "zukira: ファイル名 100%.txt に % が含まれています(cmd.exe は引用符の中でも"
                     "展開します)。コマンドは実行されませんでした\n".encode("utf-8")))
+        rc, out, err = tree.run(["a{D800}b.txt"], command="showargs", spawn=True,
+                                env={"LC_ALL": "ja_JP.UTF-8"})
+        check("a lone surrogate, in Japanese", (rc, out, err),
+              (125, b"", "zukira: a\ufffdb.txt は正しい UTF-16 テキストではありません(対になって"
+                         "いないサロゲートを含んでいます)。コマンドは実行されませんでした\n"
+                         .encode("utf-8")))
         rc, out, err = tree.run([], env={"LC_ALL": "C.UTF-8", "LANG": "ja_JP.UTF-8"})
         check("English where LC_ALL says C", said(err).splitlines()[0],
               b"zukira: no file name given")
@@ -686,10 +877,13 @@ def group_real(opts):
         for args in (["x&mkdir PWNED"], ["-n", "x&mkdir PWNED"]):
             rc, out, err = tree.run(args, env=env, comspec="C:\\WINDOWS\\SYSTEM32\\CMD.EXE")
             shown = (b"the file x\r\n" if args[0] != "-n" else
-                     b'"c:\\windows\\system32\\cmd.exe" /d /v:off /s /c "type "x&mkdir pwned""\n')
+                     b'"c:\\windows\\system32\\cmd.exe" /d /v:off /s /c "type "x^&mkdir pwned""\n')
+            taken = (b"" if args[0] != "-n" else
+                     entry_taken(windows_path(tree.path("cfg/ZUKIRA.CFG")), 2, "!OTHER!,type"))
             check(f"COMSPEC names cmd.exe, {args!r}: !OTHER! runs type on the whole name",
-                  (rc, said(err), out.lower(), tree.exists("work/PWNED"),
-                   tree.exists("work/ZUKIRAEX.BAT")), (0, b"", shown.lower(), False, False))
+                  (rc, said(err).lower(), out.lower(), tree.exists("work/PWNED"),
+                   tree.exists("work/ZUKIRAEX.BAT")),
+                  (0, taken.lower(), shown.lower(), False, False))
         tree.put("cfg/ZUKIRA.CFG", "README,type\r\n".encode("cp932"))
         rc, out, err = tree.run(["memo.txt"], env=env)
         check("no entry takes the name", (rc, said(err)),
@@ -717,6 +911,9 @@ def group_edit(opts):
     tree = Tree(opts, program=opts.program or None)
     shutil.copy(opts.editor, tree.path("tools/editor.exe"))
     shutil.copy(opts.showargs, tree.path("tools/cat.exe"))
+    # The check after an edit finds the example's more.com of Windows, which
+    # wine lacks: a stand-in plays it.
+    shutil.copy(opts.showargs, tree.path("tools/more.exe"))
     target = windows_path(tree.path("drive-a")) + "\\ZUKIRA.CFG"
     config = "' 設定\r\nREADME,type\r\n".encode("cp932")
 
@@ -781,13 +978,42 @@ def group_edit(opts):
             rc, out, err = tree.run(["-n", "メモ.txt"])
             check("... and zukira.exe -n メモ.txt takes the entry",
                   (rc, said(err), out),
-                  (0, b"", f'"{windows_path(tree.path("tools"))}\\cat.exe" "メモ.txt"\n'
-                   .encode()))
+                  (0, entry_taken(target, config.count(b"\r\n") + 1, "メモ,cat"),
+                   f'"{windows_path(tree.path("tools"))}\\cat.exe" "メモ.txt"\n'.encode()))
         else:
             print("skip: the program is not built, -n メモ.txt")
 
+        # Neither VISUAL nor EDITOR: notepad.exe, found along PATH (the
+        # stand-in editor under that name, on PATH before Windows' own).
+        notepad_dir = tree.path("notepad")
+        os.makedirs(notepad_dir)
+        shutil.copy(opts.editor, os.path.join(notepad_dir, "notepad.exe"))
+        tree.put("drive-a/ZUKIRA.CFG", config)
+        tree.put("edit.bat", "@set PATH=" + windows_path(notepad_dir) + ";%PATH%\r\n@set VISUAL=\r\n"
+                 "@set EDITOR=\r\n@" + windows_path(tree.path("bin/zukira.exe")) +
+                 " --edit\r\n")
+        done = tried(lambda: subprocess.run(
+            [opts.wine, "cmd", "/c", windows_path(tree.path("edit.bat"))], cwd=tree.path("work"),
+            capture_output=True, timeout=300, stdin=subprocess.DEVNULL, env=tree.environment()),
+            lambda result: result.stderr)
+        check("--edit with neither VISUAL nor EDITOR: notepad.exe",
+              (done.returncode, done.stderr, tree.read("drive-a/ZUKIRA.CFG")),
+              (0, f"zukira: wrote {target} in CP932 with CR LF line ends\n".encode(),
+               config + "メモ,cat\r\n".encode("cp932")))
+
+        # cmd.exe looks for the editor in its current folder first: that is
+        # not the user's folder, where anyone's editor.exe may lie.
+        shutil.copy(opts.showargs, tree.path("work/editor.exe"))
+        tree.put("drive-a/ZUKIRA.CFG", config)
+        rc, out, err = edit("memo")
+        os.remove(tree.path("work/editor.exe"))
+        check("--edit: an editor.exe in the user's folder is not the one run",
+              (rc, out, tree.read("drive-a/ZUKIRA.CFG")),
+              (0, f"{target}: no findings\n".encode(), config + "メモ,cat\r\n".encode("cp932")))
+
         # A character that CP932 lacks: the file byte for byte, the place
-        # named, the copy kept.
+        # named, the edited text kept beside the file, the private folder
+        # gone.
         lines = len(config.split(b"\r\n"))
         for mode, column in (("acute", 4), ("emoji", 1)):
             tree.put("drive-a/ZUKIRA.CFG", config)
@@ -796,17 +1022,18 @@ def group_edit(opts):
             if seen is None:
                 continue
             got, copy = seen
-            kept = got[-1][1:-1]
             check(f"--edit, {mode}: the line and column named, the copy kept", (rc, out, err),
                   (1, b"", f"zukira: line {lines}, column {column} of the edited text holds a "
                            f"character that CP932 does not have; {target} is left as it is\n"
-                           f"zukira: the edited copy is kept in {kept}\n".encode()))
+                           f"zukira: the edited copy is kept in {target}.edited\n".encode()))
             check(f"... {mode}: the file byte for byte", tree.read("drive-a/ZUKIRA.CFG"), config)
-            with open(copy, "rb") as f:
-                check(f"... {mode}: the kept copy holds the edited text", f.read(),
-                      tree.read("control/EDITOR.SAW") +
-                      ("CAFé" if mode == "acute" else "😀").encode("utf-8") + b",type\n")
-            shutil.rmtree(os.path.dirname(copy), ignore_errors=True)
+            check(f"... {mode}: the kept copy holds the edited text",
+                  tree.read("drive-a/ZUKIRA.CFG.edited"),
+                  tree.read("control/EDITOR.SAW") +
+                  ("CAFé" if mode == "acute" else "😀").encode("utf-8") + b",type\n")
+            check(f"... {mode}: the private folder gone", os.path.exists(os.path.dirname(copy)),
+                  False)
+            os.remove(tree.path("drive-a/ZUKIRA.CFG.edited"))
 
         # The editor fails: nothing written, nothing kept.
         tree.put("drive-a/ZUKIRA.CFG", config)
@@ -851,8 +1078,128 @@ def group_edit(opts):
                editor_file(), os.listdir(tree.path("tmp%x%")),
                tree.read("drive-a/ZUKIRA.CFG")),
               (1, True, None, [], config))
+        # A folder for temporary files where no private directory can be
+        # made: no editor started either, and the same status.
+        tree.put("edit.bat", "@set TMP=" + windows_path(tree.path("no-such-folder")) +
+                 "\r\n@set EDITOR=editor memo\r\n@" +
+                 windows_path(tree.path("bin/zukira.exe")) + " --edit\r\n")
+        done = tried(lambda: subprocess.run(
+            [opts.wine, "cmd", "/c", windows_path(tree.path("edit.bat"))], cwd=tree.path("work"),
+            capture_output=True, timeout=300, stdin=subprocess.DEVNULL, env=tree.environment()),
+            lambda result: result.stderr)
+        check("--edit, %TMP% is no folder: the editor not started, status 1",
+              (done.returncode, done.stderr.startswith(
+                  b"zukira: cannot make a private directory for the edited copy: "),
+               editor_file(), tree.read("drive-a/ZUKIRA.CFG")),
+              (1, True, None, config))
+        # An editor's path with blanks, not in quotes: cmd.exe finds no
+        # command (9009), and the wrapper says what to do.
+        os.makedirs(tree.path("my tools"))
+        shutil.copy(opts.editor, tree.path("my tools/editor.exe"))
+        for setting in ("VISUAL", "EDITOR"):
+            rc, out, err = edit("memo", {setting: windows_path(tree.path("my tools")) +
+                                         "\\editor.exe memo"})
+            check(f"--edit, {setting} with blanks not in quotes: 9009 and the hint, after "
+                  f"cmd.exe's own words",
+                  (rc, out, said(err), editor_file(), tree.read("drive-a/ZUKIRA.CFG")),
+                  (1, b"", f"zukira: the editor ended with status 9009; {target} is left as it "
+                           f"is\nzukira: cmd.exe found no such command; put a path with spaces "
+                           f"in quotes in {setting}\n".encode(), None, config))
     finally:
         tree.close()
+
+
+# The names that both builds run, through the wrapper on the real program:
+# the shipped program's screen, the command's arguments and the status must
+# be the same bytes, but for the differences below.
+PARITY_NAMES = [
+    "memo.txt", "MEMO.TXT", "my  memo.txt", "readme.md", "picture.bmp", "メモ帳.txt",
+    "ﾒﾓ.txt", "表ソ.txt", "X¥MEMO.TXT", "a‾b.txt", "—‖−〜.txt", "¢£¬.txt", "café.txt",
+    "😀.txt", "a&b|c<d>e.txt", "a^b!c!.txt", "(x),;=.txt", "%OS%.txt", "100%.txt",
+    'say "hi".txt', "it's `x` $HOME ~.txt", "#1 @2 [x]{y}.txt", "trail.", " lead and trail ",
+    "a\tb.txt", "a\x1b[2Jb.txt", "a\x7fb.txt", "a\nb.txt", "", "x" * 130,
+    "docs/memo.txt", "//server/share/m.txt", "*.none", "..",
+    "-dash.txt", "+5.txt", "/abs/memo.txt", "\\root.txt", "dir\\memo.txt", "m?.txt",
+]
+
+# Where the Windows build gives other bytes on purpose: the name, why, the
+# name that the POSIX build runs to compare with, and what in the command's
+# output stands otherwise on Windows (POSIX bytes, Windows bytes). The same
+# list, with the reasons, is in docs/windows.md.
+PARITY_DIFFERENCES = {
+    "-dash.txt": ("a name that begins with - gets .\\ on Windows where ./ on a Unix host, "
+                  "each the host's own separator", "-dash.txt", [(b"[./", b"[.\\")]),
+    "+5.txt": ("the same for +", "+5.txt", [(b"[./", b"[.\\")]),
+    "/abs/memo.txt": ("a name rooted on the current drive gets the drive, so that no Windows "
+                      "command takes /abs for a switch; on a Unix host / is the root",
+                      "/abs/memo.txt", [(b"[/abs", b"[Z:/abs")]),
+    "\\root.txt": ("\\ is a separator on Windows, and the name gets the drive; on a Unix host "
+                   "it is a byte of the name, and the base name is the whole name",
+                   "/root.txt", [(b"[/root", b"[Z:\\root")]),
+    "dir\\memo.txt": ("\\ separates names on Windows; on a Unix host it is a byte of the name",
+                      "dir/memo.txt", [(b"[dir/", b"[dir\\")]),
+    "m?.txt": ("a Windows program expands its own wildcards, and cmd.exe does not; on a Unix "
+               "host the shell expands them before zukira starts", "m1.txt", []),
+}
+
+POSIX_SHOWARGS = "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done\n"
+
+
+def group_parity(opts):
+    """The parity table: each name through both builds, the POSIX build's
+    wrapper and program (--posix-program, with zukira-run beside it) and the
+    Windows build's under wine, on the same ZUKIRA.CFG."""
+    if not opts.posix_program or not opts.program:
+        print("skip: no POSIX program to compare with, or the program is not built")
+        return 77
+    posix_wrapper = os.path.join(os.path.dirname(opts.posix_program), "zukira-run")
+    config = "MEMO,showargs\r\nREADME,showargs -x\r\n!OTHER!,showargs\r\n".encode("cp932")
+    tree = Tree(opts, program=opts.program)
+    unix = tempfile.mkdtemp(prefix="zukira-posix-")
+    try:
+        tree.put("drive-a/ZUKIRA.CFG", config)
+        tree.put("work/m1.txt", b"")
+        for sub in ("tools", "drive-a", "work", "home"):
+            os.makedirs(os.path.join(unix, sub))
+        with open(os.path.join(unix, "drive-a", "ZUKIRA.CFG"), "wb") as f:
+            f.write(config)
+        with open(os.path.join(unix, "work", "m1.txt"), "wb"):
+            pass
+        showargs_sh = os.path.join(unix, "tools", "showargs")
+        with open(showargs_sh, "w") as f:
+            f.write(POSIX_SHOWARGS)
+        os.chmod(showargs_sh, 0o755)
+        posix_env = {"PATH": os.path.join(unix, "tools") + ":/usr/bin:/bin", "LC_ALL": "C.UTF-8",
+                     "HOME": os.path.join(unix, "home"),
+                     "ZUKIRA_DRIVE_A": os.path.join(unix, "drive-a")}
+
+        def posix(name):
+            done = subprocess.run([posix_wrapper, "--", name], cwd=os.path.join(unix, "work"),
+                                  env=posix_env, capture_output=True, timeout=60,
+                                  stdin=subprocess.DEVNULL)
+            return done.returncode, done.stdout, done.stderr
+
+        differing = []
+        for name in PARITY_NAMES:
+            windows = tree.run(["--", name])
+            reason, posix_name, swaps = PARITY_DIFFERENCES.get(name, (None, name, []))
+            want = posix(posix_name)
+            out = want[1]
+            for unix_bytes, windows_bytes in swaps:
+                out = out.replace(unix_bytes, windows_bytes)
+            want = (want[0], out, want[2])
+            if reason:
+                differing.append(name)
+                print(f"difference {name!r}: {reason}")
+                # The screen is the POSIX run's of that name, the base name
+                # the same, whatever the form the command gets.
+            check(f"parity {name!r}: status, the command's output, the screen and messages",
+                  windows, want)
+        check("the parity table has 40 names, each of its differences among them",
+              (len(PARITY_NAMES), sorted(differing)), (40, sorted(PARITY_DIFFERENCES)))
+    finally:
+        tree.close()
+        shutil.rmtree(unix, ignore_errors=True)
 
 
 GROUPS = {
@@ -860,6 +1207,7 @@ GROUPS = {
     "refusal": group_refusal, "script": group_script, "isolation": group_isolation,
     "options": group_options,
     "messages": group_messages, "edit": group_edit, "real": group_real,
+    "parity": group_parity,
 }
 
 
@@ -867,7 +1215,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--group", required=True, choices=sorted(GROUPS))
     for name in ("wine", "wrapper", "standin", "showargs", "spawn", "editor", "catalog",
-                 "example", "program"):
+                 "example", "program", "posix-program"):
         parser.add_argument("--" + name, default="")
     opts = parser.parse_args()
     try:
