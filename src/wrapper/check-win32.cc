@@ -11,8 +11,7 @@
 #include "config/cfg_file.h"
 #include "wrapper/cfg_check.h"
 #include "wrapper/cfg_location.h"
-#include "wrapper/cfg_read.h"
-#include "wrapper/cfg_trust.h"
+#include "wrapper/check.h"
 #include "wrapper/check_report.h"
 #include "wrapper/cmd_rules.h"
 #include "wrapper/format.h"
@@ -39,17 +38,10 @@ int RunCheckOnWindows(const std::optional<std::string>& file,
         std::string host_word = charset.FromCp932(word);
         return IsCmdBuiltIn(host_word) || FindFirstWord(host_word).has_value();
       }};
-  std::vector<Finding> findings;
-  // A pipe is read only when named, to the end its writer gives it, and a
-  // break ends the wait. A file too large to read is not read.
-  CfgReadEnd end = ReadConfiguration(
-      host_path, signals::Interrupted,
-      [&](LineReader::Source source) {
-        findings = FindProblems(std::move(source), CheckHost{.commands = &commands});
-      },
-      file.has_value(), Refused::kReadAnyway);
-  std::vector<std::string> about_file;
-  if (end.refusal) about_file.push_back(DescribeRefusal(*end.refusal, charset));
+  // A pipe is read only when named, to the end its writer gives it.
+  CheckedFile result = CheckFile(host_path, signals::Interrupted,
+                                 CheckHost{.commands = &commands}, file.has_value(), charset);
+  const CfgReadEnd& end = result.end;
   switch (end.how) {
     case CfgRead::kRead:
     case CfgRead::kRefused:
@@ -69,7 +61,7 @@ int RunCheckOnWindows(const std::optional<std::string>& file,
                           .c_str()));
       return 2;
   }
-  return ReportFindings(shown, findings, charset, quiet, about_file);
+  return ReportFindings(shown, result.findings, charset, quiet, result.about_file);
 }
 
 }  // namespace zukira::wrapper

@@ -9,30 +9,21 @@
 #include <thread>
 
 #include "platform/charset.h"
-#include "platform/host_rules-win32.h"
+#include "wrapper/pipe_writer-win32.h"
 #include "wrapper/process-win32.h"
 
 namespace zukira::wrapper {
 namespace {
 
+using test_pipes::WriterEnd;
+
 TEST(WindowsCheck, ANamedPipeIsCheckedToTheEndItsWriterGives) {
   const std::string name = "\\\\.\\pipe\\zukira-check-" + std::to_string(GetCurrentProcessId());
-  const std::string bytes = "MEMO,type\r\nmemo,type\r\n";
-  for (bool disconnect : {false, true}) {
-    SCOPED_TRACE(disconnect ? "the writer disconnects" : "the writer closes");
-    HANDLE server = CreateNamedPipeW(platform::win::WideFromUtf8Shown(name).c_str(),
-                                     PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096,
-                                     4096, 0, nullptr);
+  for (WriterEnd end : {WriterEnd::kCloses, WriterEnd::kDisconnects}) {
+    SCOPED_TRACE(end == WriterEnd::kCloses ? "the writer closes" : "the writer disconnects");
+    HANDLE server = test_pipes::NewPipe(name);
     ASSERT_NE(server, INVALID_HANDLE_VALUE);
-    std::thread writer([&] {
-      ConnectNamedPipe(server, nullptr);
-      Sleep(100);  // the check waits for the first bytes
-      DWORD n = 0;
-      WriteFile(server, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
-      FlushFileBuffers(server);
-      if (disconnect) DisconnectNamedPipe(server);
-      CloseHandle(server);
-    });
+    std::thread writer = test_pipes::WriteOnce(server, "MEMO,type\r\nmemo,type\r\n", end);
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     const int status = RunCheckOnWindows(name, platform::HostCharset::Utf8(), /*quiet=*/false);
