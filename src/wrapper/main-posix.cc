@@ -215,12 +215,20 @@ ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const Run
   pid_t child = -1;
   // The one descriptor that the program keeps besides its standard streams.
   if (error == 0 && fcntl(report[1], F_SETFD, 0) != 0) error = errno;
+  // A break signal that came after the start but before the handler knows
+  // the child would be recorded and never passed on, and the program would
+  // wait on: the signals are held until then (the program itself starts
+  // with the mask that the wrapper found).
+  const sigset_t breaks = signals::PassedOn();
+  sigset_t mask_found;
+  sigprocmask(SIG_BLOCK, &breaks, &mask_found);
   if (error == 0) error = posix_spawn(&child, args[0], &actions, &attributes, args, envp.data());
+  if (error == 0) signals::ForwardTo(child);
+  sigprocmask(SIG_SETMASK, &mask_found, nullptr);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) return failed(error);
   close(report[1]);
-  signals::ForwardTo(child);
   if (piped) {
     close(out[1]);
     OutputConverter converter(run.charset);
@@ -291,14 +299,6 @@ std::string DryRunLine(const WrapperRun& run, const std::string& command,
   // would run, quoted.
   return "sh -c " + ShellWord(command + " \"$1\"", run.charset) + " " + kProgramName + " " +
          word + "\n";
-}
-
-// The signals that a break comes by, blocked or let through.
-sigset_t BreakSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaddset(&set, number);
-  return set;
 }
 
 // The Unix host's side of a run.
@@ -402,7 +402,7 @@ class PosixHost final : public WrapperHost {
     // through only with their dispositions as found, so that one arriving
     // after the check ends the wrapper (or the command) by its own action.
     // The command gets the mask that the wrapper found.
-    const sigset_t breaks = BreakSignals();
+    const sigset_t breaks = signals::PassedOn();
     sigset_t found_mask;
     sigprocmask(SIG_BLOCK, &breaks, &found_mask);
     if (signals::Interrupted()) {

@@ -38,6 +38,13 @@ Found Install() {
   return found;
 }
 
+sigset_t PassedOn() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int number : kPassedOn) sigaddset(&set, number);
+  return set;
+}
+
 void ForwardTo(pid_t child) { g_child = static_cast<sig_atomic_t>(child); }
 
 int Received() { return g_received; }
