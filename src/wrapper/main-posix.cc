@@ -364,7 +364,9 @@ class PosixHost final : public WrapperHost {
   }
   void DropKeptScreen() override { run_.kept_screen.clear(); }
   bool pauses() const override { return run_.pauses; }
-  void WaitForKey() override { WaitForOneKey(0); }
+  void WaitForKey(const std::string& prompt) override {
+    WaitForOneKey(0, [&] { Say(prompt); });
+  }
   Poll interrupted() const override { return signals::Interrupted; }
   void SayInterrupted() override {
     Say(Format(_("interrupted by signal %d (%s); no command was run"), signals::Received(),

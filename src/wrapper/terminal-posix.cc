@@ -2,9 +2,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstring>
+
+#include "wrapper/signals-posix.h"
 
 namespace zukira::wrapper {
 namespace {
@@ -61,19 +64,31 @@ bool TerminalSettings::PutBack() const {
   return differed;
 }
 
-void WaitForOneKey(int fd) {
+void WaitForOneKey(int fd, const std::function<void()>& prompt) {
   std::optional<TerminalSettings> found = TerminalSettings::Take(fd);
   termios keys{};
-  if (!found || tcgetattr(fd, &keys) != 0) return;
+  if (!found || tcgetattr(fd, &keys) != 0) {
+    prompt();
+    return;
+  }
   keys.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG | IEXTEN));
   keys.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF));
   keys.c_cc[VMIN] = 1;
   keys.c_cc[VTIME] = 0;
   tcsetattr(fd, TCSANOW, &keys);
+  // The break signals are held from before the prompt until the poll lets
+  // them through: one that comes while the prompt is written still ends the
+  // wait, rather than leaving the poll to wait on.
+  const sigset_t breaks = signals::PassedOn();
+  sigset_t mask_found;
+  sigprocmask(SIG_BLOCK, &breaks, &mask_found);
+  prompt();
   pollfd ready{fd, POLLIN, 0};
-  unsigned char first = 0;
   // A signal (EINTR) or a hang-up ends the wait as a key does.
-  if (poll(&ready, 1, -1) == 1 && (ready.revents & POLLIN) != 0 && read(fd, &first, 1) == 1) {
+  const bool key = ppoll(&ready, 1, nullptr, &mask_found) == 1 && (ready.revents & POLLIN) != 0;
+  sigprocmask(SIG_SETMASK, &mask_found, nullptr);
+  unsigned char first = 0;
+  if (key && read(fd, &first, 1) == 1) {
     if (first == 0x1B) {
       // ESC [ or ESC O and what follows up to the final byte; ESC and one
       // character (a key with Alt).

@@ -438,8 +438,7 @@ Reasons* Reasons::under_way = nullptr;
 void PauseAfter(WrapperHost& host, int status, bool reason_said) {
   if (status != 0 && !reason_said) Say(Format(_("the command ended with status %d"), status));
   host.ShowKeptScreen();
-  Say(_("press a key to return"));
-  host.WaitForKey();
+  host.WaitForKey(_("press a key to return"));
 }
 
 }  // namespace
