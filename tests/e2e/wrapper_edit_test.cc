@@ -514,7 +514,10 @@ class WrapperEditSwapped : public ::testing::TestWithParam<EditSwapCase> {};
 // 300 edits, each of whose private directory is exchanged for a link to a
 // directory of the user's as soon as it appears, or a little later; the
 // editor adds a character that CP932 lacks to the file it is given, when
-// that file is there, so that the text cannot be written back. Another
+// that file is there, so that the text cannot be written back. In a place
+// of the user's own, where the swap is sure to come, the editor first waits
+// for it (its directory's name has become a link), so that the swap comes
+// while the edit is under way, however soon an edit ends. Another
 // user's sticky place is refused: nothing is made there. In a place of the
 // user's own the descriptor leads the copy, its reading back and the
 // removal to the directory that was made. After every round the user's
@@ -549,10 +552,15 @@ TEST_P(WrapperEditSwapped, LeavesTheUsersFilesAsTheyWere) {
   const std::vector<std::string> before = Snapshot(important);
   run.options().env["TMPDIR"] = place;
   // An editor that opens the file it is given, without making one.
+  const std::string await_swap =
+      c.another_user ? ""
+                     : "i=0; while [ ! -L \"$(dirname \"$1\")\" ] && [ $i -lt 1000 ]; do "
+                       "sleep 0.01; i=$((i + 1)); done\n";
   const std::string editor = run.dir().Write(
       "bin/emoji",
-      "#!/bin/sh\nprintf 'X,\\360\\237\\230\\200\\n' | "
-      "dd of=\"$1\" oflag=append conv=notrunc,nocreat status=none\n");
+      "#!/bin/sh\n" + await_swap +
+          "printf 'X,\\360\\237\\230\\200\\n' | "
+          "dd of=\"$1\" oflag=append conv=notrunc,nocreat status=none\n");
   chmod(editor.c_str(), 0755);
   chmod((run.dir() / "bin").c_str(), 0755);
   run.options().env["VISUAL"] = editor;
