@@ -257,13 +257,15 @@ def main():
     def timed(title, label, commands, sides, rounds):
         """Rows of wall and CPU time: ours (the first command) against each
         side by side, from rounds in which every command runs in turn."""
+        before = load()
         walls, cpus = medians(commands, rounds)
+        after = load()
+        loads.append(after)
         for what, figures in (("wall", walls), ("CPU", cpus)):
-            rows.append((f"{title}, {what} ({label})", ms(figures[0]),
+            rows.append((f"{title}, {what} ({label}, load {before} to {after})", ms(figures[0]),
                          ", ".join(f"{side} {ms(f)}" for side, f in zip(sides, figures[1:])),
                          ", ".join(f"{figures[0] / f:.2f}x {side}"
                                    for side, f in zip(sides, figures[1:]))))
-            loads.append(load())
         return walls, cpus
 
     with tempfile.TemporaryDirectory() as work:
@@ -471,7 +473,8 @@ def main():
         rows.append((f"CPU of a {args.wait_seconds:g} s key wait", f"{cpu:.4f} s", "", ""))
 
     lines = conditions(runtime) + [
-        f"load average (1 minute) at the start and after each timed row: {' '.join(loads)}"]
+        f"load average (1 minute) at the start and after each timed row: {' '.join(loads)}",
+        "each timed row: the load average (1 minute) before and after its rounds"]
     header = ("figure", "ours", "side by side", "ratio")
     if args.markdown:
         for line in lines:

@@ -9,7 +9,10 @@
 #   share\zukira\ZUKIRA.CFG                   the example configuration, with
 #                                             commands of Windows (examples/windows)
 #   share\locale\ja\LC_MESSAGES\zukira.mo     the wrapper's Japanese messages
-#   README.md
+#   README-Windows.txt                        for the Windows user (made from
+#                                             docs/README-Windows.txt.in: UTF-8
+#                                             with a byte order mark, CR LF)
+#   LICENSE
 #
 #   cd build-win && cpack -G ZIP              zukira-<version>-win64.zip
 include(GNUInstallDirs)
@@ -38,7 +41,12 @@ if(TARGET zukira)
 endif()
 install(FILES "${PROJECT_SOURCE_DIR}/examples/ZUKIRA.BAT" "${PROJECT_SOURCE_DIR}/examples/windows/ZUKIRA.CFG"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/zukira")
-install(FILES "${PROJECT_SOURCE_DIR}/README.md" DESTINATION .)
+# Notepad, and every other Windows editor, reads UTF-8 with a byte order mark
+# and CR LF line ends; the source keeps its mark and LF line ends.
+configure_file(${PROJECT_SOURCE_DIR}/docs/README-Windows.txt.in
+               ${PROJECT_BINARY_DIR}/README-Windows.txt @ONLY NEWLINE_STYLE CRLF)
+install(FILES "${PROJECT_BINARY_DIR}/README-Windows.txt" "${PROJECT_SOURCE_DIR}/LICENSE"
+        DESTINATION .)
 
 set(CPACK_PACKAGE_NAME "zukira")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")

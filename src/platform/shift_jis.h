@@ -17,6 +17,12 @@ constexpr bool IsLeadByte(char b) {
   return IsLeadByte(static_cast<unsigned char>(b));
 }
 
+// The length of the character that begins at byte i: 2 for a lead byte with
+// a byte after it, else 1.
+constexpr std::size_t CharacterLength(std::string_view text, std::size_t i) {
+  return IsLeadByte(text[i]) && i + 1 < text.size() ? 2 : 1;
+}
+
 // 0x40-0x7E and 0x80-0xFC can follow a lead byte in a CP932 character.
 constexpr bool IsTrailByte(unsigned char b) {
   return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);

@@ -33,7 +33,7 @@ constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 std::optional<std::size_t> FirstNotCp932(std::string_view line) {
   if (platform::Cp932ToUtf8(line)) return std::nullopt;
   for (std::size_t i = 0; i < line.size();) {
-    std::size_t length = IsLeadByte(line[i]) && i + 1 < line.size() ? 2 : 1;
+    std::size_t length = platform::CharacterLength(line, i);
     if (!platform::Cp932ToUtf8(line.substr(i, length))) return i;
     i += length;
   }
@@ -249,7 +249,7 @@ constexpr std::string_view kFullWidthCommas[] = {"\x81\x43", "\x81\x41"};  // ï¼
 // The offsets of the characters of a Shift-JIS text.
 std::vector<std::size_t> Characters(std::string_view text) {
   std::vector<std::size_t> at;
-  for (std::size_t i = 0; i < text.size(); i += IsLeadByte(text[i]) && i + 1 < text.size() ? 2 : 1) {
+  for (std::size_t i = 0; i < text.size(); i += platform::CharacterLength(text, i)) {
     at.push_back(i);
   }
   return at;
@@ -328,7 +328,7 @@ bool EndsInTrailByte5C(const std::string& cfg_dir_cp932) {
   std::size_t last = 0;
   while (i < dir.size()) {
     last = i;
-    i += IsLeadByte(dir[i]) && i + 1 < dir.size() ? 2 : 1;
+    i += platform::CharacterLength(dir, i);
   }
   return i - last == 2 && dir.back() == '\\';
 }
@@ -391,9 +391,14 @@ void CommandFindings(const std::string& head, std::string_view command, const Ch
     return;
   }
   if (host.commands == nullptr) return;
+  const CommandSearch& search = *host.commands;
   // A command that is not CP932 text is refused before any search.
-  std::optional<std::string> word = CommandWord(command);
-  if (!word || !platform::Cp932ToUtf8(*word) || CommandFound(*word, *host.commands)) return;
+  std::optional<std::string> word =
+      search.first_word ? search.first_word(command) : CommandWord(command);
+  if (!word || !platform::Cp932ToUtf8(*word) ||
+      (search.finds ? search.finds(*word) : CommandFound(*word, search))) {
+    return;
+  }
   // A host command of the DOS one's own name is simply not there.
   const bool same_name = slip && (slip->dos->host == *word ||
                                   slip->dos->host.starts_with(*word + " "));

@@ -81,11 +81,16 @@ std::size_t MaxLaunchLine();
 // How the host finds the command of a launch line: the shell that runs it
 // looks for its first word along PATH (or at the path it names).
 struct CommandSearch {
-  std::string path;  // the value of PATH, host text
+  std::string path = {};  // the value of PATH, host text
   // Whether an executable file stands at this host path.
-  std::function<bool(const std::string& host_path)> executable;
+  std::function<bool(const std::string& host_path)> executable = {};
   // A word of the configuration (CP932) as the host names it.
-  std::function<std::string(std::string_view cp932)> to_host;
+  std::function<std::string(std::string_view cp932)> to_host = {};
+  // A host whose commands do not go through the POSIX shell (Windows) finds
+  // them itself: the first word of a command (CP932) as it takes it, and
+  // whether it finds that word. When set, the three above are not asked.
+  std::function<std::optional<std::string>(std::string_view command)> first_word = {};
+  std::function<bool(std::string_view word)> finds = {};
 };
 
 // Where a DOS path is on this host.

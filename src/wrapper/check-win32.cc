@@ -1,5 +1,7 @@
 // zukira --check on Windows: the file read whole, the same findings as on
-// a Unix host but the search along PATH.
+// a Unix host, with each command's first word looked for as the wrapper
+// looks for it when it runs the command: cmd.exe's built-ins, cmd.exe
+// itself, and files along PATH with PATHEXT.
 #include <windows.h>
 
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include "wrapper/cfg_check.h"
 #include "wrapper/cfg_location.h"
 #include "wrapper/check_report.h"
+#include "wrapper/cmd_rules.h"
 #include "wrapper/format.h"
 #include "wrapper/i18n.h"
 #include "wrapper/process-win32.h"
@@ -28,9 +31,19 @@ int RunCheckOnWindows(const std::optional<std::string>& file,
     Complain(Format(_("cannot read %s: %s"), shown.c_str(), ErrorText(error).c_str()));
     return 2;
   }
+  CommandSearch commands{
+      .first_word = [](std::string_view command) -> std::optional<std::string> {
+        std::string word = SplitCommand(command).first;
+        if (word.empty()) return std::nullopt;
+        return word;
+      },
+      .finds = [&charset](std::string_view word) {
+        std::string host_word = charset.FromCp932(word);
+        return IsCmdBuiltIn(host_word) || FindFirstWord(host_word).has_value();
+      }};
   std::vector<Finding> findings;
   try {
-    findings = FindProblems(*bytes);
+    findings = FindProblems(*bytes, CheckHost{.commands = &commands});
   } catch (...) {
     Complain(Format(_("cannot read %s: %s"), shown.c_str(), ErrorText(ERROR_READ_FAULT).c_str()));
     return 2;

@@ -28,7 +28,9 @@ std::string Quoted(const std::string& cp932, const HostCharset& charset) {
 std::string UnknownCommand(const Finding& f, const HostCharset& charset) {
   std::string word = Quoted(f.word, charset);
   std::string head = Quoted(f.head, charset);
-  if (f.word.find('/') != std::string::npos) {
+  // A path: a slash, or on Windows a backslash (looked for in UTF-8, where no
+  // second byte of a character is a backslash).
+  if (platform::Cp932ToUtf8(f.word).value_or("").find_first_of("/\\") != std::string::npos) {
     return Format(_("the command %s of %s is not an executable file: the entry fails "
                     "when it is chosen"),
                   word.c_str(), head.c_str());
@@ -228,11 +230,10 @@ std::string DescribeFinding(const Finding& f, const HostCharset& charset) {
                              f.count),
                     f.count);
     case Problem::kFullTable:
-      return Format(_("the %d entries fill the table: the program shows its notice "
-                      "%s %s though no entry is ignored"),
+      return Format(_("exactly %d entries fill the table: no entry is ignored, but the screen "
+                      "says \"%s\""),
                     static_cast<int>(kMaxEntries),
-                    Quoted(std::string(texts::kCapacityReached), charset).c_str(),
-                    Quoted(std::string(texts::kBeyondIgnored), charset).c_str());
+                    VisibleCp932(texts::kCapacityReached, charset).c_str());
     case Problem::kCommandNotFound:
       return UnknownCommand(f, charset);
     case Problem::kDosCommand:

@@ -1,5 +1,7 @@
 #include "wrapper/cmd_rules.h"
 
+#include <algorithm>
+
 #include "platform/argv_quote.h"
 #include "wrapper/launch_line.h"
 
@@ -39,12 +41,13 @@ std::string QuoteArgument(std::string_view argument) {
   return platform::QuoteForArgv(argument);
 }
 
-CmdNameFault CheckNameForCmd(std::string_view name) {
+CmdNameFault CheckNameForCmd(std::string_view name, bool delayed_expansion) {
   for (std::size_t i = 0; i < name.size(); ++i) {
     char c = name[i];
     auto byte = static_cast<unsigned char>(c);
     if (c == '"') return CmdNameFault::kQuote;
     if (c == '%') return CmdNameFault::kPercent;
+    if (c == '!' && delayed_expansion) return CmdNameFault::kExclamation;
     if (c == '\r' || c == '\n') return CmdNameFault::kLineEnd;
     if (byte < 0x20 || byte == 0x7F) return CmdNameFault::kControl;
     // U+0080 to U+009F in UTF-8: C2 80 to C2 9F.
@@ -54,6 +57,43 @@ CmdNameFault CheckNameForCmd(std::string_view name) {
     }
   }
   return CmdNameFault::kNone;
+}
+
+bool IsComspecVariable(std::string_view word) { return EqualNoCase(word, "%COMSPEC%"); }
+
+std::string CmdItselfArguments(std::string_view rest, std::string_view name) {
+  std::string quoted_name = "\"";
+  quoted_name.append(name).append("\"");
+  // cmd.exe's switches stand before its command: the first word that is no
+  // switch ends them.
+  std::size_t at = 0;
+  while (true) {
+    at = rest.find_first_not_of(" \t", at);
+    if (at == std::string_view::npos || rest[at] != '/') break;
+    char letter = Upper(at + 1 < rest.size() ? rest[at + 1] : '\0');
+    if (letter == 'C' || letter == 'K' || letter == 'R') {
+      std::size_t command = rest.find_first_not_of(" \t", at + 2);
+      if (command == std::string_view::npos) command = rest.size();
+      return std::string(rest.substr(0, at + 2)) + " \"" + std::string(rest.substr(command)) +
+             " " + quoted_name + "\"";
+    }
+    at = rest.find_first_of(" \t", at);
+    if (at == std::string_view::npos) break;
+  }
+  return std::string(rest) + " " + quoted_name;
+}
+
+std::string LineForCmdPrompt(std::string_view line) {
+  std::string typed;
+  bool quoted = false;
+  for (char c : line) {
+    if (c == '"') quoted = !quoted;
+    if (!quoted && std::string_view("&|<>^()%").find(c) != std::string_view::npos) {
+      typed += '^';
+    }
+    typed += c;
+  }
+  return typed;
 }
 
 bool IsCmdBuiltIn(std::string_view word) {
@@ -172,17 +212,49 @@ std::string ZukiraFromDirectory(std::string_view value, std::string_view user_di
   return full;
 }
 
-std::string WindowsNameForCommand(std::string_view name) {
+std::string WindowsNameForCommand(std::string_view name, std::string_view root) {
   std::string argument;
-  if (name.starts_with('-')) {
-    argument.push_back('.');
-    argument.push_back('\\');
-  } else if (name.starts_with('/') && !(name.size() >= 2 && IsSeparator(name[1]))) {
-    argument.push_back('\\');
-    name.remove_prefix(1);
+  if (name.starts_with('-') || name.starts_with('+')) {
+    argument = ".\\";
+  } else if (!name.empty() && IsSeparator(name[0]) &&
+             !(name.size() >= 2 && IsSeparator(name[1]))) {
+    argument = root;
   }
   argument += name;
   return argument;
+}
+
+std::vector<std::string> WithHelpSwitch(std::vector<std::string> args) {
+  for (std::string& arg : args) {
+    if (arg == "/?") {
+      arg = "--help";
+      continue;
+    }
+    if (arg == "--" || arg.size() < 2 || arg[0] != '-' || arg.starts_with("--check")) break;
+  }
+  return args;
+}
+
+bool HasWildcard(std::string_view name) {
+  return name.find_first_of("*?") != std::string_view::npos;
+}
+
+std::vector<std::string> ExpandPattern(
+    std::string_view pattern,
+    const std::function<std::vector<std::string>(std::string_view pattern)>& matches) {
+  std::vector<std::string> found = matches(pattern);
+  std::erase_if(found, [](const std::string& name) { return name == "." || name == ".."; });
+  if (found.empty()) return {std::string(pattern)};
+  std::sort(found.begin(), found.end(), [](const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      return static_cast<unsigned char>(Upper(x)) < static_cast<unsigned char>(Upper(y));
+    });
+  });
+  std::size_t end = pattern.find_last_of("\\/:");
+  std::string_view directory =
+      end == std::string_view::npos ? std::string_view() : pattern.substr(0, end + 1);
+  for (std::string& name : found) name.insert(0, directory);
+  return found;
 }
 
 }  // namespace zukira::wrapper

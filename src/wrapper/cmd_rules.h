@@ -8,9 +8,13 @@
 // built-in command of cmd.exe and a batch file (.bat, .cmd) go through
 //   cmd.exe /d /v:off /s /c "COMMAND "NAME""
 // where cmd.exe reads the quoted name as one word but still expands %...%
-// and stops at a line end: a name with such bytes is refused, never run.
+// and stops at a line end: a name with such bytes is refused, never run. A
+// command whose first word is cmd.exe itself is cmd.exe's own command line,
+// started as written, and its cmd.exe reads the name in the same quotes; it
+// keeps delayed expansion as the registry sets it, so "!" is refused too.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,12 +28,34 @@ std::string QuoteArgument(std::string_view argument);
 // Why a name cannot go through cmd.exe.
 enum class CmdNameFault {
   kNone,
-  kQuote,    // '"' ends the quoted word
-  kPercent,  // '%' expands a variable even inside quotes
-  kLineEnd,  // CR or LF ends the command line
-  kControl,  // another control character: C0, DEL or C1 (U+0080 to U+009F)
+  kQuote,        // '"' ends the quoted word
+  kPercent,      // '%' expands a variable even inside quotes
+  kLineEnd,      // CR or LF ends the command line
+  kControl,      // another control character: C0, DEL or C1 (U+0080 to U+009F)
+  kExclamation,  // '!' expands a variable where delayed expansion is on
 };
-CmdNameFault CheckNameForCmd(std::string_view name);
+// delayed_expansion: the cmd.exe that reads the name may have delayed
+// expansion on (its /v:off is not ours to give), so "!" is refused too.
+CmdNameFault CheckNameForCmd(std::string_view name, bool delayed_expansion = false);
+
+// Whether the word is %COMSPEC%, in any case: cmd.exe's own name for itself.
+bool IsComspecVariable(std::string_view word);
+
+// What follows cmd.exe's name (rest, cmd.exe's switches and its command, as
+// configured) with the name added: the command after /c, /k or /r, and the
+// name in quotes after it, in one more pair of quotes. cmd.exe takes away
+// the first and the last quote of its command when that begins with a
+// quote ("x.bat" "NAME" would lose the quote after NAME, and NAME would
+// stand outside quotes); with the pair around it, it always takes away just
+// that pair. Without such a switch the name in quotes ends the line.
+std::string CmdItselfArguments(std::string_view rest, std::string_view name);
+
+// A command line as it is typed at cmd.exe's prompt to start the same
+// command line: a caret before each character that cmd.exe reads as its
+// syntax outside quotes (& | < > ^ ( ) %), its quotes counted as cmd.exe
+// counts them (each one opens or closes; a backslash escapes none). Inside
+// quotes cmd.exe still expands %...%: a name that holds "%" has no such form.
+std::string LineForCmdPrompt(std::string_view line);
 
 // Whether the word names a command built into cmd.exe (TYPE, START, DIR ...),
 // in any case.
@@ -88,9 +114,30 @@ bool IsComspecEntry(std::string_view entry);
 // directory is its root, stays as it is, and so does an empty value.
 std::string ZukiraFromDirectory(std::string_view value, std::string_view user_dir);
 
-// The name as the command gets it: a relative name that begins with "-" as
-// ".\\NAME", and a leading "/" (the switch character of Windows commands) as
-// "\\", the same path.
-std::string WindowsNameForCommand(std::string_view name);
+// The name as the command gets it, so that no command reads it as an
+// option or a switch: a relative name that begins with "-" or "+" as
+// ".\NAME", and one that begins with one "/" or "\" (the root of the
+// current drive; "/" is the switch character of Windows commands) with that
+// root before it: root is the root of the current directory, "C:" or
+// "\\server\share". A name that begins with two separators (a share) stays
+// as typed.
+std::string WindowsNameForCommand(std::string_view name, std::string_view root);
+
+// The wrapper's arguments with "/?", the help switch of Windows commands,
+// as "--help" where an option may stand: before "--", before the first
+// name, and not as the file of --check.
+std::vector<std::string> WithHelpSwitch(std::vector<std::string> args);
+
+// Whether a name holds "*" or "?", which no Windows file name can: such a
+// name is a pattern, expanded as the C runtime expands its arguments.
+bool HasWildcard(std::string_view name);
+
+// The names that a pattern stands for: each name that matches() finds for it
+// (the names in its directory, without "." and ".."), after the pattern's
+// own directory part as typed, in the order of their names (without regard
+// to case); with none, the pattern itself, as typed.
+std::vector<std::string> ExpandPattern(
+    std::string_view pattern,
+    const std::function<std::vector<std::string>(std::string_view pattern)>& matches);
 
 }  // namespace zukira::wrapper

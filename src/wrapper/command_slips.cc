@@ -21,12 +21,6 @@ std::string LowerAscii(std::string_view text) {
   return out;
 }
 
-// The length of the character at i: two bytes for a lead byte with a byte
-// after it.
-std::size_t CharacterAt(std::string_view text, std::size_t i) {
-  return IsLeadByte(text[i]) && i + 1 < text.size() ? 2 : 1;
-}
-
 // The blank-separated words of a text (a blank is never a second byte).
 std::vector<std::string_view> Words(std::string_view text) {
   std::vector<std::string_view> words;
@@ -49,7 +43,7 @@ std::pair<std::string_view, std::string_view> FirstWord(std::string_view command
   while (i < command.size()) {
     char c = command[i];
     if (IsBlank(c) || std::string_view(";&|<>()\r\n").find(c) != std::string_view::npos) break;
-    i += CharacterAt(command, i);
+    i += platform::CharacterLength(command, i);
   }
   return {command.substr(start, i - start), command.substr(i)};
 }
@@ -57,7 +51,7 @@ std::pair<std::string_view, std::string_view> FirstWord(std::string_view command
 // The "\" bytes of a word that are characters of their own: their offsets.
 std::vector<std::size_t> Backslashes(std::string_view word) {
   std::vector<std::size_t> at;
-  for (std::size_t i = 0; i < word.size(); i += CharacterAt(word, i)) {
+  for (std::size_t i = 0; i < word.size(); i += platform::CharacterLength(word, i)) {
     if (word[i] == '\\') at.push_back(i);
   }
   return at;
@@ -103,10 +97,10 @@ bool IsDosSwitch(std::string_view word) {
 std::string ShellReading(std::string_view word) {
   std::string out;
   for (std::size_t i = 0; i < word.size();) {
-    std::size_t length = CharacterAt(word, i);
+    std::size_t length = platform::CharacterLength(word, i);
     if (word[i] == '\\' && i + 1 < word.size()) {
       ++i;
-      length = CharacterAt(word, i);
+      length = platform::CharacterLength(word, i);
     }
     out.append(word.substr(i, length));
     i += length;
@@ -184,7 +178,7 @@ namespace {
 // end: the name is put after it.
 std::string_view LastPart(std::string_view command) {
   std::size_t start = 0;
-  for (std::size_t i = 0; i < command.size(); i += CharacterAt(command, i)) {
+  for (std::size_t i = 0; i < command.size(); i += platform::CharacterLength(command, i)) {
     if (std::string_view(";&|\r\n").find(command[i]) != std::string_view::npos) start = i + 1;
   }
   return command.substr(start);
@@ -194,7 +188,7 @@ std::string_view LastPart(std::string_view command) {
 // lower case, without ".exe".
 std::string ProgramName(std::string_view word) {
   std::size_t start = 0;
-  for (std::size_t i = 0; i < word.size(); i += CharacterAt(word, i)) {
+  for (std::size_t i = 0; i < word.size(); i += platform::CharacterLength(word, i)) {
     if (word[i] == '/' || word[i] == '\\') start = i + 1;
   }
   std::string name = LowerAscii(word.substr(start));

@@ -276,14 +276,14 @@ int RunEdit(const std::string& wrapper_dir, const signals::Found& found, bool qu
   if (!dir) {
     Complain(Format(_("cannot make a private directory for the edited copy: %s"),
                     shown(why).c_str()));
-    return kNothingRun;
+    return kEditFailed;
   }
   // The copy is written, read back and removed through the directory's
   // descriptor; only the editor, an outside program, is given its path.
   const std::string edited = dir->path() + "/" + std::string(kConfigFileName);
   if (!dir->WriteNew(kConfigFileName, copy.utf8, &why)) {
     Complain(Format(_("cannot write %s: %s"), shown(edited).c_str(), why.c_str()));
-    return kNothingRun;
+    return kEditFailed;
   }
 
   // The edited copy and the file, on this host.

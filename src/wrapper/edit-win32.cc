@@ -37,6 +37,9 @@ using platform::win::WideFromUtf8Shown;
 // A configuration is read whole, however long: no line of it is cut.
 constexpr std::size_t kWhole = std::numeric_limits<std::size_t>::max() / 2;
 
+// The status of cmd.exe /c when it finds no command of that name.
+constexpr unsigned long kCmdFoundNoCommand = 9009;
+
 // What notepad.exe may put before UTF-8 text that it saves.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
@@ -166,10 +169,11 @@ class WindowsEditedCopy final : public EditedCopy {
 
 }  // namespace
 
-int RunEditOnWindows(
-    const std::string& wrapper_dir, const platform::HostCharset& charset, bool quiet,
-    const std::function<ChildEnd(const std::string& application, const std::string& line)>&
-        run_editor) {
+int RunEditOnWindows(const std::string& wrapper_dir, const platform::HostCharset& charset,
+                     bool quiet,
+                     const std::function<ChildEnd(const std::string& application,
+                                                  const std::string& line,
+                                                  const std::string& directory)>& run_editor) {
   auto shown = [&](const std::string& host) { return VisibleHostText(host, charset); };
 
   std::optional<std::string> path = ConfigurationToEdit(
@@ -202,7 +206,7 @@ int RunEditOnWindows(
   if (!dir) {
     Complain(Format(_("cannot make a private directory for the edited copy: %s"),
                     why.c_str()));
-    return kNothingRun;
+    return kEditFailed;
   }
   const std::string edited = dir->path() + "\\" + std::string(kConfigFileName);
   if (CheckNameForCmd(edited) != CmdNameFault::kNone) {
@@ -212,14 +216,18 @@ int RunEditOnWindows(
                     shown(edited).c_str()));
     return kEditFailed;
   }
-  if (!PutNewFile(dir->path(), edited, copy.utf8, charset)) return kNothingRun;
+  if (!PutNewFile(dir->path(), edited, copy.utf8, charset)) return kEditFailed;
 
   WindowsEditedCopy host(*dir, edited, file, *path, *original, charset);
   const std::string editor =
       ChooseEditor(HostSetting("VISUAL"), HostSetting("EDITOR"), "notepad.exe");
   const std::string interpreter = SystemDirectory() + "\\cmd.exe";
+  // cmd.exe looks for the editor in its current directory before PATH:
+  // there it is the run directory, which holds the copy alone, not the
+  // user's folder, which may hold anyone's notepad.exe.
   ChildEnd end = run_editor(
-      interpreter, QuoteArgument(interpreter) + " " + InterpreterArguments(editor, edited));
+      interpreter, QuoteArgument(interpreter) + " " + InterpreterArguments(editor, edited),
+      dir->path());
   if (!end.started) {
     return LeftAsItWas(host,
                        Format(_("cannot start the editor: %s"), ErrorText(end.error).c_str()));
@@ -231,8 +239,18 @@ int RunEditOnWindows(
                      static_cast<unsigned long>(end.exit_code), name.c_str()));
   }
   if (end.exit_code != 0) {
-    return LeftAsItWas(host, Format(_("the editor ended with status %d; %s is left as it is"),
-                                    static_cast<int>(end.exit_code), name.c_str()));
+    int status =
+        LeftAsItWas(host, Format(_("the editor ended with status %d; %s is left as it is"),
+                                 static_cast<int>(end.exit_code), name.c_str()));
+    // cmd.exe's own status for a command it does not find: most often a
+    // path with blanks that is not in quotes.
+    const char* setting = HostSetting("VISUAL") ? "VISUAL" : HostSetting("EDITOR") ? "EDITOR"
+                                                                                 : nullptr;
+    if (end.exit_code == kCmdFoundNoCommand && setting != nullptr) {
+      Complain(Format(_("cmd.exe found no such command; put a path with spaces in quotes in %s"),
+                      setting));
+    }
+    return status;
   }
   return TakeBack(host, name, shown(edited), copy, original->bytes, quiet);
 }

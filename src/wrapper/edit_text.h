@@ -58,8 +58,9 @@ BackToCp932 FromEditable(std::string_view utf8, std::string_view original);
 // The steps of zukira --edit that are the same on every host; each host does
 // the calls (edit-posix.cc, edit-win32.cc).
 
-// The exit status when the file is not CP932 text, or the editor failed, or
-// its text could not be converted or written.
+// The exit status when the file is not CP932 text, or no editor could be
+// started (no private directory for the copy, or no copy there), or the
+// editor failed, or its text could not be converted or written.
 inline constexpr int kEditFailed = 1;
 
 // The configuration that the program reads (where), or, when there is none

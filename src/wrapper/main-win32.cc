@@ -307,50 +307,81 @@ class WindowsHost final : public WrapperHost {
   // The editor gets the console's own code page, as a command does.
   int RunEdit() override {
     return RunEditOnWindows(run_.self_dir, run_.charset, run_.invocation.quiet,
-                            [this](const std::string& application, const std::string& line) {
+                            [this](const std::string& application, const std::string& line,
+                                   const std::string& directory) {
+                              ChildStart start;
+                              start.directory = directory;
                               console_.Theirs();
-                              ChildEnd end = RunChild(application, line, ChildStart{});
+                              ChildEnd end = RunChild(application, line, start);
                               console_.Ours();
                               return end;
                             });
+  }
+
+  // Names with "*" or "?" are patterns, expanded as the C runtime of a
+  // Windows program expands its own arguments.
+  std::vector<std::string> NamesOf(const std::vector<std::string>& typed) const override {
+    std::vector<std::string> names;
+    for (const std::string& name : typed) {
+      if (!HasWildcard(name)) {
+        names.push_back(name);
+        continue;
+      }
+      for (std::string& match : ExpandPattern(name, MatchingNames)) {
+        names.push_back(std::move(match));
+      }
+    }
+    return names;
   }
 
   // Windows has no exec: the command is started and waited for, whether a
   // name follows or not.
   int RunCommand(const std::string& command, const std::string& name, bool dry_run,
                  bool /*last*/) override {
-    const std::string argument = WindowsNameForCommand(name);
+    const std::string argument = WindowsNameForCommand(name, CurrentRoot());
     CommandWords words = SplitCommand(command);
     std::string application;
     std::string line;
-    Route route = Route::kInterpreter;
-    std::string interpreter_command = CommandForCmd(command);
-    if (!IsCmdBuiltIn(words.first)) {
-      std::optional<std::string> found = FindCommand(words.first);
+    // cmd.exe's built-ins alone are not files to find.
+    const bool cmd_itself = NamesCmdItself(words.first);
+    std::optional<std::string> found;
+    if (cmd_itself || !IsCmdBuiltIn(words.first)) {
+      found = FindFirstWord(words.first);
       if (!found) {
         Say(Format(_("cannot find the command %s"), Shown(words.first).c_str()));
         return kNotFound;
       }
-      route = RouteFor(*found);
-      if (route == Route::kNone) {
-        Say(Format(_("cannot run %s: it is not a program (.exe, .com, .bat or .cmd)"),
-                   Shown(*found).c_str()));
-        return kCannotRun;
-      }
-      if (route == Route::kProgram) {
-        application = *found;
-        line = QuoteArgument(*found) + words.rest + " " + QuoteArgument(argument);
-      } else {
-        interpreter_command = "\"" + *found + "\"" + words.rest;
-      }
     }
-    if (route == Route::kInterpreter) {
-      if (!NameFitsCmd(name)) return kNothingRun;
+    const Route route = found ? RouteFor(*found) : Route::kInterpreter;
+    if (cmd_itself) {
+      // cmd.exe's own command line, as configured, reads the name.
+      if (!NameFitsCmd(name, true)) return kNothingRun;
+      application = *found;
+      line = QuoteArgument(*found) + CmdItselfArguments(words.rest, argument);
+    } else if (route == Route::kNone) {
+      Say(Format(_("cannot run %s: it is not a program (.exe, .com, .bat or .cmd)"),
+                 Shown(*found).c_str()));
+      return kCannotRun;
+    } else if (route == Route::kProgram) {
+      application = *found;
+      line = QuoteArgument(*found) + words.rest + " " + QuoteArgument(argument);
+    } else {
+      if (!NameFitsCmd(name, false)) return kNothingRun;
+      const std::string interpreter_command =
+          found ? "\"" + *found + "\"" + words.rest : CommandForCmd(command);
       application = SystemDirectory() + "\\cmd.exe";
-      line = QuoteArgument(application) + " " + InterpreterArguments(interpreter_command, argument);
+      line = QuoteArgument(application) + " " +
+             InterpreterArguments(interpreter_command, argument);
     }
     if (dry_run) {
-      std::string shown = IsPrintable(line, run_.charset) ? line : Shown(line);
+      // The line as typed at cmd.exe's prompt, which expands "%" even
+      // inside quotes: a name with one has no such line.
+      if (name.find('%') != std::string::npos) {
+        SayNameFault(CmdNameFault::kPercent, name);
+        return kNothingRun;
+      }
+      const std::string typed = LineForCmdPrompt(line);
+      std::string shown = IsPrintable(typed, run_.charset) ? typed : Shown(typed);
       std::fputs((shown + "\n").c_str(), stdout);
       std::fflush(stdout);
       return 0;
@@ -378,34 +409,39 @@ class WindowsHost final : public WrapperHost {
  private:
   std::string Shown(const std::string& text) const { return VisibleHostText(text, run_.charset); }
 
-  // A name that cmd.exe would read as more than a word in quotes.
-  bool NameFitsCmd(const std::string& name) {
-    std::string shown = Shown(name);
-    switch (CheckNameForCmd(name)) {
-      case CmdNameFault::kNone:
-        return true;
-      case CmdNameFault::kQuote:
-        Say(Format(_("the name %s holds a double quote, which ends the quoted name for cmd.exe; "
-                     "no command was run"),
-                   shown.c_str()));
-        break;
-      case CmdNameFault::kPercent:
-        Say(Format(_("the name %s holds %%, which cmd.exe expands even inside quotes; "
-                     "no command was run"),
-                   shown.c_str()));
-        break;
-      case CmdNameFault::kLineEnd:
-        Say(Format(_("the name %s holds a line end, which ends cmd.exe's command line; "
-                     "no command was run"),
-                   shown.c_str()));
-        break;
-      case CmdNameFault::kControl:
-        Say(Format(_("the name %s holds a control character, which cmd.exe cannot be given; "
-                     "no command was run"),
-                   shown.c_str()));
-        break;
+  // Why a name cannot be given to cmd.exe.
+  void SayNameFault(CmdNameFault fault, const std::string& name) {
+    struct Why {
+      CmdNameFault fault;
+      const char* message;
+    };
+    static constexpr Why kWhy[] = {
+        {CmdNameFault::kQuote,
+         N_("the name %s holds a double quote, which ends the quoted name for cmd.exe; "
+            "no command was run")},
+        {CmdNameFault::kPercent,
+         N_("the name %s holds %%, which cmd.exe expands even inside quotes; "
+            "no command was run")},
+        {CmdNameFault::kLineEnd,
+         N_("the name %s holds a line end, which ends cmd.exe's command line; "
+            "no command was run")},
+        {CmdNameFault::kControl,
+         N_("the name %s holds a control character, which cmd.exe cannot be given; "
+            "no command was run")},
+        {CmdNameFault::kExclamation,
+         N_("the name %s holds !, which the command's cmd.exe expands where delayed "
+            "expansion is on (the registry decides); no command was run")},
+    };
+    for (const Why& why : kWhy) {
+      if (why.fault == fault) Say(Format(_(why.message), Shown(name).c_str()));
     }
-    return false;
+  }
+
+  // A name that cmd.exe would read as more than a word in quotes.
+  bool NameFitsCmd(const std::string& name, bool delayed_expansion) {
+    CmdNameFault fault = CheckNameForCmd(name, delayed_expansion);
+    SayNameFault(fault, name);
+    return fault == CmdNameFault::kNone;
   }
 
   WrapperRun& run_;
@@ -435,7 +471,7 @@ int main() {
                  VisibleHostText(*bad, run.charset).c_str()));
     } else {
       WindowsHost host(run, console);
-      status = RunWrapper(host, CommandLineArguments());
+      status = RunWrapper(host, WithHelpSwitch(CommandLineArguments()));
     }
     console.Theirs();
   }

@@ -21,6 +21,9 @@ class MoCatalog {
   // The plural form for n, by the catalog's Plural-Forms (one form for all n,
   // or the English two); the English form for n when there is no translation.
   const char* TranslatePlural(const char* one, const char* many, unsigned long n) const;
+  // Every message (a plural one by its singular) and its translation, the
+  // forms of a plural one separated by NUL bytes.
+  const std::unordered_map<std::string, std::string>& messages() const { return messages_; }
 
  private:
   // By msgid; for a plural message the msgid is the singular, and the

@@ -70,10 +70,14 @@ std::optional<std::string> UserDirectory() {
   return buffer;
 }
 
-std::vector<std::string> ProgramEnvironment(const platform::HostCharset& charset) {
+const std::vector<std::string>& ProgramEnvironment(const platform::HostCharset& charset) {
   // Where the user's directory cannot be told, the settings stay as they
-  // are: the program then finds nothing by them in its own directory.
-  return ProgramEnvironmentFrom(UsersEnvironment(), UserDirectory(), charset);
+  // are: the program then finds nothing by them in its own directory. The
+  // environment and the user's directory stay as they are while the wrapper
+  // runs (it never changes its own directory): worked out once.
+  static const std::vector<std::string> environment =
+      ProgramEnvironmentFrom(UsersEnvironment(), UserDirectory(), charset);
+  return environment;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {

@@ -23,8 +23,9 @@ bool IsNullDevice(int fd);
 // The user's directory (the working directory), when it can be told.
 std::optional<std::string> UserDirectory();
 // The environment that the program gets: the wrapper's, with ZUKIRA and
-// ZUKIRA_PRINTER made absolute and no COMSPEC (program_settings.h).
-std::vector<std::string> ProgramEnvironment(const platform::HostCharset& charset);
+// ZUKIRA_PRINTER made absolute and no COMSPEC (program_settings.h); the
+// same for the whole of the wrapper's run.
+const std::vector<std::string>& ProgramEnvironment(const platform::HostCharset& charset);
 // Writes all of the bytes; false once the reader has gone.
 bool WriteAll(int fd, std::string_view bytes);
 

@@ -224,6 +224,24 @@ std::string ErrorText(unsigned long error) {
   return out;
 }
 
+std::string CurrentRoot() {
+  std::string root = FullPath("\\");
+  while (root.size() > 1 && (root.back() == '\\' || root.back() == '/')) root.pop_back();
+  return root;
+}
+
+std::vector<std::string> MatchingNames(std::string_view pattern) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW(Wide(pattern).c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    names.push_back(Utf8FromWide(found.cFileName));
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+  return names;
+}
+
 std::optional<std::string> FindCommand(const std::string& word) {
   if (word.empty()) return std::nullopt;
   std::vector<std::string> names = CandidateNames(word, PathExtensions(Setting("PATHEXT")));
@@ -258,6 +276,21 @@ std::optional<std::string> FindCommand(const std::string& word) {
     }
   }
   return std::nullopt;
+}
+
+bool NamesCmdItself(const std::string& word) {
+  return IsComspecVariable(word) ||
+         platform::win::ClassifyInterpreter(word) == platform::win::InterpreterName::kCmd;
+}
+
+std::optional<std::string> FindFirstWord(const std::string& word) {
+  if (!NamesCmdItself(word)) return FindCommand(word);
+  std::optional<std::string> path =
+      IsComspecVariable(word) ? Setting("COMSPEC") : std::optional<std::string>(word);
+  if (!path) return std::nullopt;
+  std::size_t end = path->find_last_not_of(". ");
+  path->erase(end == std::string::npos ? 0 : end + 1);
+  return FindCommand(*path);
 }
 
 ChildEnd RunChild(const std::string& application, const std::string& command_line,

@@ -41,9 +41,24 @@ bool WriteAll(void* handle, std::string_view bytes);
 // The system's text for an error number, on one line.
 std::string ErrorText(unsigned long error);
 
+// The root of the current directory, without its last separator: "C:", or
+// "\\server\share" for a share.
+std::string CurrentRoot();
+// The names in the directory of a pattern that match it (FindFirstFileW).
+std::vector<std::string> MatchingNames(std::string_view pattern);
+
 // The first word of a configured command found as a file: along PATH with
 // each extension of PATHEXT, or at its own path when it has a directory.
 std::optional<std::string> FindCommand(const std::string& word);
+
+// Whether the first word of a command names cmd.exe itself: %COMSPEC%, or
+// cmd or cmd.exe in any folder and case, as the program tells a COMSPEC
+// that names it.
+bool NamesCmdItself(const std::string& word);
+// The file that the first word of a command names: for cmd.exe itself the
+// program that %COMSPEC% names, or the word without the trailing periods
+// and blanks that Windows drops from a name; found as FindCommand finds it.
+std::optional<std::string> FindFirstWord(const std::string& word);
 
 // The environment block of the program (UTF-16 entries, each ended by a
 // NUL, and a NUL after the last): the wrapper's own without COMSPEC in any
@@ -87,11 +102,12 @@ int RunCheckOnWindows(const std::optional<std::string>& file,
                       const platform::HostCharset& charset, bool quiet);
 int RunInitOnWindows(const std::string& wrapper_dir, const platform::HostCharset& charset,
                      bool quiet);
-// run_editor starts the editor's command line (cmd.exe the application) and
-// waits for it, as the wrapper starts a command.
-int RunEditOnWindows(
-    const std::string& wrapper_dir, const platform::HostCharset& charset, bool quiet,
-    const std::function<ChildEnd(const std::string& application, const std::string& line)>&
-        run_editor);
+// run_editor starts the editor's command line (cmd.exe the application) in
+// the directory and waits for it, as the wrapper starts a command.
+int RunEditOnWindows(const std::string& wrapper_dir, const platform::HostCharset& charset,
+                     bool quiet,
+                     const std::function<ChildEnd(const std::string& application,
+                                                  const std::string& line,
+                                                  const std::string& directory)>& run_editor);
 
 }  // namespace zukira::wrapper

@@ -3,11 +3,24 @@
 // when it is made: one entry, full control for the user of this process,
 // inherited by all it will hold, and none inherited from above. So even
 // where the folder for temporary files is shared, no other user can read,
-// add or replace a file in it. Its removal follows no reparse point: a link
-// in it is removed, never what the link names.
+// add or replace a file in it.
+//
+// Once made it is held: opened without following a reparse point (and
+// refused when it is one), and kept open for the object's life without
+// FILE_SHARE_DELETE, so that no one can rename, replace or remove it. The
+// files in it are opened relative to that handle (NtCreateFile with it as
+// the root), never by a path: the script is read, the edited copy written,
+// and every entry removed so, a link as the entry it is, never what it
+// names. Only the program's start (CreateProcessW) and the editor are
+// given its path. The directory itself goes last: the hold is let go, and
+// the directory opened again by its path is removed only when it is still
+// the one that was held.
 #include <windows.h>
 #include <bcrypt.h>
+#include <winternl.h>
 
+#include <cstdint>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,6 +29,7 @@
 #include "platform/wide-win32.h"
 #include "wrapper/run_dir.h"
 #include "wrapper/process-win32.h"
+#include "wrapper/script_file-win32.h"
 
 namespace zukira::wrapper {
 namespace {
@@ -95,30 +109,102 @@ std::wstring RandomName(DWORD& error) {
   return name;
 }
 
-// Everything in a directory, depth first, but the entry kept; a reparse
-// point (a symbolic link, a junction) is removed as the entry it is.
-void RemoveContents(const std::wstring& dir, const std::wstring& kept = {}) {
-  WIN32_FIND_DATAW found;
-  HANDLE find = FindFirstFileExW((dir + L"\\*").c_str(), FindExInfoBasic, &found,
-                                 FindExSearchNameMatch, nullptr, 0);
-  if (find == INVALID_HANDLE_VALUE) return;
-  do {
-    std::wstring_view name = found.cFileName;
-    if (name == L"." || name == L".." || (!kept.empty() && name == kept)) continue;
-    std::wstring path = dir + L"\\" + std::wstring(name);
-    DWORD attributes = found.dwFileAttributes;
-    bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-    if (!link && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-      SetFileAttributesW(path.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+constexpr ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+HANDLE Held(std::intptr_t held) { return reinterpret_cast<HANDLE>(held); }
+
+// Opens name in the directory open as dir, never following a reparse point:
+// disposition and options as NtCreateFile takes them. INVALID_HANDLE_VALUE,
+// with the Win32 error, when it cannot.
+HANDLE OpenIn(HANDLE dir, std::wstring_view name, ACCESS_MASK access, ULONG disposition,
+              ULONG options, DWORD& error) {
+  UNICODE_STRING relative;
+  relative.Buffer = const_cast<PWSTR>(name.data());
+  relative.Length = relative.MaximumLength = static_cast<USHORT>(name.size() * sizeof(wchar_t));
+  OBJECT_ATTRIBUTES attributes;
+  InitializeObjectAttributes(&attributes, &relative, OBJ_CASE_INSENSITIVE, dir, nullptr);
+  IO_STATUS_BLOCK io{};
+  HANDLE handle = nullptr;
+  NTSTATUS status = NtCreateFile(&handle, access | SYNCHRONIZE, &attributes, &io, nullptr,
+                                 FILE_ATTRIBUTE_NORMAL, kShareAll, disposition,
+                                 options | FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT,
+                                 nullptr, 0);
+  if (status < 0) {
+    error = RtlNtStatusToDosError(status);
+    return INVALID_HANDLE_VALUE;
+  }
+  return handle;
+}
+
+struct Entry {
+  std::wstring name;
+  DWORD attributes;
+};
+
+// The entries of the directory open as dir (with FILE_LIST_DIRECTORY), "."
+// and ".." left out.
+std::vector<Entry> EntriesOf(HANDLE dir) {
+  std::vector<Entry> entries;
+  alignas(8) unsigned char buffer[16384];
+  FILE_INFO_BY_HANDLE_CLASS from = FileFullDirectoryRestartInfo;
+  while (GetFileInformationByHandleEx(dir, from, buffer, sizeof buffer)) {
+    from = FileFullDirectoryInfo;
+    for (std::size_t at = 0;;) {
+      auto* info = reinterpret_cast<FILE_FULL_DIR_INFO*>(buffer + at);
+      std::wstring_view name(info->FileName, info->FileNameLength / sizeof(wchar_t));
+      if (name != L"." && name != L"..") {
+        entries.push_back({std::wstring(name), info->FileAttributes});
+      }
+      if (info->NextEntryOffset == 0) break;
+      at += info->NextEntryOffset;
     }
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      if (!link) RemoveContents(path);
-      RemoveDirectoryW(path.c_str());
-    } else {
-      DeleteFileW(path.c_str());
+  }
+  return entries;
+}
+
+// Marks the file open as file (with DELETE) to go when its last handle is
+// closed; a read-only file loses that attribute first.
+void RemoveWhenClosed(HANDLE file, DWORD attributes) {
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    FILE_BASIC_INFO basic{};
+    basic.FileAttributes = (attributes & ~DWORD{FILE_ATTRIBUTE_READONLY}) | FILE_ATTRIBUTE_NORMAL;
+    SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic);
+  }
+  FILE_DISPOSITION_INFO remove{};
+  remove.DeleteFile = TRUE;
+  SetFileInformationByHandle(file, FileDispositionInfo, &remove, sizeof remove);
+}
+
+// Everything in the directory open as dir, depth first, but the entry kept,
+// each opened relative to its directory; a reparse point (a symbolic link,
+// a junction) is removed as the entry it is.
+void Empty(HANDLE dir, std::wstring_view kept) {
+  for (const Entry& entry : EntriesOf(dir)) {
+    if (!kept.empty() && CompareStringOrdinal(entry.name.data(), static_cast<int>(entry.name.size()),
+                                              kept.data(), static_cast<int>(kept.size()),
+                                              TRUE) == CSTR_EQUAL) {
+      continue;
     }
-  } while (FindNextFileW(find, &found));
-  FindClose(find);
+    const bool link = (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    const bool directory = (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && !link;
+    DWORD error = 0;
+    HANDLE handle = OpenIn(dir, entry.name,
+                           DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES |
+                               (directory ? FILE_LIST_DIRECTORY : 0),
+                           FILE_OPEN, 0, error);
+    if (handle == INVALID_HANDLE_VALUE) continue;
+    if (directory) Empty(handle, {});
+    RemoveWhenClosed(handle, entry.attributes);
+    CloseHandle(handle);
+  }
+}
+
+// The volume and the file index of an open file.
+std::pair<DWORD, std::uint64_t> FileIdOf(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(file, &info)) return {0, 0};
+  return {info.dwVolumeSerialNumber,
+          (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
 }
 
 }  // namespace
@@ -148,8 +234,23 @@ std::optional<RunDirectory> RunDirectory::Make(Purpose, std::string* why) {
     if (name.empty()) return fail(*shown_base, error);
     std::wstring path = base + L"\\" + name;
     if (CreateDirectoryW(path.c_str(), &security.attributes)) {
+      // Held from now on: shared for reading and writing (the program
+      // stands in it), never for deleting, which a rename or a removal needs.
+      HANDLE held = CreateFileW(path.c_str(),
+                                FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+      if (held == INVALID_HANDLE_VALUE) return fail(*shown_base, GetLastError());
+      BY_HANDLE_FILE_INFORMATION info{};
+      if (!GetFileInformationByHandle(held, &info) ||
+          (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
+          (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        CloseHandle(held);
+        return fail(platform::win::Utf8FromWide(path), ERROR_REPARSE_TAG_MISMATCH);
+      }
       std::string shown_name = platform::win::Utf8FromWide(name);
-      return RunDirectory(*shown_base + "\\" + shown_name, shown_name, -1, -1);
+      return RunDirectory(*shown_base + "\\" + shown_name, shown_name,
+                          reinterpret_cast<std::intptr_t>(held), -1);
     }
     error = GetLastError();
     if (error != ERROR_ALREADY_EXISTS) break;
@@ -162,40 +263,55 @@ RunDirectory::RunDirectory(RunDirectory&& other) noexcept
       name_(std::move(other.name_)),
       held_(std::exchange(other.held_, -1)),
       place_(std::exchange(other.place_, -1)),
-      kept_(std::move(other.kept_)) {
-  other.path_.clear();
-}
+      kept_(std::move(other.kept_)) {}
 
 RunDirectory::~RunDirectory() {
-  if (path_.empty()) return;
-  std::wstring path = platform::win::WideFromUtf8Shown(path_);
-  if (!kept_.empty()) {
-    RemoveContents(path, platform::win::WideFromUtf8Shown(kept_));
-    return;
-  }
-  RemoveContents(path);
-  RemoveDirectoryW(path.c_str());
+  if (held_ == -1) return;
+  HANDLE held = Held(held_);
+  Empty(held, kept_.empty() ? std::wstring() : platform::win::WideFromUtf8Shown(kept_));
+  const auto id = FileIdOf(held);
+  CloseHandle(held);
+  if (!kept_.empty()) return;
+  HANDLE again = CreateFileW(platform::win::WideFromUtf8Shown(path_).c_str(),
+                             DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, kShareAll,
+                             nullptr, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (again == INVALID_HANDLE_VALUE) return;
+  if (FileIdOf(again) == id) RemoveWhenClosed(again, 0);
+  CloseHandle(again);
 }
 
 RunDirectory::State RunDirectory::Look() const {
-  DWORD attributes = GetFileAttributesW(platform::win::WideFromUtf8Shown(path_).c_str());
-  return attributes == INVALID_FILE_ATTRIBUTES ? State::kVanished : State::kThere;
+  FILE_STANDARD_INFO info{};
+  if (!GetFileInformationByHandleEx(Held(held_), FileStandardInfo, &info, sizeof info) ||
+      info.DeletePending) {
+    return State::kVanished;
+  }
+  return State::kThere;
 }
 
 std::optional<ScriptBytes> RunDirectory::Read(std::string_view name, std::size_t limit) const {
-  return ReadScript(path_ + "\\" + std::string(name), limit);
+  DWORD error = 0;
+  HANDLE file = OpenIn(Held(held_), platform::win::WideFromUtf8Shown(std::string(name)),
+                       FILE_GENERIC_READ, FILE_OPEN, FILE_NON_DIRECTORY_FILE, error);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::optional<ScriptBytes> script = ReadScriptFrom(file, limit);
+  CloseHandle(file);
+  return script;
 }
 
 bool RunDirectory::WriteNew(std::string_view name, std::string_view bytes,
                             std::string* why) const {
-  const std::wstring file = platform::win::WideFromUtf8Shown(path_ + "\\" + std::string(name));
-  HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  bool done = handle != INVALID_HANDLE_VALUE && WriteAll(handle, bytes);
-  DWORD error = done ? 0 : GetLastError();
-  if (handle != INVALID_HANDLE_VALUE) {
-    CloseHandle(handle);
-    if (!done) DeleteFileW(file.c_str());
+  DWORD error = 0;
+  HANDLE file = OpenIn(Held(held_), platform::win::WideFromUtf8Shown(std::string(name)),
+                       FILE_GENERIC_WRITE | DELETE, FILE_CREATE, FILE_NON_DIRECTORY_FILE, error);
+  bool done = file != INVALID_HANDLE_VALUE && WriteAll(file, bytes);
+  if (file != INVALID_HANDLE_VALUE) {
+    if (!done) {
+      error = GetLastError();
+      RemoveWhenClosed(file, 0);
+    }
+    CloseHandle(file);
   }
   if (!done) *why = ErrorText(error);
   return done;

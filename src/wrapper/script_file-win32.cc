@@ -3,7 +3,7 @@
 // following a reparse point.
 #include <windows.h>
 
-#include "wrapper/script_file.h"
+#include "wrapper/script_file-win32.h"
 #include "platform/host_rules-win32.h"
 
 namespace zukira::wrapper {
@@ -60,23 +60,22 @@ FileIdentity IdentityOf(const std::string& path) {
 std::optional<ScriptBytes> ReadScript(const std::string& path, std::size_t limit) {
   HANDLE file = OpenEntry(path, GENERIC_READ);
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::optional<ScriptBytes> script = ReadScriptFrom(file, limit);
+  CloseHandle(file);
+  return script;
+}
+
+std::optional<ScriptBytes> ReadScriptFrom(void* file, std::size_t limit) {
   ScriptBytes script;
   script.identity = IdentityOfHandle(file);
-  if (!script.identity.regular) {
-    CloseHandle(file);
-    return std::nullopt;
-  }
+  if (!script.identity.regular) return std::nullopt;
   char buffer[4096];
   while (script.bytes.size() <= limit) {
     DWORD got = 0;
-    if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr)) {
-      CloseHandle(file);
-      return std::nullopt;
-    }
+    if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr)) return std::nullopt;
     if (got == 0) break;
     script.bytes.append(buffer, got);
   }
-  CloseHandle(file);
   if (script.bytes.size() > limit + 1) script.bytes.resize(limit + 1);
   return script;
 }

@@ -48,8 +48,7 @@ std::string VisibleCp932(std::string_view cp932,
                          const platform::HostCharset& charset) {
   std::string out;
   for (std::size_t i = 0; i < cp932.size();) {
-    std::size_t length =
-        platform::IsLeadByte(cp932[i]) && i + 1 < cp932.size() ? 2 : 1;
+    std::size_t length = platform::CharacterLength(cp932, i);
     out += charset.RenderCharacter(cp932.substr(i, length));
     i += length;
   }

@@ -154,10 +154,15 @@ void SayWhyNoScript(WrapperHost& host, const CfgLocation& where, const EntryLook
     switch (where.file.error) {
       case zukira::platform::DosError::kFileNotFound:
         if (where.from_variable && EndsInTrailByte5C(where.cfg_dir)) {
-          Say(Format(_("no ZUKIRA.CFG: the value of ZUKIRA ends in a character whose second "
-                       "byte is 0x5C, which the program takes for a \"\\\" at its end, so it "
-                       "looked for %s; end the value in \"\\\" or \"/\""),
-                     VisibleHostText(where.variable + "ZUKIRA.CFG", charset).c_str()));
+          std::string value = where.variable;
+          value.erase(value.find_last_not_of(' ') + 1);
+          Say(Format(_("no ZUKIRA.CFG: the last character of ZUKIRA's value, \"%s\", has 0x5C "
+                       "as its second byte (the byte of \"\\\"), so the program takes the value "
+                       "for one that ends in \"\\\" already and looked for %s; end the value in "
+                       "\"\\\" or \"/\" (ZUKIRA=%s/)"),
+                     VisibleCp932(where.cfg_dir.substr(where.cfg_dir.size() - 2), charset).c_str(),
+                     VisibleHostText(where.variable + "ZUKIRA.CFG", charset).c_str(),
+                     VisibleHostText(value, charset).c_str()));
         } else if (drive == 'A') {
           Say(Format(_("no ZUKIRA.CFG in %s (drive A:); `zukira --init` copies the example "
                        "configuration there"),
@@ -563,11 +568,12 @@ int RunWrapper(WrapperHost& host, const std::vector<std::string>& args) {
   };
   if (invocation.names.empty()) return pause(NoName(host, std::nullopt));
   host.SaySettingNotes();
+  const std::vector<std::string> names = host.NamesOf(invocation.names);
   int status = 0;
-  for (std::size_t i = 0; i < invocation.names.size(); ++i) {
-    const bool last = i + 1 == invocation.names.size();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const bool last = i + 1 == names.size();
     reasons.TakeSaid();
-    int one = pause(RunOnName(host, invocation, invocation.names[i], last && status == 0 && !pauses));
+    int one = pause(RunOnName(host, invocation, names[i], last && status == 0 && !pauses));
     if (status == 0) status = one;
     if (host.interrupted()()) break;
   }

@@ -81,6 +81,12 @@ class WrapperHost {
   virtual const platform::HostCharset& charset() const = 0;
   // The base name of a name as typed (its last non-empty path component).
   virtual std::optional<std::string> BaseNameOf(const std::string& name) const = 0;
+  // The names of the run, from those typed after the options: a host whose
+  // programs expand wildcards themselves (Windows) expands them here; where
+  // the shell has done it, they are the names as typed.
+  virtual std::vector<std::string> NamesOf(const std::vector<std::string>& typed) const {
+    return typed;
+  }
   // Whether the program was found where the wrapper looks for it.
   virtual bool has_program() const = 0;
   // Says where the program was looked for.

@@ -9,6 +9,19 @@ set -euo pipefail
 batch=$1 stand_in=$2
 . "${BASH_SOURCE[0]%/*}/../install/common.sh"
 
+# The file itself, with or without DOSBox: CP932 text, every line ended by
+# CR LF, its four commands as they always were, and comments in English and
+# in Japanese that say what the @ of its first line needs.
+iconv -f CP932 -t UTF-8 "$batch" >"$work/bat.txt" || fail "ZUKIRA.BAT is not CP932 text"
+[[ "$(LC_ALL=C grep -avc $'\r$' "$batch")" == 0 && "$(tail -c 1 "$batch" | od -An -c)" == *'\n'* ]] ||
+  fail "a line of ZUKIRA.BAT does not end in CR LF"
+commands=$'@ECHO OFF\r\nIF EXIST ZUKIRAEX.BAT DEL ZUKIRAEX.BAT\r\nZUKIRA.EXE %1 /BAT\r\nIF EXIST ZUKIRAEX.BAT ZUKIRAEX\r'
+[[ "$(LC_ALL=C grep -av '^REM' "$batch")" == "$commands" ]] ||
+  fail "ZUKIRA.BAT's commands are not the four it has:$(echo; LC_ALL=C grep -av '^REM' "$batch" | cat -A)"
+grep -q 'The @ of @ECHO OFF needs MS-DOS 3.3' "$work/bat.txt" &&
+  grep -q '@ECHO OFF の @ は MS-DOS 3.3 以降で使えます' "$work/bat.txt" ||
+  fail "ZUKIRA.BAT does not say, in English and in Japanese, that @ECHO OFF needs MS-DOS 3.3"
+
 # Asked for (ZUKIRA_DOSBOX=1, as CI asks), a missing tool is a failure, not
 # a skip.
 missing() {

@@ -416,7 +416,7 @@ termios PtySession::Now() const {
 }
 
 Swapper::Swapper(const std::string& dir, const std::string& prefix, const std::string& target,
-                 int delay_us, std::optional<uid_t> as) {
+                 const std::string& delay, std::optional<uid_t> as) {
   int out[2];
   if (pipe(out) != 0) throw std::runtime_error("pipe");
   pid_ = fork();
@@ -425,7 +425,6 @@ Swapper::Swapper(const std::string& dir, const std::string& prefix, const std::s
     dup2(out[1], 1);
     close(out[0]);
     close(out[1]);
-    std::string delay = std::to_string(delay_us);
     if (as) {
       std::string uid = "--reuid=" + std::to_string(*as);
       std::string gid = "--regid=" + std::to_string(*as);

@@ -173,12 +173,13 @@ std::optional<Made> MadeDirectory(const std::vector<std::string>& calls, const s
 
 // The attacker of a swap test: zukira_swapper watching dir (as the user
 // given, else as this process's) until the object goes, exchanging each
-// entry made there whose name begins with prefix for a link to target,
-// delay_us after it appears.
+// entry made there whose name begins with prefix for a link to target, as
+// soon as it appears (delay "0") or later ("LOW-HIGH": each time at random
+// between so many microseconds).
 class Swapper {
  public:
   Swapper(const std::string& dir, const std::string& prefix, const std::string& target,
-          int delay_us, std::optional<uid_t> as);
+          const std::string& delay, std::optional<uid_t> as);
   ~Swapper();
   Swapper(const Swapper&) = delete;
   Swapper& operator=(const Swapper&) = delete;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "wrapper/i18n_check.h"
 #include "wrapper/mo_catalog.h"
 
 namespace zukira::e2e {
@@ -156,6 +157,25 @@ std::string Expected(const std::vector<Piece>& pieces, const wrapper::MoCatalog*
     text += Placed(piece.before, dir) + Filled(message, piece.values, dir) + piece.after;
   }
   return text;
+}
+
+// Every translation that is shipped takes its English text's arguments, so
+// that the wrapper uses each one; every form of a plural one too.
+TEST(WrapperCatalog, EveryTranslationKeepsTheConversionsOfItsEnglishText) {
+  wrapper::MoCatalog catalog;
+  std::optional<std::string> mo = ReadFile(ZUKIRA_JA_CATALOG);
+  ASSERT_TRUE(mo && catalog.Load(*mo)) << "cannot read the catalog " << ZUKIRA_JA_CATALOG;
+  ASSERT_FALSE(catalog.empty());
+  for (const auto& [english, translated] : catalog.messages()) {
+    std::size_t start = 0;
+    do {
+      std::size_t nul = translated.find('\0', start);
+      std::string form = translated.substr(start, nul == std::string::npos ? nul : nul - start);
+      EXPECT_TRUE(wrapper::SameConversions(english, form))
+          << "\"" << english << "\" is translated as \"" << form << "\"";
+      start = nul == std::string::npos ? nul : nul + 1;
+    } while (start != std::string::npos);
+  }
 }
 
 TEST(WrapperCatalog, MessagesUnderAJapaneseLocaleAreTheCatalogsTexts) {

@@ -9,12 +9,15 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "e2e/harness.h"
+#include "wrapper/dos_commands.h"
 #include "support/texts.h"
 
 namespace zukira::e2e {
@@ -177,10 +180,8 @@ const FindingCase kWrapperCheckFindingCases[] = {
                 Lines({"A,x", "B,x", "C,x", "D,x", "E,x", "F,x", "G,x", "H,x",
                        "I,x", "J,x", "K,x", "L,x", "M,x", "N,x", "O,x", "P,x",
                        "Q,x", "R,x", "' the end"}),
-                "18: the 18 entries fill the table: the program shows its "
-                "notice \"" + Utf8(u8"実行文指定が最大値(19)を超えました") +
-                    "\" \"" + Utf8(u8"19を超えた分は無視されます") +
-                    "\" though no entry is ignored"},
+                "18: exactly 18 entries fill the table: no entry is ignored, but the screen "
+                "says \"" + Utf8(u8"実行文指定が最大値(19)を超えました") + "\""},
     // The slips of an old configuration, as a Unix host runs it.
     FindingCase{"DosCommand", Lines({Cp(u8"ﾒﾓ,TYPE")}),
                 "1: the entry \"" + Utf8(u8"ﾒﾓ") + "\" has the command \"TYPE\", an MS-DOS "
@@ -282,6 +283,45 @@ TEST(WrapperCheck, DosPathsAsCommandsNameTheirPlaceOnThisHost) {
                 file + ":2: the entry \"VIEW\" has the command \"\\USR\\BIN\\LESS\", a DOS path: "
                        "the shell takes each \"\\\" for an escape and looks for \"USRBINLESS\"; "
                        "on this host that path is /usr/bin/less\n");
+}
+
+// Both manual pages list every MS-DOS command of the table with the host
+// command that --check advises for it ("none" where there is none), in the
+// list that follows the comment naming src/wrapper/dos_commands.cc.
+TEST(WrapperCheck, TheManualPagesListTheAdviceForEveryMsDosCommand) {
+  const std::pair<const char*, const char*> pages[] = {{"zukira.1", "none"},
+                                                       {"zukira.ja.1", "\xE3\x81\xAA\xE3\x81\x97"}};
+  for (const auto& [page, none] : pages) {
+    SCOPED_TRACE(page);
+    std::optional<std::string> text = ReadFile(std::string(ZUKIRA_EXAMPLES) + "/../docs/" + page);
+    ASSERT_TRUE(text);
+    std::size_t at = text->find("src/wrapper/dos_commands.cc");
+    ASSERT_NE(at, std::string::npos);
+    at = text->find("\n.ta ", at);
+    ASSERT_NE(at, std::string::npos);
+    at = text->find('\n', at + 1) + 1;
+    const std::size_t end = text->find("\n.fi\n", at);
+    ASSERT_NE(end, std::string::npos);
+    std::map<std::string, std::string> listed;
+    std::istringstream rows(text->substr(at, end - at));
+    for (std::string row; std::getline(rows, row);) {
+      // Roff's escapes for "-" and "\\".
+      for (std::size_t i; (i = row.find("\\-")) != std::string::npos;) row.replace(i, 2, "-");
+      for (std::size_t i; (i = row.find("\\e")) != std::string::npos;) row.replace(i, 2, "\\");
+      std::vector<std::string> cells;
+      std::istringstream cut(row);
+      for (std::string cell; std::getline(cut, cell, '\t');) cells.push_back(cell);
+      ASSERT_TRUE(cells.size() == 2 || cells.size() == 4) << row;
+      for (std::size_t i = 0; i < cells.size(); i += 2) listed[cells[i]] = cells[i + 1];
+    }
+    std::map<std::string, std::string> want;
+    for (const wrapper::DosCommand& c : wrapper::DosCommands()) {
+      std::string advice = c.host.empty() ? none : std::string(c.host);
+      if (!c.also.empty()) advice += ", " + std::string(c.also);
+      want[std::string(c.name)] = advice;
+    }
+    EXPECT_EQ(listed, want);
+  }
 }
 
 // Without FILE: ZUKIRA.CFG where the program looks, names matched without

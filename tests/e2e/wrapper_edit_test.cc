@@ -506,18 +506,15 @@ TEST(WrapperEdit, ThePrivateDirectoryIsNeverNamedByItsPathOnceMade) {
 struct EditSwapCase {
   const char* label;
   bool another_user;  // the attacker is another user, who owns the place
-  int delay_us;       // the swap comes this late
+  const char* delay;  // the swap comes this late: microseconds, or LOW-HIGH
 };
 
 class WrapperEditSwapped : public ::testing::TestWithParam<EditSwapCase> {};
 
 // 300 edits, each of whose private directory is exchanged for a link to a
-// directory of the user's as soon as it appears, or a little later; the
-// editor adds a character that CP932 lacks to the file it is given, when
-// that file is there, so that the text cannot be written back. In a place
-// of the user's own, where the swap is sure to come, the editor first waits
-// for it (its directory's name has become a link), so that the swap comes
-// while the edit is under way, however soon an edit ends. Another
+// directory of the user's as soon as it appears, or at a moment up to 6 ms
+// later; the editor adds a character that CP932 lacks to the file it is given, when
+// that file is there, so that the text cannot be written back. Another
 // user's sticky place is refused: nothing is made there. In a place of the
 // user's own the descriptor leads the copy, its reading back and the
 // removal to the directory that was made. After every round the user's
@@ -552,27 +549,32 @@ TEST_P(WrapperEditSwapped, LeavesTheUsersFilesAsTheyWere) {
   const std::vector<std::string> before = Snapshot(important);
   run.options().env["TMPDIR"] = place;
   // An editor that opens the file it is given, without making one.
-  const std::string await_swap =
-      c.another_user ? ""
-                     : "i=0; while [ ! -L \"$(dirname \"$1\")\" ] && [ $i -lt 1000 ]; do "
-                       "sleep 0.01; i=$((i + 1)); done\n";
   const std::string editor = run.dir().Write(
       "bin/emoji",
-      "#!/bin/sh\n" + await_swap +
-          "printf 'X,\\360\\237\\230\\200\\n' | "
-          "dd of=\"$1\" oflag=append conv=notrunc,nocreat status=none\n");
+      "#!/bin/sh\nprintf 'X,\\360\\237\\230\\200\\n' | "
+      "dd of=\"$1\" oflag=append conv=notrunc,nocreat status=none\n");
   chmod(editor.c_str(), 0755);
   chmod((run.dir() / "bin").c_str(), 0755);
   run.options().env["VISUAL"] = editor;
   Options options = c.another_user ? AsUser(kUserA, run.options()) : run.options();
-  Swapper swapper(place, "zukira-edit.", important, c.delay_us,
+  Swapper swapper(place, "zukira-edit.", important, c.delay,
                   c.another_user ? std::optional<uid_t>(kUserB) : std::nullopt);
   ASSERT_TRUE(swapper.ready());
   int kept = 0;
   for (int round = 0; round < 300; ++round) {
     Result r = RunPiped(options);
     ASSERT_FALSE(r.timed_out);
+    // The editor found no file where it was sent, or its text is kept
+    // beside the file, or the directory was swapped before it was opened;
+    // the copy that is read back is always the one the wrapper made.
     ASSERT_TRUE(r.status == 1 || r.status == 125) << "round " << round << ": " << r.err;
+    if (r.status == 125) {
+      EXPECT_TRUE(r.err.starts_with("zukira: cannot make a private directory for the edited "
+                                    "copy: "))
+          << "round " << round << ": " << r.err;
+    }
+    EXPECT_EQ(r.err.find("cannot read the edited copy"), std::string::npos)
+        << "round " << round << ": " << r.err;
     ASSERT_EQ(Snapshot(important), before) << "round " << round << ": " << r.err;
     ASSERT_EQ(ReadFile(run.cfg()), kTwoLines) << "round " << round;
     if (std::filesystem::remove(run.cfg() + ".edited")) ++kept;
@@ -588,10 +590,10 @@ TEST_P(WrapperEditSwapped, LeavesTheUsersFilesAsTheyWere) {
 }
 
 const EditSwapCase kEditSwapCases[] = {
-    {"AnotherUserAtOnce", true, 0},
-    {"AnotherUserLater", true, 8000},
-    {"TheSameUserAtOnce", false, 0},
-    {"TheSameUserLater", false, 8000},
+    {"AnotherUserAtOnce", true, "0"},
+    {"AnotherUserLater", true, "100-6000"},
+    {"TheSameUserAtOnce", false, "0"},
+    {"TheSameUserLater", false, "100-6000"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, WrapperEditSwapped, ::testing::ValuesIn(kEditSwapCases),

@@ -479,15 +479,15 @@ TEST(RunDirectory, IsNeverNamedByItsPathOnceMade) {
 struct SwapCase {
   const char* label;
   bool another_user;  // the attacker is another user, who owns the place
-  int delay_us;       // the swap comes this late
+  const char* delay;  // the swap comes this late: microseconds, or LOW-HIGH
 };
 
 class RunDirectorySwapped : public ::testing::TestWithParam<SwapCase> {};
 
 // 300 runs, each of whose run directory is exchanged for a link to the
-// user's own directory as soon as it appears, or a little later. Another
-// user's sticky place is refused: nothing is made there, and the runs go
-// to /tmp. In a place of the user's own, where the user alone can swap,
+// user's own directory as soon as it appears, or at a moment up to 2 ms
+// later. Another user's sticky place is refused: nothing is made there, and
+// the runs go to /tmp. In a place of the user's own, where the user alone can swap,
 // the descriptor still leads every step to the directory that was made.
 // After every round the user's files are as they were: names, inodes,
 // modes, owners, sizes, contents.
@@ -508,7 +508,7 @@ TEST_P(RunDirectorySwapped, LeavesTheUsersFilesAsTheyWere) {
   }
   chown(work.c_str(), victim, victim);
   const std::vector<std::string> before = Snapshot(work);
-  Swapper swapper(place, "zukira.", work, c.delay_us,
+  Swapper swapper(place, "zukira.", work, c.delay,
                   c.another_user ? std::optional<uid_t>(kUserB) : std::nullopt);
   ASSERT_TRUE(swapper.ready());
   Options options = s.options();
@@ -518,12 +518,16 @@ TEST_P(RunDirectorySwapped, LeavesTheUsersFilesAsTheyWere) {
   for (int round = 0; round < 300; ++round) {
     Result result = RunPiped(options);
     ASSERT_FALSE(result.timed_out);
-    // The command ran on the user's file, or nothing ran and why is said.
+    // The command ran on the user's file, or, when the swap came between
+    // the directory's making and its opening, nothing ran and why is said.
+    // No script of the user's was ever read for the program's.
     if (result.status == 0) {
       ++ran;
       EXPECT_EQ(result.out, "the memo\n") << "round " << round;
     } else {
       EXPECT_EQ(result.status, 125) << "round " << round << ": " << result.err;
+      EXPECT_TRUE(result.err.starts_with("zukira: cannot make a directory for the run: "))
+          << "round " << round << ": " << result.err;
       EXPECT_EQ(result.out, "") << "round " << round;
     }
     ASSERT_EQ(Snapshot(work), before) << "round " << round;
@@ -539,10 +543,10 @@ TEST_P(RunDirectorySwapped, LeavesTheUsersFilesAsTheyWere) {
 }
 
 const SwapCase kSwapCases[] = {
-    {"AnotherUserAtOnce", true, 0},
-    {"AnotherUserLater", true, 600},
-    {"TheSameUserAtOnce", false, 0},
-    {"TheSameUserLater", false, 600},
+    {"AnotherUserAtOnce", true, "0"},
+    {"AnotherUserLater", true, "100-2000"},
+    {"TheSameUserAtOnce", false, "0"},
+    {"TheSameUserLater", false, "100-2000"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunDirectorySwapped, ::testing::ValuesIn(kSwapCases), ByLabel());

@@ -957,9 +957,10 @@ TEST(Wrapper, AZukiraEndingInASecondByte5CIsExplained) {
   Result result = run.Run({"memo.txt"});
   EXPECT_EQ(result.status, 125);
   EXPECT_EQ(result.err,
-            "zukira: no ZUKIRA.CFG: the value of ZUKIRA ends in a character whose second byte is "
-            "0x5C, which the program takes for a \"\\\" at its end, so it looked for " +
-                dir + "ZUKIRA.CFG; end the value in \"\\\" or \"/\"\n");
+            "zukira: no ZUKIRA.CFG: the last character of ZUKIRA's value, \"" + Utf8(u8"表") +
+                "\", has 0x5C as its second byte (the byte of \"\\\"), so the program takes the "
+                "value for one that ends in \"\\\" already and looked for " + dir +
+                "ZUKIRA.CFG; end the value in \"\\\" or \"/\" (ZUKIRA=" + dir + "/)\n");
   // The mend.
   run.options().env["ZUKIRA"] = dir + "/";
   EXPECT_EQ(run.Run({"memo.txt"}).status, 0);

@@ -400,6 +400,25 @@ TEST(FindProblemsOnAUnixHost, DosCommandsSwitchesAndPathsAndTheNameRunAsCode) {
                 {.problem = Problem::kRunsTheName, .line = 10, .head = "RUN", .word = "eval"}}));
 }
 
+// A host that finds its commands itself (Windows): its first word and its
+// search decide, not the shell's.
+TEST(FindProblemsWithCommands, AHostThatFindsItsCommandsItself) {
+  const std::set<std::string> found = {"type", "C:\\tools\\view.exe"};
+  const CommandSearch search{
+      .first_word = [](std::string_view command) -> std::optional<std::string> {
+        std::string_view word = command.substr(0, command.find(' '));
+        if (word.empty()) return std::nullopt;
+        return std::string(word);
+      },
+      .finds = [&found](std::string_view word) { return found.contains(std::string(word)); }};
+  std::string bytes = Lines({"MEMO,type", "VIEW,C:\\tools\\view.exe /x", "EDIT,EDIT",
+                             "CD,cd /tmp && ls"});
+  std::vector<Finding> want = {
+      {.problem = Problem::kCommandNotFound, .line = 3, .head = "EDIT", .word = "EDIT"},
+      {.problem = Problem::kCommandNotFound, .line = 4, .head = "CD", .word = "cd"}};
+  EXPECT_EQ(FindProblems(bytes, CheckHost{.commands = &search}), want);
+}
+
 TEST(EndsInTrailByte5C, OnlyASecondByteOfADoubleByteCharacter) {
   const std::pair<std::string, bool> cases[] = {
       {Cp(u8"/TMP/PC98/ソフト表"), true},

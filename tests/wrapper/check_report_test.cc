@@ -102,9 +102,8 @@ TEST(CheckReportTest, EachFindingInWords) {
        "this line holds a 0x1A byte, the DOS end-of-file mark: the program stops reading "
        "there, and the 4 entries after it are never read"},
       {{.problem = Problem::kFullTable, .line = 18},
-       Utf8(u8"the 18 entries fill the table: the program shows its notice "
-            u8"\"実行文指定が最大値(19)を超えました\" \"19を超えた分は無視されます\" "
-            u8"though no entry is ignored")},
+       Utf8(u8"exactly 18 entries fill the table: no entry is ignored, but the screen says "
+            u8"\"実行文指定が最大値(19)を超えました\"")},
       // MS-DOS habits, and the name run as code.
       {{.problem = Problem::kDosCommand, .line = 1, .head = Cp(u8"ﾒﾓ"), .word = "TYPE",
         .example = Cp(u8"ﾒﾓ,cat")},
@@ -176,6 +175,14 @@ TEST(CheckReportTest, EachFindingInWords) {
       {{.problem = Problem::kCommandNotFound, .line = 1, .head = "TXT", .word = "view"},
        "the command \"view\" of \"TXT\" is found nowhere along PATH: the entry fails when it "
        "is chosen"},
+      // Windows: a path with backslashes; a 0x5C second byte (表) is none.
+      {{.problem = Problem::kCommandNotFound, .line = 1, .head = "TXT",
+        .word = Cp(u8"C:\\表示\\view.exe")},
+       Utf8(u8"the command \"C:\\表示\\view.exe\" of \"TXT\" is not an executable file: the "
+            u8"entry fails when it is chosen")},
+      {{.problem = Problem::kCommandNotFound, .line = 1, .head = "TXT", .word = Cp(u8"表示")},
+       Utf8(u8"the command \"表示\" of \"TXT\" is found nowhere along PATH: the entry fails "
+            u8"when it is chosen")},
       {{.problem = Problem::kTooManyFindings, .line = 400},
        "more than 100 findings: the rest of the file was not checked"},
       // Heads and words as the screen shows them: CP932 in the host's

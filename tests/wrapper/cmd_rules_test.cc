@@ -230,11 +230,104 @@ TEST(WindowsNamesTest, BaseNameAndTheNameForTheCommand) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(WindowsBaseName(c.path), c.base);
   }
-  EXPECT_EQ(WindowsNameForCommand("-dash.txt"), ".\\-dash.txt");
-  EXPECT_EQ(WindowsNameForCommand("/tmp/memo.txt"), "\\tmp/memo.txt");
-  EXPECT_EQ(WindowsNameForCommand("//server/share/m"), "//server/share/m");
-  EXPECT_EQ(WindowsNameForCommand("docs\\-m.txt"), "docs\\-m.txt");
-  EXPECT_EQ(WindowsNameForCommand("memo.txt"), "memo.txt");
+  // Nothing that a command reads as an option or a switch: "-" and "+"
+  // get ".\", one separator the root of the current drive; a share stays.
+  const std::pair<std::string, std::string> names[] = {
+      {"-dash.txt", R"(.\-dash.txt)"},      {"+5", R"(.\+5)"},
+      {"/tmp/memo.txt", "C:/tmp/memo.txt"}, {R"(\x)", R"(C:\x)"},
+      {"/?", "C:/?"},                       {"//server/share/m", "//server/share/m"},
+      {R"(\\server\s)", R"(\\server\s)"},   {R"(/\x)", R"(/\x)"},
+      {R"(docs\-m.txt)", R"(docs\-m.txt)"}, {"memo.txt", "memo.txt"},
+      {"C:-x", "C:-x"},                     {"a+b", "a+b"},
+  };
+  for (const auto& [name, argument] : names) {
+    EXPECT_EQ(WindowsNameForCommand(name, "C:"), argument) << name;
+  }
+  EXPECT_EQ(WindowsNameForCommand(R"(\x)", R"(\\server\share)"), R"(\\server\share\x)");
+}
+
+TEST(CmdItselfTest, TheCommandAfterItsSwitchAndTheNameInOneMorePairOfQuotes) {
+  struct Case {
+    std::string rest, line;
+  };
+  const Case cases[] = {
+      {" /c echo", R"( /c "echo "a&b.txt"")"},
+      {" /d /C type", R"( /d /C "type "a&b.txt"")"},
+      // A command that begins with a quote keeps it: cmd.exe takes away the
+      // pair around it, not the quote after the name.
+      {R"( /c "C:\My Tools\view.bat" /x)", R"( /c ""C:\My Tools\view.bat" /x "a&b.txt"")"},
+      {R"( /s /c "type")", R"( /s /c ""type" "a&b.txt"")"},
+      {R"( /c"x.bat")", R"( /c ""x.bat" "a&b.txt"")"},
+      {" /e:on /k  dir", R"( /e:on /k "dir "a&b.txt"")"},
+      {" /r", R"( /r " "a&b.txt"")"},
+      // No command switch: cmd.exe takes no command, and the name ends the line.
+      {"", R"( "a&b.txt")"},
+      {" /d", R"( /d "a&b.txt")"},
+      {" echo /c", R"( echo /c "a&b.txt")"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CmdItselfArguments(c.rest, "a&b.txt"), c.line) << c.rest;
+  for (const char* word : {"%COMSPEC%", "%comspec%", "%ComSpec%"}) {
+    EXPECT_TRUE(IsComspecVariable(word)) << word;
+  }
+  for (const char* word : {"COMSPEC", "%COMSPEC", "%COMSPEC%x", "cmd"}) {
+    EXPECT_FALSE(IsComspecVariable(word)) << word;
+  }
+  // Its cmd.exe may expand "!" as the registry says.
+  EXPECT_EQ(CheckNameForCmd("a!OS!b.txt"), CmdNameFault::kNone);
+  EXPECT_EQ(CheckNameForCmd("a!OS!b.txt", true), CmdNameFault::kExclamation);
+  EXPECT_EQ(CheckNameForCmd("100%!.txt", true), CmdNameFault::kPercent);
+  EXPECT_EQ(CheckNameForCmd("memo (1).txt", true), CmdNameFault::kNone);
+}
+
+TEST(LineForCmdPromptTest, CaretsBeforeSyntaxOutsideQuotes) {
+  struct Case {
+    std::string line, typed;
+  };
+  const Case cases[] = {
+      {R"("C:\argv.exe" a&echo INJ "zz")", R"("C:\argv.exe" a^&echo INJ "zz")"},
+      {R"("C:\cmd.exe" /d /v:off /s /c "type "a&b.txt"")",
+       R"("C:\cmd.exe" /d /v:off /s /c "type "a^&b.txt"")"},
+      {R"("x.exe" -p 50% (a|b) <i >o ^x "a&|<>^()%")",
+       R"("x.exe" -p 50^% ^(a^|b^) ^<i ^>o ^^x "a&|<>^()%")"},
+      // A quote that CommandLineToArgvW reads as escaped still opens or
+      // closes for cmd.exe.
+      {R"("x.exe" "a\"&calc&\"b")", R"("x.exe" "a\"^&calc^&\"b")"},
+      {"plain words", "plain words"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LineForCmdPrompt(c.line), c.typed) << c.line;
+}
+
+TEST(WithHelpSwitchTest, SlashQuestionMarkWhereAnOptionMayStand) {
+  using Args = std::vector<std::string>;
+  const std::pair<Args, Args> cases[] = {
+      {{"/?"}, {"--help"}},
+      {{"-q", "/?"}, {"-q", "--help"}},
+      {{"memo.txt", "/?"}, {"memo.txt", "/?"}},
+      {{"--", "/?"}, {"--", "/?"}},
+      {{"--check", "/?"}, {"--check", "/?"}},
+      {{"/x", "/?"}, {"/x", "/?"}},
+      {{}, {}},
+  };
+  for (const auto& [args, want] : cases) EXPECT_EQ(WithHelpSwitch(args), want);
+}
+
+TEST(ExpandPatternTest, EachMatchAfterThePatternsDirectoryInNameOrder) {
+  auto finds = [](std::vector<std::string> names) {
+    return [names](std::string_view) { return names; };
+  };
+  EXPECT_EQ(ExpandPattern("*.txt", finds({"b.txt", ".", "A.txt", "..", "-c.txt"})),
+            (std::vector<std::string>{"-c.txt", "A.txt", "b.txt"}));
+  EXPECT_EQ(ExpandPattern(R"(docs\m?.txt)", finds({"m2.txt", "m1.txt"})),
+            (std::vector<std::string>{R"(docs\m1.txt)", R"(docs\m2.txt)"}));
+  EXPECT_EQ(ExpandPattern("C:*.cfg", finds({"z.cfg"})), (std::vector<std::string>{"C:z.cfg"}));
+  EXPECT_EQ(ExpandPattern("d/x/*", finds({"\xE3\x83\xA1", "a"})),
+            (std::vector<std::string>{"d/x/a", "d/x/\xE3\x83\xA1"}));
+  // No match: the pattern as typed.
+  EXPECT_EQ(ExpandPattern("*.none", finds({})), (std::vector<std::string>{"*.none"}));
+  EXPECT_EQ(ExpandPattern("*", finds({".", ".."})), (std::vector<std::string>{"*"}));
+  EXPECT_TRUE(HasWildcard("*.txt"));
+  EXPECT_TRUE(HasWildcard("a?"));
+  EXPECT_FALSE(HasWildcard("[a].txt"));
 }
 
 }  // namespace

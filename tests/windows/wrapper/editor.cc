@@ -1,4 +1,6 @@
-// An editor for the wrapper's end-to-end tests of --edit: `editor MODE FILE`.
+// An editor for the wrapper's end-to-end tests of --edit: `editor MODE FILE`,
+// or `editor FILE` in the mode memo (the wrapper's own choice of editor,
+// notepad.exe, is this one under that name).
 // It records its arguments (each in brackets on a line, UTF-8) in
 // EDITOR.ARG and the file as it got it in EDITOR.SAW, both in the folder
 // that ZUKIRA_STANDIN_DIR names, then changes the file as MODE says:
@@ -49,8 +51,8 @@ bool Write(const std::wstring& path, std::string_view bytes) {
 int main() {
   int count = 0;
   LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (args == nullptr || count < 3) return 2;
-  const std::string mode = Utf8FromWide(args[1]);
+  if (args == nullptr || count < 2) return 2;
+  const std::string mode = count >= 3 ? Utf8FromWide(args[1]) : "memo";
   const std::wstring file = args[count - 1];
   std::string text = Read(file);
 

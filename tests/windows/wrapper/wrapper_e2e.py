@@ -64,6 +64,24 @@ class Tree:
     def exists(self, rel):
         return os.path.exists(self.path(rel))
 
+    def environment(self, env=None):
+        """A run's environment: the tools on wine's PATH, drive A: and the
+        stand-in's folder of its own, the C locale, and env's changes."""
+        full_env = dict(os.environ)
+        full_env.setdefault("WINEDEBUG", "-all")
+        full_env["LC_ALL"] = "C.UTF-8"
+        full_env["WINEPATH"] = windows_path(self.path("tools"))
+        full_env["ZUKIRA_DRIVE_A"] = windows_path(self.path("drive-a"))
+        full_env["ZUKIRA_STANDIN_DIR"] = windows_path(self.path("control"))
+        for name in ("LANGUAGE", "LANG", "LC_MESSAGES", "ZUKIRA"):
+            full_env.pop(name, None)
+        for name, value in (env or {}).items():
+            if value is None:
+                full_env.pop(name, None)
+            else:
+                full_env[name] = value
+        return full_env
+
     def run(self, args, env=None, command=None, raw=None, comspec=None, spawn=False,
             stdin_open=False):
         """command: the stand-in's script names it, and drive A:'s ZUKIRA.CFG
@@ -79,19 +97,7 @@ class Tree:
             self.put("drive-a/ZUKIRA.CFG", ("!OTHER!," + command + "\r\n").encode("cp932"))
         if raw is not None:
             self.put("control/STANDIN.RAW", raw)
-        full_env = dict(os.environ)
-        full_env.setdefault("WINEDEBUG", "-all")
-        full_env["LC_ALL"] = "C.UTF-8"
-        full_env["WINEPATH"] = windows_path(self.path("tools"))
-        full_env["ZUKIRA_DRIVE_A"] = windows_path(self.path("drive-a"))
-        full_env["ZUKIRA_STANDIN_DIR"] = windows_path(self.path("control"))
-        for name in ("LANGUAGE", "LANG", "LC_MESSAGES", "ZUKIRA"):
-            full_env.pop(name, None)
-        for name, value in (env or {}).items():
-            if value is None:
-                full_env.pop(name, None)
-            else:
-                full_env[name] = value
+        full_env = self.environment(env)
         command = [self.opts.wine, self.path("bin/zukira.exe")] + args
         if spawn:
             command = [self.opts.wine, os.path.abspath(self.opts.spawn),
@@ -256,9 +262,30 @@ def group_command(opts):
             base = name.replace("/", "\\").rstrip("\\").split("\\")[-1]
             check(f"exe gets {name!r}", (rc, out, err),
                   (0, showargs(name), standin_line(base + " /BAT")))
-        rc, out, err = tree.run(["--", "-dash.txt"], command="showargs")
-        check("exe gets a leading '-' as .\\-dash.txt", (rc, out, err),
-              (0, showargs(".\\-dash.txt"), standin_line("-dash.txt /BAT")))
+        # Nothing that the command reads as an option or a switch: a leading
+        # "-" or "+" gets ".\\", one leading separator the current drive
+        # (Z: under wine); a share's two stay.
+        for name, argument, base in [("-dash.txt", ".\\-dash.txt", "-dash.txt"),
+                                     ("+5", ".\\+5", "+5"),
+                                     ("/memo.txt", "Z:/memo.txt", "memo.txt"),
+                                     ("\\tmp\\memo.txt", "Z:\\tmp\\memo.txt", "memo.txt"),
+                                     ("//server/share/m.txt", "//server/share/m.txt", "m.txt")]:
+            rc, out, err = tree.run(["--", name], command="showargs")
+            check(f"exe gets {name!r} as {argument!r}", (rc, out, err),
+                  (0, showargs(argument), standin_line(base + " /BAT")))
+        # "*" and "?" are expanded, as a Windows program's C runtime expands
+        # its arguments: each match is a run of its own, in name order; a
+        # pattern that matches nothing is the name as typed.
+        for name in ("b.txt", "a.txt", "-c.txt", "sub/d.txt", "ab.log"):
+            tree.put("work/" + name, b"x")
+        for args, names in [(["*.txt"], [".\\-c.txt", "a.txt", "b.txt"]),
+                            (["sub\\?.txt", "a?.log"], ["sub\\d.txt", "ab.log"]),
+                            (["*.none"], ["*.none"])]:
+            rc, out, err = tree.run(args, command="showargs")
+            check(f"{args!r}: one run for each of {names!r}", (rc, out),
+                  (0, b"".join(showargs(n) for n in names)))
+        for name in ("b.txt", "a.txt", "-c.txt", "sub/d.txt", "ab.log"):
+            os.remove(tree.path("work/" + name))
         rc, out, err = tree.run(["memo.txt"], command="showargs -x  \"two words\"")
         check("the command's own arguments stand before the name", (rc, out, err),
               (0, showargs("-x", "two words", "memo.txt"), standin_line("memo.txt /BAT")))
@@ -313,8 +340,8 @@ def group_cmd(opts):
         drive_a_cfg = windows_path(tree.path("drive-a/ZUKIRA.CFG"))
         check("a dry run shows cmd.exe's command line", (rc, err),
               (0, standin_line("a&b.txt /BAT") + entry_taken(drive_a_cfg, 1, "!OTHER!,type")))
-        check("  ... which is", out.lower(),
-              (b'"' + system + b'" /d /v:off /s /c "type "a&b.txt""\n').lower())
+        check("  ... as typed at cmd.exe's prompt, a caret before syntax outside quotes",
+              out.lower(), (b'"' + system + b'" /d /v:off /s /c "type "a^&b.txt""\n').lower())
         # START takes a first quoted word as the window's title: it gets an
         # empty one, so that it opens the name.
         for command, line in [("start", 'start "" "my memo.txt"'),
@@ -323,6 +350,54 @@ def group_cmd(opts):
             check(f"{command!r} gets an empty title", (rc, said(err), out.lower()),
                   (0, entry_taken(drive_a_cfg, 1, "!OTHER!," + command),
                    (b'"' + system + b'" /d /v:off /s /c "' + line.encode() + b'"\n').lower()))
+
+        # cmd.exe named in the command, in any spelling (any folder and case,
+        # trailing periods and blanks, %COMSPEC%): its own command line
+        # reads the name in quotes, so "&" stays a byte of the name.
+        tools = windows_path(tree.path("tools"))
+        spellings = ["cmd /c type", "CMD /C type", "cmd.exe /d /c type", "Cmd.Exe. /c type",
+                     "C:\\windows\\system32\\cmd.exe /c type",
+                     '"C:\\Windows\\System32\\CMD.EXE" /c type', '"cmd.exe " /c type',
+                     "%COMSPEC% /c type", "%comspec% /d /c type"]
+        for command in spellings:
+            for name in ["a&b.txt", "my memo.txt", "a^b.txt"]:
+                rc, out, err = tree.run([name], command=command)
+                check(f"{command!r} shows {name!r}", (rc, out, said(err)),
+                      (0, b"contents of the file\r\n", b""))
+        # A command after /c that begins with a quote keeps its quotes.
+        rc, out, err = tree.run(["a & echo INJECTED"],
+                                command=f'cmd /d /c "{tools}\\showarg.bat"')
+        check("cmd /c \"X.bat\": the batch file gets the name quoted", (rc, out, said(err)),
+              (0, b'["a & echo INJECTED"]\r\n', b""))
+        rc, out, err = tree.run(["-n", "a&b.txt"], command="cmd /c type")
+        check("cmd /c type, dry run: cmd.exe's own line, the name in one more pair of quotes",
+              (rc, said(err), out.lower()),
+              (0, entry_taken(drive_a_cfg, 1, "!OTHER!,cmd /c type"),
+               (b'"' + system + b'" /c "type "a^&b.txt""\n').lower()))
+        # What a dry run prints, typed at cmd.exe's prompt (a batch file of
+        # it here), does what the run does. (Wine's cmd.exe keeps the carets
+        # after a quoted batch file's path in "" "X.bat" "a^^b" "": Windows
+        # counts each quote, and takes them away.)
+        for name, command in [("zz&x.txt", "showargs a&echo INJ"), ("a&b.txt", "type"),
+                              ("my memo.txt", "cmd /c type"), ("a&b.txt", "%COMSPEC% /c type"),
+                              ('say "hi"&echo INJ.txt', "showargs")]:
+            rc, ran, err = tree.run([name], command=command)
+            rc, out, err = tree.run(["-n", name], command=command)
+            tree.put("paste.bat", b"@" + out)
+            done = subprocess.run([opts.wine, "cmd", "/c", windows_path(tree.path("paste.bat"))],
+                                  cwd=tree.path("work"), capture_output=True, timeout=300,
+                                  stdin=subprocess.DEVNULL, env=tree.environment())
+            check(f"{command!r} {name!r}: the dry run's line does what the run does",
+                  (done.stdout, tree.exists("work/INJ")), (ran, False))
+        rc, out, err = tree.run(["-n", "zz"], command="showargs a&echo INJ")
+        check("a dry run of a program: carets before the command's own syntax",
+              out, f'"{tools}\\showargs.exe" a^&echo INJ "zz"\n'.encode())
+        rc, out, err = tree.run(["-n", "%OS%.txt"], command="showargs")
+        check("a dry run of a name with %, which cmd.exe would expand: refused",
+              (rc, out, said(err)),
+              (125, b"", entry_taken(drive_a_cfg, 1, "!OTHER!,showargs") +
+               b"zukira: the name %OS%.txt holds %, which cmd.exe expands even "
+               b"inside quotes; no command was run\n"))
     finally:
         tree.close()
 
@@ -342,7 +417,7 @@ def group_refusal(opts):
     tree = Tree(opts)
     try:
         tree.put("tools/showarg.bat", b"@echo [%1]\r\n")
-        for command in ("echo", "showarg"):
+        for command in ("echo", "showarg", "cmd /d /c echo"):
             for name, why in cases:
                 rc, out, err = tree.run([name], command=command)
                 shown = name.replace("\x01", "\u2401").replace("\x1b", "\u241b")
@@ -359,6 +434,27 @@ def group_refusal(opts):
                        name + " /BAT"))
                 check(f"{command} {name!r}: script removed", tree.exists("work/ZUKIRAEX.BAT"),
                       False)
+        # cmd.exe named in the command: its delayed expansion is the
+        # registry's, so "!" is refused too; a name that would end the
+        # quotes runs nothing, and makes no folder.
+        for command in ("cmd /c echo", "%COMSPEC% /c echo"):
+            rc, out, err = tree.run(["-q", "--", 'a"&mkdir PWNED&"b'], command=command)
+            check(f"{command}: a name with a quote runs nothing",
+                  (rc, out, said(err).split(b"\n")[0], tree.exists("work/PWNED")),
+                  (125, b"", b'zukira: the name a"&mkdir PWNED&"b holds a double quote, which '
+                             b'ends the quoted name for cmd.exe; no command was run', False))
+            for args in (["%OS%.txt"], ["-n", "%OS%.txt"]):
+                rc, out, err = tree.run(args, command=command)
+                taken = b"" if args[0] != "-n" else entry_taken(
+                    windows_path(tree.path("drive-a/ZUKIRA.CFG")), 1, "!OTHER!," + command)
+                check(f"{command} {args!r}: refused", (rc, out, said(err)),
+                      (125, b"", taken + b"zukira: the name %OS%.txt holds %, which cmd.exe "
+                                         b"expands even inside quotes; no command was run\n"))
+            rc, out, err = tree.run(["a!OS!b.txt"], command=command)
+            check(f"{command}: a name with ! runs nothing", (rc, out, said(err)),
+                  (125, b"", b"zukira: the name a!OS!b.txt holds !, which the command's cmd.exe "
+                             b"expands where delayed expansion is on (the registry decides); no "
+                             b"command was run\n"))
         rc, out, err = tree.run(["a\rb.txt"], command="echo")
         check("a CR in the name runs nothing, not even the program",
               (rc, out, said(err).startswith(b"zukira: the name "), tree.program_got()),
@@ -420,6 +516,18 @@ def group_script(opts):
               (125, b"", standin_line("memo.txt /BAT") +
                f"zukira: no ZUKIRA.CFG in {drive_a} (drive A:); `zukira --init` copies the "
                f"example configuration there\n".encode()))
+        # Paths in messages as the disk spells them, as on a Unix host: the
+        # program's own path of the configuration is upper-cased.
+        empty = windows_path(tree.path("empty cfg"))
+        tree.put("empty cfg/other.txt", b"")
+        rc, out, err = tree.run(["memo.txt"], env={"ZUKIRA": empty})
+        check("no script, no ZUKIRA.CFG in ZUKIRA's folder, named as the disk names it",
+              (rc, said(err)), (125, f"zukira: no ZUKIRA.CFG in {empty} (ZUKIRA={empty})\n"
+                                     .encode()))
+        tree.put("empty cfg/zukira.cfg", b"MEMO,type\r\n")
+        rc, out, err = tree.run(["--check"], env={"ZUKIRA": empty.upper()})
+        check("--check names the file as the disk names it", (rc, out, err),
+              (0, f"{empty}\\zukira.cfg: no findings\n".encode(), b""))
         missing = windows_path(tree.path("missing"))
         rc, out, err = tree.run(["memo.txt"], env={"ZUKIRA": missing})
         check("no script, ZUKIRA names no directory", (rc, said(err)),
@@ -570,7 +678,7 @@ def group_options(opts):
     try:
         # The wrapper's own help and version, on standard output; the
         # program does not run.
-        for args in (["-h"], ["--help"]):
+        for args in (["-h"], ["--help"], ["/?"]):
             rc, out, err = tree.run(args)
             check(f"{args[0]}: the wrapper's help", (rc, tree.program_got(), err,
                                                        out.splitlines()[0] if out else b""),
@@ -619,7 +727,11 @@ def group_options(opts):
         rc, out, err = tree.run(["--init"])
         check("--init never over a file", (rc, err),
               (1, f"zukira: {target} exists already; it is left as it is\n".encode()))
+        # The example's commands are Windows' own; wine has no more.com, and
+        # a stand-in on PATH plays it.
+        shutil.copy(opts.showargs, tree.path("tools/more.exe"))
         rc, out, err = tree.run(["--check"])
+        os.remove(tree.path("tools/more.exe"))
         check("--check reads drive A:'s file", (rc, out),
               (0, f"{target}: no findings\n".encode()))
         # ZUKIRA, when set, is where --init puts the example, as --check and
@@ -658,6 +770,22 @@ def group_options(opts):
         check("--check FILE: findings, 1", (rc, out.splitlines()[0] if out else b""),
               (1, b"LF.CFG:1: the lines end in LF alone, without CR: the program reads the "
                   b"whole file as one line (save it with CR LF line ends)"))
+        # --check looks for each command as a run would: cmd.exe's built-ins,
+        # cmd.exe itself and programs along PATH with PATHEXT are found.
+        tools = windows_path(tree.path("tools"))
+        tree.put("work/CMDS.CFG", ("MEMO,type\r\nSTART,start /min\r\nCMD,cmd /c type\r\n"
+                                   "SPEC,%COMSPEC% /c type\r\nARGS,showargs -x\r\n"
+                                   f"FULL,\"{tools}\\showargs.exe\"\r\nNOTE,notepad\r\n"
+                                   "!OTHER!,notthere\r\n").encode())
+        rc, out, err = tree.run(["--check", "CMDS.CFG"])
+        check("--check names the one command not found on PATH", (rc, out, err),
+              (1, b'CMDS.CFG:8: the command "notthere" of "!OTHER!" is found nowhere along PATH: '
+                  b'the entry fails when it is chosen\n', b""))
+        tree.put("work/CMDS.CFG", f"X,{tools}\\none.exe\r\n".encode())
+        rc, out, err = tree.run(["--check", "CMDS.CFG"])
+        check("--check names a path that is no program", (rc, out),
+              (1, f'CMDS.CFG:1: the command "{tools}\\none.exe" of "X" is not an executable file: '
+                  f'the entry fails when it is chosen\n'.encode()))
         shutil.rmtree(tree.path("libexec"))
         rc, out, err = tree.run(["memo.txt"])
         check("no program: 125", rc, 125)
@@ -678,6 +806,12 @@ def group_messages(opts):
         check("a refusal in Japanese", (rc, said(err)),
               (125, "zukira: ファイル名 100%.txt に % が含まれています(cmd.exe は引用符の中でも"
                     "展開します)。コマンドは実行されませんでした\n".encode("utf-8")))
+        rc, out, err = tree.run(["a{D800}b.txt"], command="showargs", spawn=True,
+                                env={"LC_ALL": "ja_JP.UTF-8"})
+        check("a lone surrogate, in Japanese", (rc, out, err),
+              (125, b"", "zukira: a\ufffdb.txt は正しい UTF-16 テキストではありません(対になって"
+                         "いないサロゲートを含んでいます)。コマンドは実行されませんでした\n"
+                         .encode("utf-8")))
         rc, out, err = tree.run([], env={"LC_ALL": "C.UTF-8", "LANG": "ja_JP.UTF-8"})
         check("English where LC_ALL says C", said(err).splitlines()[0],
               b"zukira: no file name given")
@@ -722,7 +856,7 @@ def group_real(opts):
         for args in (["x&mkdir PWNED"], ["-n", "x&mkdir PWNED"]):
             rc, out, err = tree.run(args, env=env, comspec="C:\\WINDOWS\\SYSTEM32\\CMD.EXE")
             shown = (b"the file x\r\n" if args[0] != "-n" else
-                     b'"c:\\windows\\system32\\cmd.exe" /d /v:off /s /c "type "x&mkdir pwned""\n')
+                     b'"c:\\windows\\system32\\cmd.exe" /d /v:off /s /c "type "x^&mkdir pwned""\n')
             taken = (b"" if args[0] != "-n" else
                      entry_taken(windows_path(tree.path("cfg/ZUKIRA.CFG")), 2, "!OTHER!,type"))
             check(f"COMSPEC names cmd.exe, {args!r}: !OTHER! runs type on the whole name",
@@ -756,6 +890,9 @@ def group_edit(opts):
     tree = Tree(opts, program=opts.program or None)
     shutil.copy(opts.editor, tree.path("tools/editor.exe"))
     shutil.copy(opts.showargs, tree.path("tools/cat.exe"))
+    # The check after an edit finds the example's more.com of Windows, which
+    # wine lacks: a stand-in plays it.
+    shutil.copy(opts.showargs, tree.path("tools/more.exe"))
     target = windows_path(tree.path("drive-a")) + "\\ZUKIRA.CFG"
     config = "' 設定\r\nREADME,type\r\n".encode("cp932")
 
@@ -812,6 +949,33 @@ def group_edit(opts):
                    f'"{windows_path(tree.path("tools"))}\\cat.exe" "メモ.txt"\n'.encode()))
         else:
             print("skip: the program is not built, -n メモ.txt")
+
+        # Neither VISUAL nor EDITOR: notepad.exe, found along PATH (the
+        # stand-in editor under that name, on PATH before Windows' own).
+        notepad_dir = tree.path("notepad")
+        os.makedirs(notepad_dir)
+        shutil.copy(opts.editor, os.path.join(notepad_dir, "notepad.exe"))
+        tree.put("drive-a/ZUKIRA.CFG", config)
+        tree.put("edit.bat", "@set PATH=" + windows_path(notepad_dir) + ";%PATH%\r\n@set VISUAL=\r\n"
+                 "@set EDITOR=\r\n@" + windows_path(tree.path("bin/zukira.exe")) +
+                 " --edit\r\n")
+        done = subprocess.run([opts.wine, "cmd", "/c", windows_path(tree.path("edit.bat"))],
+                              cwd=tree.path("work"), capture_output=True, timeout=300,
+                              stdin=subprocess.DEVNULL, env=tree.environment())
+        check("--edit with neither VISUAL nor EDITOR: notepad.exe",
+              (done.returncode, done.stderr, tree.read("drive-a/ZUKIRA.CFG")),
+              (0, f"zukira: wrote {target} in CP932 with CR LF line ends\n".encode(),
+               config + "メモ,cat\r\n".encode("cp932")))
+
+        # cmd.exe looks for the editor in its current folder first: that is
+        # not the user's folder, where anyone's editor.exe may lie.
+        shutil.copy(opts.showargs, tree.path("work/editor.exe"))
+        tree.put("drive-a/ZUKIRA.CFG", config)
+        rc, out, err = edit("memo")
+        os.remove(tree.path("work/editor.exe"))
+        check("--edit: an editor.exe in the user's folder is not the one run",
+              (rc, out, tree.read("drive-a/ZUKIRA.CFG")),
+              (0, f"{target}: no findings\n".encode(), config + "メモ,cat\r\n".encode("cp932")))
 
         # A character that CP932 lacks: the file byte for byte, the place
         # named, the edited text kept beside the file, the private folder
@@ -875,8 +1039,127 @@ def group_edit(opts):
                editor_file(), os.listdir(tree.path("tmp%x%")),
                tree.read("drive-a/ZUKIRA.CFG")),
               (1, True, None, [], config))
+        # A folder for temporary files where no private directory can be
+        # made: no editor started either, and the same status.
+        tree.put("edit.bat", "@set TMP=" + windows_path(tree.path("no-such-folder")) +
+                 "\r\n@set EDITOR=editor memo\r\n@" +
+                 windows_path(tree.path("bin/zukira.exe")) + " --edit\r\n")
+        done = subprocess.run([opts.wine, "cmd", "/c", windows_path(tree.path("edit.bat"))],
+                              cwd=tree.path("work"), capture_output=True, timeout=300,
+                              stdin=subprocess.DEVNULL, env=tree.environment())
+        check("--edit, %TMP% is no folder: the editor not started, status 1",
+              (done.returncode, done.stderr.startswith(
+                  b"zukira: cannot make a private directory for the edited copy: "),
+               editor_file(), tree.read("drive-a/ZUKIRA.CFG")),
+              (1, True, None, config))
+        # An editor's path with blanks, not in quotes: cmd.exe finds no
+        # command (9009), and the wrapper says what to do.
+        os.makedirs(tree.path("my tools"))
+        shutil.copy(opts.editor, tree.path("my tools/editor.exe"))
+        for setting in ("VISUAL", "EDITOR"):
+            rc, out, err = edit("memo", {setting: windows_path(tree.path("my tools")) +
+                                         "\\editor.exe memo"})
+            check(f"--edit, {setting} with blanks not in quotes: 9009 and the hint, after "
+                  f"cmd.exe's own words",
+                  (rc, out, said(err), editor_file(), tree.read("drive-a/ZUKIRA.CFG")),
+                  (1, b"", f"zukira: the editor ended with status 9009; {target} is left as it "
+                           f"is\nzukira: cmd.exe found no such command; put a path with spaces "
+                           f"in quotes in {setting}\n".encode(), None, config))
     finally:
         tree.close()
+
+
+# The names that both builds run, through the wrapper on the real program:
+# the shipped program's screen, the command's arguments and the status must
+# be the same bytes, but for the differences below.
+PARITY_NAMES = [
+    "memo.txt", "MEMO.TXT", "my  memo.txt", "readme.md", "picture.bmp", "メモ帳.txt",
+    "ﾒﾓ.txt", "表ソ.txt", "X¥MEMO.TXT", "a‾b.txt", "—‖−〜.txt", "¢£¬.txt", "café.txt",
+    "😀.txt", "a&b|c<d>e.txt", "a^b!c!.txt", "(x),;=.txt", "%OS%.txt", "100%.txt",
+    'say "hi".txt', "it's `x` $HOME ~.txt", "#1 @2 [x]{y}.txt", "trail.", " lead and trail ",
+    "a\tb.txt", "a\x1b[2Jb.txt", "a\x7fb.txt", "a\nb.txt", "", "x" * 130,
+    "docs/memo.txt", "//server/share/m.txt", "*.none", "..",
+    "-dash.txt", "+5.txt", "/abs/memo.txt", "\\root.txt", "dir\\memo.txt", "m?.txt",
+]
+
+# Where the Windows build gives other bytes on purpose: the name, why, the
+# name that the POSIX build runs to compare with, and what in the command's
+# output stands otherwise on Windows (POSIX bytes, Windows bytes). The same
+# list, with the reasons, is in docs/windows.md.
+PARITY_DIFFERENCES = {
+    "-dash.txt": ("a name that begins with - gets .\\ on Windows where ./ on a Unix host, "
+                  "each the host's own separator", "-dash.txt", [(b"[./", b"[.\\")]),
+    "+5.txt": ("the same for +", "+5.txt", [(b"[./", b"[.\\")]),
+    "/abs/memo.txt": ("a name rooted on the current drive gets the drive, so that no Windows "
+                      "command takes /abs for a switch; on a Unix host / is the root",
+                      "/abs/memo.txt", [(b"[/abs", b"[Z:/abs")]),
+    "\\root.txt": ("\\ is a separator on Windows, and the name gets the drive; on a Unix host "
+                   "it is a byte of the name, and the base name is the whole name",
+                   "/root.txt", [(b"[/root", b"[Z:\\root")]),
+    "dir\\memo.txt": ("\\ separates names on Windows; on a Unix host it is a byte of the name",
+                      "dir/memo.txt", [(b"[dir/", b"[dir\\")]),
+    "m?.txt": ("a Windows program expands its own wildcards, and cmd.exe does not; on a Unix "
+               "host the shell expands them before zukira starts", "m1.txt", []),
+}
+
+POSIX_SHOWARGS = "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done\n"
+
+
+def group_parity(opts):
+    """The parity table: each name through both builds, the POSIX build's
+    wrapper and program (--posix-program, with zukira-run beside it) and the
+    Windows build's under wine, on the same ZUKIRA.CFG."""
+    if not opts.posix_program or not opts.program:
+        print("skip: no POSIX program to compare with, or the program is not built")
+        return 77
+    posix_wrapper = os.path.join(os.path.dirname(opts.posix_program), "zukira-run")
+    config = "MEMO,showargs\r\nREADME,showargs -x\r\n!OTHER!,showargs\r\n".encode("cp932")
+    tree = Tree(opts, program=opts.program)
+    unix = tempfile.mkdtemp(prefix="zukira-posix-")
+    try:
+        tree.put("drive-a/ZUKIRA.CFG", config)
+        tree.put("work/m1.txt", b"")
+        for sub in ("tools", "drive-a", "work", "home"):
+            os.makedirs(os.path.join(unix, sub))
+        with open(os.path.join(unix, "drive-a", "ZUKIRA.CFG"), "wb") as f:
+            f.write(config)
+        with open(os.path.join(unix, "work", "m1.txt"), "wb"):
+            pass
+        showargs_sh = os.path.join(unix, "tools", "showargs")
+        with open(showargs_sh, "w") as f:
+            f.write(POSIX_SHOWARGS)
+        os.chmod(showargs_sh, 0o755)
+        posix_env = {"PATH": os.path.join(unix, "tools") + ":/usr/bin:/bin", "LC_ALL": "C.UTF-8",
+                     "HOME": os.path.join(unix, "home"),
+                     "ZUKIRA_DRIVE_A": os.path.join(unix, "drive-a")}
+
+        def posix(name):
+            done = subprocess.run([posix_wrapper, "--", name], cwd=os.path.join(unix, "work"),
+                                  env=posix_env, capture_output=True, timeout=60,
+                                  stdin=subprocess.DEVNULL)
+            return done.returncode, done.stdout, done.stderr
+
+        differing = []
+        for name in PARITY_NAMES:
+            windows = tree.run(["--", name])
+            reason, posix_name, swaps = PARITY_DIFFERENCES.get(name, (None, name, []))
+            want = posix(posix_name)
+            out = want[1]
+            for unix_bytes, windows_bytes in swaps:
+                out = out.replace(unix_bytes, windows_bytes)
+            want = (want[0], out, want[2])
+            if reason:
+                differing.append(name)
+                print(f"difference {name!r}: {reason}")
+                # The screen is the POSIX run's of that name, the base name
+                # the same, whatever the form the command gets.
+            check(f"parity {name!r}: status, the command's output, the screen and messages",
+                  windows, want)
+        check("the parity table has 40 names, each of its differences among them",
+              (len(PARITY_NAMES), sorted(differing)), (40, sorted(PARITY_DIFFERENCES)))
+    finally:
+        tree.close()
+        shutil.rmtree(unix, ignore_errors=True)
 
 
 GROUPS = {
@@ -884,6 +1167,7 @@ GROUPS = {
     "refusal": group_refusal, "script": group_script, "isolation": group_isolation,
     "options": group_options,
     "messages": group_messages, "edit": group_edit, "real": group_real,
+    "parity": group_parity,
 }
 
 
@@ -891,7 +1175,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--group", required=True, choices=sorted(GROUPS))
     for name in ("wine", "wrapper", "standin", "showargs", "spawn", "editor", "catalog",
-                 "example", "program"):
+                 "example", "program", "posix-program"):
         parser.add_argument("--" + name, default="")
     opts = parser.parse_args()
     status = GROUPS[opts.group](opts)
