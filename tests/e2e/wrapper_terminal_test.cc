@@ -74,7 +74,9 @@ TEST(WrapperTerminal, ARunInTheBackgroundRunsToDoneAndLeavesTheTerminalAlone) {
   options.env["W"] = ZUKIRA_WRAPPER;
   PtySession session(options);
   ASSERT_TRUE(session.WaitFor("$ ")) << session.screen();
-  session.Send("stty -tostop; stty -g > ../before; \"$W\" memo.txt & sleep 2; jobs -l; "
+  // wait returns when the job ends, or when it stops (the shell then says
+  // so).
+  session.Send("stty -tostop; stty -g > ../before; \"$W\" memo.txt & wait $!; jobs -l; "
                "stty -g > ../after; echo END-$((6*7))\n");
   ASSERT_TRUE(session.WaitFor("END-42")) << session.screen();
   session.Send("exit\n");
