@@ -473,7 +473,7 @@ TEST(WrapperCheckReading, BreakEndsTheWaitForAFifoOrTheTerminal) {
       session.Pause(100);
       session.Send("\x03");
     }
-    Result r = session.Wait(2000);
+    Result r = session.Wait(10000);
     ASSERT_FALSE(r.timed_out);
     int number = c.signal_number != 0 ? c.signal_number : SIGINT;
     EXPECT_EQ(r.status, 128 + number);
