@@ -348,6 +348,22 @@ void PtySession::AnswerClosingPrompt(int timeout_ms) {
 
 void PtySession::Signal(int signal_number) { kill(pid_, signal_number); }
 
+bool PtySession::WaitUntilCatching(int signal_number, int timeout_ms) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  const std::string status_file = "/proc/" + std::to_string(pid_) + "/status";
+  while (true) {
+    // SigCgt: the caught signals, a mask in hexadecimal, signal n at bit n - 1.
+    const std::string status = ReadFile(status_file).value_or("");
+    const std::size_t at = status.find("SigCgt:");
+    if (at != std::string::npos &&
+        (std::strtoull(status.c_str() + at + 7, nullptr, 16) >> (signal_number - 1) & 1) != 0) {
+      return true;
+    }
+    if (RemainingMs(deadline) == 0) return false;
+    Collect(std::min(5, RemainingMs(deadline)));
+  }
+}
+
 bool PtySession::Running() {
   if (result_) return false;
   int status = 0;
