@@ -483,6 +483,17 @@ bool Swapper::ReadUntil(const std::string& text, int timeout_ms) {
   return true;
 }
 
+pid_t ChildOf(pid_t parent) {
+  const std::string path = "/proc/" + std::to_string(parent) + "/task/" +
+                           std::to_string(parent) + "/children";
+  for (int i = 0; i < 500; ++i) {
+    const std::string children = ReadFile(path).value_or("");
+    if (!children.empty()) return static_cast<pid_t>(std::atol(children.c_str()));
+    poll(nullptr, 0, 10);
+  }
+  return -1;
+}
+
 int Count(const std::string& text, const std::string& word) {
   int n = 0;
   for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;

@@ -201,6 +201,10 @@ class Swapper {
   std::string report_;
 };
 
+// The one child of a process, once it has one (within 5 s); -1 when none
+// came.
+pid_t ChildOf(pid_t parent);
+
 // How often word occurs in text.
 int Count(const std::string& text, const std::string& word);
 

@@ -7,7 +7,6 @@
 #include <signal.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -155,14 +154,6 @@ TEST(WrapperPause, ABreakSignalEndsTheWait) {
   EXPECT_TRUE(SameSettings(session.before(), session.Now()));
 }
 
-// The one child of a process: the wrapper that strace started.
-std::optional<pid_t> ChildOf(pid_t parent) {
-  const std::string task = "/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent);
-  std::optional<std::string> children = ReadFile(task + "/children");
-  if (!children || children->empty()) return std::nullopt;
-  return static_cast<pid_t>(std::atol(children->c_str()));
-}
-
 // The wait is ready by the time the prompt shows: with each terminal call
 // of the wrapper held back for a moment (strace), CTRL+C and CTRL+Z typed,
 // or SIGTERM sent, as soon as the prompt shows end the wait as any key does
@@ -183,9 +174,9 @@ TEST(WrapperPause, TheWaitIsReadyAsThePromptShows) {
     PtySession session(options);
     ASSERT_TRUE(session.WaitFor(kPrompt, 30000)) << session.screen();
     if (key == "SIGTERM") {
-      std::optional<pid_t> wrapper = ChildOf(session.pid());
-      ASSERT_TRUE(wrapper);
-      kill(*wrapper, SIGTERM);
+      const pid_t wrapper = ChildOf(session.pid());
+      ASSERT_GT(wrapper, 0);
+      kill(wrapper, SIGTERM);
     } else {
       session.Send(key);
     }
