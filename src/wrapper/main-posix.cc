@@ -219,7 +219,7 @@ ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const Run
   // the child would be recorded and never passed on, and the program would
   // wait on: the signals are held until then (the program itself starts
   // with the mask that the wrapper found).
-  const sigset_t breaks = signals::PassedOn();
+  const sigset_t breaks = signals::Breaks();
   sigset_t mask_found;
   sigprocmask(SIG_BLOCK, &breaks, &mask_found);
   if (error == 0) error = posix_spawn(&child, args[0], &actions, &attributes, args, envp.data());
@@ -364,9 +364,7 @@ class PosixHost final : public WrapperHost {
   }
   void DropKeptScreen() override { run_.kept_screen.clear(); }
   bool pauses() const override { return run_.pauses; }
-  void WaitForKey(const std::string& prompt) override {
-    WaitForOneKey(0, [&] { Say(prompt); });
-  }
+  void WaitForKey(const std::function<void()>& prompt) override { WaitForOneKey(0, prompt); }
   Poll interrupted() const override { return signals::Interrupted; }
   void SayInterrupted() override {
     Say(Format(_("interrupted by signal %d (%s); no command was run"), signals::Received(),
@@ -404,7 +402,7 @@ class PosixHost final : public WrapperHost {
     // through only with their dispositions as found, so that one arriving
     // after the check ends the wrapper (or the command) by its own action.
     // The command gets the mask that the wrapper found.
-    const sigset_t breaks = signals::PassedOn();
+    const sigset_t breaks = signals::Breaks();
     sigset_t found_mask;
     sigprocmask(SIG_BLOCK, &breaks, &found_mask);
     if (signals::Interrupted()) {

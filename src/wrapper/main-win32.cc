@@ -290,7 +290,7 @@ class WindowsHost final : public WrapperHost {
   void DropKeptScreen() override { run_.kept_screen.clear(); }
   // --pause waits for no key on Windows.
   bool pauses() const override { return false; }
-  void WaitForKey(const std::string&) override {}
+  void WaitForKey(const std::function<void()>& prompt) override { prompt(); }
 
   Poll interrupted() const override { return signals::Interrupted; }
   void SayInterrupted() override {

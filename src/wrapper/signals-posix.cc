@@ -38,14 +38,14 @@ Found Install() {
   return found;
 }
 
-sigset_t PassedOn() {
+void ForwardTo(pid_t child) { g_child = static_cast<sig_atomic_t>(child); }
+
+sigset_t Breaks() {
   sigset_t set;
   sigemptyset(&set);
   for (int number : kPassedOn) sigaddset(&set, number);
   return set;
 }
-
-void ForwardTo(pid_t child) { g_child = static_cast<sig_atomic_t>(child); }
 
 int Received() { return g_received; }
 

@@ -21,12 +21,10 @@ struct Found {
 // output that goes away ends nothing but the copy). A signal that was
 // ignored at the start (a background job) stays ignored.
 Found Install();
-// The signals that are passed on, as a set: held where one must not come
-// between a step and the next (a start and the child's being known, a
-// check and a wait).
-sigset_t PassedOn();
 // The child that gets the signals from now on; 0 for none.
 void ForwardTo(pid_t child);
+// The signals that a break comes by, to be held or let through.
+sigset_t Breaks();
 // The first signal received, or 0.
 int Received();
 inline bool Interrupted() { return Received() != 0; }

@@ -76,19 +76,18 @@ void WaitForOneKey(int fd, const std::function<void()>& prompt) {
   keys.c_cc[VMIN] = 1;
   keys.c_cc[VTIME] = 0;
   tcsetattr(fd, TCSANOW, &keys);
-  // The break signals are held from before the prompt until the poll lets
-  // them through: one that comes while the prompt is written still ends the
-  // wait, rather than leaving the poll to wait on.
-  const sigset_t breaks = signals::PassedOn();
-  sigset_t mask_found;
-  sigprocmask(SIG_BLOCK, &breaks, &mask_found);
   prompt();
   pollfd ready{fd, POLLIN, 0};
-  // A signal (EINTR) or a hang-up ends the wait as a key does.
-  const bool key = ppoll(&ready, 1, nullptr, &mask_found) == 1 && (ready.revents & POLLIN) != 0;
-  sigprocmask(SIG_SETMASK, &mask_found, nullptr);
   unsigned char first = 0;
-  if (key && read(fd, &first, 1) == 1) {
+  // A signal (EINTR) or a hang-up ends the wait as a key does, and so does a
+  // break that came before the wait began: the break signals are held from
+  // the look at the record until the wait, which lets them in.
+  const sigset_t breaks = signals::Breaks();
+  sigset_t found_mask;
+  sigprocmask(SIG_BLOCK, &breaks, &found_mask);
+  const bool ready_now = !signals::Interrupted() && ppoll(&ready, 1, nullptr, &found_mask) == 1;
+  sigprocmask(SIG_SETMASK, &found_mask, nullptr);
+  if (ready_now && (ready.revents & POLLIN) != 0 && read(fd, &first, 1) == 1) {
     if (first == 0x1B) {
       // ESC [ or ESC O and what follows up to the final byte; ESC and one
       // character (a key with Alt).

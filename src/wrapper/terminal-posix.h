@@ -40,13 +40,13 @@ class TerminalSettings {
   pid_t owner_ = 0;  // who gets its SIGIO
 };
 
-// Shows the prompt (by calling it) once the terminal of fd takes single
-// keys, then waits, blocked in poll(2), for one key there: any key, CTRL+C
-// and CTRL+S among them (neither line editing, echo, signals from keys nor
-// XON/XOFF during the wait), its bytes read (an escape sequence whole, a
-// UTF-8 character whole) and the keys typed after it left to be read; a
-// break signal that comes once the prompt is being shown, or the terminal's
-// end, ends the wait too. The settings are put back as they were found.
+// Waits, blocked in poll(2), for one key on the terminal of fd: any key,
+// CTRL+C and CTRL+S among them (neither line editing, echo, signals from
+// keys nor XON/XOFF during the wait), its bytes read (an escape sequence
+// whole, a UTF-8 character whole) and the keys typed after it left to be
+// read; a signal or the terminal's end ends the wait too. The settings are
+// put back as they were found. The prompt is said once the terminal's
+// settings are those of the wait.
 void WaitForOneKey(int fd, const std::function<void()>& prompt);
 
 }  // namespace zukira::wrapper

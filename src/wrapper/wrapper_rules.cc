@@ -443,7 +443,7 @@ Reasons* Reasons::under_way = nullptr;
 void PauseAfter(WrapperHost& host, int status, bool reason_said) {
   if (status != 0 && !reason_said) Say(Format(_("the command ended with status %d"), status));
   host.ShowKeptScreen();
-  host.WaitForKey(_("press a key to return"));
+  host.WaitForKey([] { Say(_("press a key to return")); });
 }
 
 }  // namespace

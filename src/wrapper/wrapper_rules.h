@@ -109,10 +109,10 @@ class WrapperHost {
   // Whether the runs pause after they end (--pause, where a key can be
   // waited for: a foreground run whose standard input is the terminal).
   virtual bool pauses() const = 0;
-  // Says the prompt once the terminal takes single keys (a key typed as soon
-  // as the prompt shows is one key, never a signal or a line to edit), then
-  // waits for one key; the terminal is left as it was found.
-  virtual void WaitForKey(const std::string& prompt) = 0;
+  // Waits for one key on the terminal, which it leaves as it found it; the
+  // prompt is said once the terminal takes keys as keys, so that none typed
+  // after the prompt is read as a signal or a line.
+  virtual void WaitForKey(const std::function<void()>& prompt) = 0;
   // Whether a break (a signal, a console control event) has come.
   using Poll = bool (*)();
   virtual Poll interrupted() const = 0;

@@ -83,7 +83,7 @@ class NoProgramHost final : public WrapperHost {
   void ShowKeptScreen() override {}
   void DropKeptScreen() override {}
   bool pauses() const override { return false; }
-  void WaitForKey(const std::string&) override {}
+  void WaitForKey(const std::function<void()>& prompt) override { prompt(); }
   Poll interrupted() const override { return BreakCame; }
   void SayInterrupted() override {}
   std::optional<CommandSearch> command_search() const override { return std::nullopt; }
