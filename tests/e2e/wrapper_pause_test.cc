@@ -171,6 +171,8 @@ TEST(WrapperPause, TheWaitIsReadyAsThePromptShows) {
     args.insert(args.end(), options.args.begin(), options.args.end());
     options.program = *strace;
     options.args = args;
+    // The leak check of a sanitizer build cannot run under a tracer.
+    options.env["ASAN_OPTIONS"] = "detect_leaks=0";
     PtySession session(options);
     ASSERT_TRUE(session.WaitFor(kPrompt, 30000)) << session.screen();
     if (key == "SIGTERM") {
