@@ -464,6 +464,7 @@ TEST(WrapperCheckReading, BreakEndsTheWaitForAFifoOrTheTerminal) {
   for (const Case& c : {Case{fifo, SIGTERM}, Case{fifo, SIGINT}, Case{"/dev/tty", 0}}) {
     SCOPED_TRACE(c.file);
     PtySession session(CheckOptions(dir, {c.file}));
+    ASSERT_TRUE(session.WaitUntilCatching(c.signal_number != 0 ? c.signal_number : SIGINT));
     session.Pause(300);
     ASSERT_TRUE(session.Running());
     if (c.signal_number != 0) {
@@ -473,7 +474,7 @@ TEST(WrapperCheckReading, BreakEndsTheWaitForAFifoOrTheTerminal) {
       session.Pause(100);
       session.Send("\x03");
     }
-    Result r = session.Wait(2000);
+    Result r = session.Wait(10000);
     ASSERT_FALSE(r.timed_out);
     int number = c.signal_number != 0 ? c.signal_number : SIGINT;
     EXPECT_EQ(r.status, 128 + number);

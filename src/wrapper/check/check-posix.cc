@@ -80,16 +80,9 @@ int RunCheck(const std::optional<std::string>& file, bool quiet) {
                        .dos_place = [&paths](std::string_view dos_path) {
                          return PlaceOf(paths, dos_path);
                        }};
-  std::vector<Finding> findings;
-  // A FIFO or a terminal is read only when named, and a break ends the wait.
-  // A file that nothing is run from is checked all the same, unless it is
-  // too large to read.
-  CfgReadEnd end = ReadConfiguration(
-      host_path, signals::Interrupted,
-      [&](LineReader::Source source) { findings = FindProblems(std::move(source), host); },
-      file.has_value(), Refused::kReadAnyway);
-  std::vector<std::string> about_file;
-  if (end.refusal) about_file.push_back(DescribeRefusal(*end.refusal, charset));
+  CheckedFile result =
+      CheckFile(host_path, signals::Interrupted, host, file.has_value(), charset);
+  const CfgReadEnd& end = result.end;
   switch (end.how) {
     case CfgRead::kRead:
     case CfgRead::kRefused:
@@ -116,7 +109,7 @@ int RunCheck(const std::optional<std::string>& file, bool quiet) {
                       std::strerror(end.error != 0 ? end.error : EIO)));
       return 2;
   }
-  return ReportFindings(shown, findings, charset, quiet, about_file);
+  return ReportFindings(shown, result.findings, charset, quiet, result.about_file);
 }
 
 }  // namespace zukira::wrapper

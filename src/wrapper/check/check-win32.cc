@@ -1,20 +1,23 @@
-// zukira --check on Windows: the file read whole, the same findings as on
-// a Unix host, with each command's first word looked for as the wrapper
-// looks for it when it runs the command: cmd.exe's built-ins, cmd.exe
-// itself, and files along PATH with PATHEXT.
+// zukira --check on Windows: the file read as the run reads it, a block at a
+// time, the same findings as on a Unix host, with each command's first word
+// looked for as the wrapper looks for it when it runs the command: cmd.exe's
+// built-ins, cmd.exe itself, and files along PATH with PATHEXT.
 #include <windows.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "config/cfg_dir.h"
 #include "config/cfg_file.h"
 #include "wrapper/check/cfg_check.h"
 #include "wrapper/system/cfg_location.h"
+#include "wrapper/check/check.h"
 #include "wrapper/check/check_report.h"
 #include "wrapper/launch/cmd_rules.h"
 #include "wrapper/text/format.h"
 #include "wrapper/text/i18n.h"
 #include "wrapper/system/process-win32.h"
+#include "wrapper/system/signals-win32.h"
 #include "wrapper/text/visible.h"
 
 namespace zukira::wrapper {
@@ -25,12 +28,6 @@ int RunCheckOnWindows(const std::optional<std::string>& file,
   if (!checked) return 2;
   const std::string& host_path = *checked;
   std::string shown = VisibleHostText(host_path, charset);
-  DWORD error = 0;
-  std::optional<std::string> bytes = ReadWhole(host_path, error);
-  if (!bytes) {
-    Complain(Format(_("cannot read %s: %s"), shown.c_str(), ErrorText(error).c_str()));
-    return 2;
-  }
   CommandSearch commands{
       .first_word = [](std::string_view command) -> std::optional<std::string> {
         std::string word = SplitCommand(command).first;
@@ -41,14 +38,30 @@ int RunCheckOnWindows(const std::optional<std::string>& file,
         std::string host_word = charset.FromCp932(word);
         return IsCmdBuiltIn(host_word) || FindFirstWord(host_word).has_value();
       }};
-  std::vector<Finding> findings;
-  try {
-    findings = FindProblems(*bytes, CheckHost{.commands = &commands});
-  } catch (...) {
-    Complain(Format(_("cannot read %s: %s"), shown.c_str(), ErrorText(ERROR_READ_FAULT).c_str()));
-    return 2;
+  // A pipe is read only when named, to the end its writer gives it.
+  CheckedFile result = CheckFile(host_path, signals::Interrupted,
+                                 CheckHost{.commands = &commands}, file.has_value(), charset);
+  const CfgReadEnd& end = result.end;
+  switch (end.how) {
+    case CfgRead::kRead:
+    case CfgRead::kRefused:
+      break;
+    case CfgRead::kInterrupted:
+      Complain(Format(_("the check of %s was interrupted by %s"), shown.c_str(),
+                      signals::ReceivedName()));
+      // As a console program that the event ends.
+      return static_cast<int>(STATUS_CONTROL_C_EXIT);
+    case CfgRead::kNotRegular:
+      Complain(Format(_("cannot read %s: it is not a regular file"), shown.c_str()));
+      return 2;
+    default:
+      Complain(Format(_("cannot read %s: %s"), shown.c_str(),
+                      ErrorText(end.error != 0 ? static_cast<unsigned long>(end.error)
+                                               : ERROR_READ_FAULT)
+                          .c_str()));
+      return 2;
   }
-  return ReportFindings(shown, findings, charset, quiet);
+  return ReportFindings(shown, result.findings, charset, quiet, result.about_file);
 }
 
 }  // namespace zukira::wrapper

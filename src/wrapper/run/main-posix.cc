@@ -216,12 +216,20 @@ ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const Run
   pid_t child = -1;
   // The one descriptor that the program keeps besides its standard streams.
   if (error == 0 && fcntl(report[1], F_SETFD, 0) != 0) error = errno;
+  // A break signal that came after the start but before the handler knows
+  // the child would be recorded and never passed on, and the program would
+  // wait on: the signals are held until then (the program itself starts
+  // with the mask that the wrapper found).
+  const sigset_t breaks = signals::Breaks();
+  sigset_t mask_found;
+  sigprocmask(SIG_BLOCK, &breaks, &mask_found);
   if (error == 0) error = posix_spawn(&child, args[0], &actions, &attributes, args, envp.data());
+  if (error == 0) signals::ForwardTo(child);
+  sigprocmask(SIG_SETMASK, &mask_found, nullptr);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) return failed(error);
   close(report[1]);
-  signals::ForwardTo(child);
   if (piped) {
     close(out[1]);
     OutputConverter converter(run.charset);

@@ -12,6 +12,7 @@
 
 #include "platform/host_rules-win32.h"
 #include "wrapper/system/cfg_read.h"
+#include "support/pipe_writer-win32.h"
 #include "wrapper/system/run_dir.h"
 
 namespace zukira::wrapper {
@@ -75,18 +76,10 @@ TEST(WindowsCfgRead, APipeIsReadOnlyWhenAskedForAndAWaitOnItEndsAtABreak) {
   const std::string name = "\\\\.\\pipe\\zukira-cfg-read-" + std::to_string(GetCurrentProcessId());
   for (bool any_file : {false, true}) {
     SCOPED_TRACE(any_file);
-    HANDLE server = CreateNamedPipeW(platform::win::WideFromUtf8Shown(name).c_str(),
-                                     PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096,
-                                     4096, 0, nullptr);
+    HANDLE server = test_pipes::NewPipe(name);
     ASSERT_NE(server, INVALID_HANDLE_VALUE);
-    std::thread writer([&] {
-      ConnectNamedPipe(server, nullptr);
-      Sleep(200);  // the reader waits for the first bytes
-      DWORD n = 0;
-      WriteFile(server, "MEMO,type\r\n", 11, &n, nullptr);
-      FlushFileBuffers(server);
-      DisconnectNamedPipe(server);
-    });
+    std::thread writer =
+        test_pipes::WriteOnce(server, "MEMO,type\r\n", test_pipes::WriterEnd::kDisconnects);
     Read read = Lines(name, Never, any_file);
     if (!any_file) {
       // Should the reader not have connected, the writer is let go.
@@ -95,14 +88,11 @@ TEST(WindowsCfgRead, APipeIsReadOnlyWhenAskedForAndAWaitOnItEndsAtABreak) {
       if (client != INVALID_HANDLE_VALUE) CloseHandle(client);
     }
     writer.join();
-    CloseHandle(server);
     EXPECT_EQ(read.end.how, any_file ? CfgRead::kRead : CfgRead::kNotRegular);
     EXPECT_EQ(read.lines, any_file ? "MEMO,type|" : "");
   }
   // A writer that gives nothing: the wait ends at the break.
-  HANDLE server = CreateNamedPipeW(platform::win::WideFromUtf8Shown(name).c_str(),
-                                   PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096,
-                                   4096, 0, nullptr);
+  HANDLE server = test_pipes::NewPipe(name);
   ASSERT_NE(server, INVALID_HANDLE_VALUE);
   std::thread silent([&] { ConnectNamedPipe(server, nullptr); });
   Read read = Lines(name, BreakAfterAFewChecks, true);
