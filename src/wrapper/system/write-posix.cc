@@ -1,4 +1,5 @@
 #include "wrapper/system/write-posix.h"
+#include "wrapper/system/write.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,6 +20,8 @@ bool WriteAll(int fd, std::string_view bytes) {
   }
   return true;
 }
+
+bool WriteToError(std::string_view bytes) { return WriteAll(2, bytes); }
 
 bool CloseWritten(int fd, bool written) {
   int saved = errno;
