@@ -26,9 +26,6 @@ void AppendUtf8(std::string& out, char16_t code);
 // locale are not Shift-JIS), the host's converter takes LC_CTYPE from the
 // environment the first time this is asked.
 bool EnvironmentIsShiftJis();
-// Takes LC_CTYPE from the environment, once, for the C library's character
-// functions (mbrtowc, wcwidth); a POSIX host's.
-void TakeEnvironmentLocale();
 
 // The host side of the program. Texts that are plain ASCII are the same on
 // both sides: they pass without a conversion, and without the locale.
