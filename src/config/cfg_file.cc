@@ -72,9 +72,9 @@ void LoadCfg(Run& run) {
     bool entry = false;
     Step(run, [&] { entry = ClassifyLine(line) == LineKind::kEntry; });
     if (!entry) continue;
-    std::size_t comma = line.find(',');
-    Step(run, [&] { s.HeadTable.HeadOf(next_slot) = line.substr(0, comma); });
-    Step(run, [&] { s.HeadTable.CommandOf(next_slot) = line.substr(comma + 1); });
+    const EntryParts parts = *SplitEntry(line);
+    Step(run, [&] { s.HeadTable.HeadOf(next_slot) = parts.head; });
+    Step(run, [&] { s.HeadTable.CommandOf(next_slot) = parts.command; });
     PrintLine(run, Join(" ", line));
     Step(run, [&] { ++next_slot; });
     bool full = false;
