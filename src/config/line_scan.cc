@@ -16,6 +16,10 @@ std::size_t CountPortable(const char* block, std::size_t size, std::size_t at,
   return CountRun<PortableKernel>(block, size, at, past);
 }
 
+std::size_t FindEndBytePortable(const char* p, std::size_t size, bool* high) {
+  return ScanEndByte<PortableKernel>(p, size, high);
+}
+
 // The widest kernel costs questions to the processor, asked once, when the
 // first large block is read (each costs a trip to the hypervisor on a
 // virtual machine).
@@ -29,15 +33,22 @@ Counter WidestCounter() {
   return widest;
 }
 
+EndByteFinder WidestEndByteFinder() {
+  static const EndByteFinder widest = AvailableEndByteFinders().back();
+  return widest;
+}
+
 // Below this many bytes a block goes to the kernel that needs no question
 // to the processor: asking would cost more than the wider kernel saves.
 constexpr std::size_t kVectorBlock = 4096;
 #if defined(__x86_64__)
 constexpr Finder kSmallBlockFinder = FindSse2;
 constexpr Counter kSmallBlockCounter = CountSse2;
+constexpr EndByteFinder kSmallBlockEndByteFinder = FindEndByteSse2;
 #else
 constexpr Finder kSmallBlockFinder = FindPortable;
 constexpr Counter kSmallBlockCounter = CountPortable;
+constexpr EndByteFinder kSmallBlockEndByteFinder = FindEndBytePortable;
 #endif
 
 }  // namespace
@@ -58,6 +69,14 @@ std::vector<Counter> AvailableCounters() {
   return counters;
 }
 
+std::vector<EndByteFinder> AvailableEndByteFinders() {
+  std::vector<EndByteFinder> finders = {FindEndBytePortable};
+#if defined(ZUKIRA_X86_KERNELS)
+  for (EndByteFinder finder : X86EndByteFinders()) finders.push_back(finder);
+#endif
+  return finders;
+}
+
 std::uint32_t* FindOrdinaryRun(const char* block, std::size_t size,
                                std::size_t at, std::uint32_t* out,
                                const std::uint32_t* out_end) {
@@ -69,6 +88,12 @@ std::size_t CountQuotedRun(const char* block, std::size_t size, std::size_t at,
                            std::size_t* past) {
   Counter counter = size >= kVectorBlock ? WidestCounter() : kSmallBlockCounter;
   return counter(block, size, at, past);
+}
+
+std::size_t FindEndByte(const char* p, std::size_t size, bool* high) {
+  EndByteFinder finder =
+      size >= kVectorBlock ? WidestEndByteFinder() : kSmallBlockEndByteFinder;
+  return finder(p, size, high);
 }
 
 }  // namespace zukira::line_scan
