@@ -262,10 +262,13 @@ def main():
         after = load()
         loads.append(after)
         for what, figures in (("wall", walls), ("CPU", cpus)):
+            # The fair floor against the floor: what the rules cost.
+            rules = (f" (the {sides[0]} {figures[1] / figures[2]:.2f}x the {sides[1]})"
+                     if len(sides) == 2 else "")
             rows.append((f"{title}, {what} ({label}, load {before} to {after})", ms(figures[0]),
                          ", ".join(f"{side} {ms(f)}" for side, f in zip(sides, figures[1:])),
                          ", ".join(f"{figures[0] / f:.2f}x {side}"
-                                   for side, f in zip(sides, figures[1:]))))
+                                   for side, f in zip(sides, figures[1:])) + rules))
         return walls, cpus
 
     with tempfile.TemporaryDirectory() as work:

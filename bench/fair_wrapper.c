@@ -23,7 +23,8 @@
    - the run directory made with mkdtemp under a umask of 077, opened by
      descriptor, checked, set to 0700 and locked for the run's life;
    - the program started with posix_spawn in that directory (by its
-     descriptor), standard input /dev/null, the signals it gets as found,
+     descriptor), standard input /dev/null, the signals it gets and its
+     mask as found (the break signals held over the start),
      a pipe for its end report (how it ended, for the hints a refusal
      gives) named in its environment, and the report read;
    - the script read through the directory's descriptor, checked to be a
@@ -270,9 +271,15 @@ int main(int argc, char **argv) {
   }
   if (found_pipe.sa_handler == SIG_DFL) sigaddset(&defaults, SIGPIPE);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  sigset_t mask_found, breaks;
+  sigemptyset(&breaks);
+  for (int s = 0; s < 4; ++s) sigaddset(&breaks, kBreaks[s]);
+  sigprocmask(SIG_BLOCK, &breaks, &mask_found);
+  posix_spawnattr_setsigmask(&attributes, &mask_found);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   pid_t child;
   int error = posix_spawn(&child, program, &actions, &attributes, args, environment);
+  sigprocmask(SIG_SETMASK, &mask_found, NULL);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) return 125;
@@ -328,9 +335,7 @@ int main(int argc, char **argv) {
   if (!on_path(word)) return 127;
   char shell_command[600];
   snprintf(shell_command, sizeof shell_command, "%s \"$1\"", command);
-  sigset_t breaks, mask;
-  sigemptyset(&breaks);
-  for (int s = 0; s < 4; ++s) sigaddset(&breaks, kBreaks[s]);
+  sigset_t mask;
   sigprocmask(SIG_BLOCK, &breaks, &mask);
   if (fair_break) return 125;
   for (int s = 0; s < 4; ++s) sigaction(kBreaks[s], &found[s], NULL);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # README.md's Architecture section names the tree as it is: its src/ folders
-# are those of src/LAYERS, in that order, and each is a folder of src/; every
+# are those of src/LAYERS, in that order, and each is a folder of src/ that
+# holds its files (a folder of src/wrapper/ is one of them); every
 # other folder it names exists, and every top folder of the tree is named.
 #   tests/docs/architecture.sh SOURCE_DIR
 set -euo pipefail
@@ -9,14 +10,15 @@ block=$(awk '/^## Architecture/{on=1; next} /^## /{on=0} on' "$src/README.md" |
         awk '/^```/{n++; next} n==1')
 [ -n "$block" ] || { echo "README.md has no Architecture section with a folder list"; exit 1; }
 fail=0
-listed_src=$(grep -oE '^src/[a-z_]+/' <<<"$block" | sed 's#^src/##; s#/$##')
+listed_src=$(grep -oE '(^|[[:space:]])src/[a-z_/]+/' <<<"$block" | tr -d ' ' | sed 's#^src/##; s#/$##')
 layers=$(grep -vE '^[[:space:]]*(#|$)' "$src/src/LAYERS" | tr -d ' ')
 if [ "$listed_src" != "$layers" ]; then
   echo "README lists src/ folders:"; echo "$listed_src"
   echo "src/LAYERS lists:"; echo "$layers"
   fail=1
 fi
-actual_src=$(find "$src/src" -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | sort)
+actual_src=$(cd "$src/src" && find . -mindepth 2 -type f \( -name '*.h' -o -name '*.cc' \) -printf '%h\n' |
+             sed 's#^\./##' | sort -u)
 if [ "$(sort <<<"$layers")" != "$actual_src" ]; then
   echo "src/ holds the folders:"; echo "$actual_src"; echo "and src/LAYERS lists:"; echo "$layers"
   fail=1

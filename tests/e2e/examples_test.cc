@@ -8,7 +8,7 @@
 
 #include "config/cfg_file.h"
 #include "e2e/harness.h"
-#include "wrapper/entry_match.h"
+#include "wrapper/check/entry_match.h"
 
 namespace zukira::e2e {
 namespace {

@@ -348,6 +348,22 @@ void PtySession::AnswerClosingPrompt(int timeout_ms) {
 
 void PtySession::Signal(int signal_number) { kill(pid_, signal_number); }
 
+bool PtySession::WaitUntilCatching(int signal_number, int timeout_ms) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  const std::string status_file = "/proc/" + std::to_string(pid_) + "/status";
+  while (true) {
+    // SigCgt: the caught signals, a mask in hexadecimal, signal n at bit n - 1.
+    const std::string status = ReadFile(status_file).value_or("");
+    const std::size_t at = status.find("SigCgt:");
+    if (at != std::string::npos &&
+        (std::strtoull(status.c_str() + at + 7, nullptr, 16) >> (signal_number - 1) & 1) != 0) {
+      return true;
+    }
+    if (RemainingMs(deadline) == 0) return false;
+    Collect(std::min(5, RemainingMs(deadline)));
+  }
+}
+
 bool PtySession::Running() {
   if (result_) return false;
   int status = 0;
@@ -465,6 +481,17 @@ bool Swapper::ReadUntil(const std::string& text, int timeout_ms) {
     report_.append(buffer, static_cast<std::size_t>(got));
   }
   return true;
+}
+
+pid_t ChildOf(pid_t parent) {
+  const std::string path = "/proc/" + std::to_string(parent) + "/task/" +
+                           std::to_string(parent) + "/children";
+  for (int i = 0; i < 500; ++i) {
+    const std::string children = ReadFile(path).value_or("");
+    if (!children.empty()) return static_cast<pid_t>(std::atol(children.c_str()));
+    poll(nullptr, 0, 10);
+  }
+  return -1;
 }
 
 int Count(const std::string& text, const std::string& word) {

@@ -126,6 +126,10 @@ class PtySession {
   // run would give it back to the terminal).
   void AnswerClosingPrompt(int timeout_ms = 10000);
   void Signal(int signal_number);
+  // Waits until the run catches the signal (a handler of its own is
+  // installed), so that the signal sent next is the run's to act on, not an
+  // end by its default action; true when it came in time.
+  bool WaitUntilCatching(int signal_number, int timeout_ms = 10000);
   // Waits for the end; kills the program when it does not end in time.
   Result Wait(int timeout_ms = 10000);
   bool Running();
@@ -196,6 +200,10 @@ class Swapper {
   bool ready_ = false;
   std::string report_;
 };
+
+// The one child of a process, once it has one (within 5 s); -1 when none
+// came.
+pid_t ChildOf(pid_t parent);
 
 // How often word occurs in text.
 int Count(const std::string& text, const std::string& word);

@@ -297,8 +297,11 @@ TEST(PtySettings, ChildInterpreterGetsTheTerminalAsItWasFound) {
 // elsewhere they are lost).
 TEST(PtySettings, KeysTypedWhileAHostInterpreterRunsReachTheShellOnce) {
   TempDir dir;
-  std::string interpreter =
-      dir.Write("interp.sh", "#!/bin/sh\nprintf CHILD\nsleep 1\n");
+  // The interpreter runs until the keys have been typed.
+  const std::string typed = dir / "typed";
+  std::string interpreter = dir.Write(
+      "interp.sh", "#!/bin/sh\nprintf CHILD\ni=0; while [ ! -e '" + typed +
+                       "' ] && [ $i -lt 2000 ]; do sleep 0.01; i=$((i + 1)); done\n");
   chmod(interpreter.c_str(), 0755);
   Options options = RunFrom(dir);
   options.args = {"memo.txt /BAT"};
@@ -307,6 +310,7 @@ TEST(PtySettings, KeysTypedWhileAHostInterpreterRunsReachTheShellOnce) {
   PtySession session(options);
   ASSERT_TRUE(session.WaitFor("CHILD")) << session.screen();
   session.Send("abc\r");
+  dir.Write("typed", "");
   Result result = session.Wait();
   ExpectCleanEnd(session, result);
   if (!KernelAllowsTiocsti()) std::cout << TiocstiNote();

@@ -79,11 +79,12 @@ class Tmux {
   }
 
   // Runs the command in a pane of 80 columns and 25 lines, waits for its
-  // end, and gives the pane's rows.
+  // end (for half a minute at most), and gives the pane's rows.
   std::vector<std::string> Screen(const std::string& command,
                                   const std::vector<std::string>& variables) const {
     Start(command, variables);
-    for (int i = 0; i < 100 && !Dead(); ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!Dead() && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return Rows();

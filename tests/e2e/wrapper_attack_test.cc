@@ -22,8 +22,8 @@
 
 #include "e2e/harness.h"
 #include "support/texts.h"
-#include "wrapper/format.h"
-#include "wrapper/mo_catalog.h"
+#include "wrapper/text/format.h"
+#include "wrapper/text/mo_catalog.h"
 
 namespace zukira::e2e {
 namespace {

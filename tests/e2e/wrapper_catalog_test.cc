@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "e2e/harness.h"
-#include "wrapper/i18n_check.h"
-#include "wrapper/mo_catalog.h"
+#include "wrapper/text/i18n_check.h"
+#include "wrapper/text/mo_catalog.h"
 
 namespace zukira::e2e {
 namespace {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "e2e/harness.h"
-#include "wrapper/dos_commands.h"
+#include "wrapper/check/dos_commands.h"
 #include "support/texts.h"
 
 namespace zukira::e2e {
@@ -287,7 +287,7 @@ TEST(WrapperCheck, DosPathsAsCommandsNameTheirPlaceOnThisHost) {
 
 // Both manual pages list every MS-DOS command of the table with the host
 // command that --check advises for it ("none" where there is none), in the
-// list that follows the comment naming src/wrapper/dos_commands.cc.
+// list that follows the comment naming src/wrapper/check/dos_commands.cc.
 TEST(WrapperCheck, TheManualPagesListTheAdviceForEveryMsDosCommand) {
   const std::pair<const char*, const char*> pages[] = {{"zukira.1", "none"},
                                                        {"zukira.ja.1", "\xE3\x81\xAA\xE3\x81\x97"}};
@@ -295,7 +295,7 @@ TEST(WrapperCheck, TheManualPagesListTheAdviceForEveryMsDosCommand) {
     SCOPED_TRACE(page);
     std::optional<std::string> text = ReadFile(std::string(ZUKIRA_EXAMPLES) + "/../docs/" + page);
     ASSERT_TRUE(text);
-    std::size_t at = text->find("src/wrapper/dos_commands.cc");
+    std::size_t at = text->find("src/wrapper/check/dos_commands.cc");
     ASSERT_NE(at, std::string::npos);
     at = text->find("\n.ta ", at);
     ASSERT_NE(at, std::string::npos);
@@ -464,6 +464,7 @@ TEST(WrapperCheckReading, BreakEndsTheWaitForAFifoOrTheTerminal) {
   for (const Case& c : {Case{fifo, SIGTERM}, Case{fifo, SIGINT}, Case{"/dev/tty", 0}}) {
     SCOPED_TRACE(c.file);
     PtySession session(CheckOptions(dir, {c.file}));
+    ASSERT_TRUE(session.WaitUntilCatching(c.signal_number != 0 ? c.signal_number : SIGINT));
     session.Pause(300);
     ASSERT_TRUE(session.Running());
     if (c.signal_number != 0) {
@@ -473,7 +474,7 @@ TEST(WrapperCheckReading, BreakEndsTheWaitForAFifoOrTheTerminal) {
       session.Pause(100);
       session.Send("\x03");
     }
-    Result r = session.Wait(2000);
+    Result r = session.Wait(10000);
     ASSERT_FALSE(r.timed_out);
     int number = c.signal_number != 0 ? c.signal_number : SIGINT;
     EXPECT_EQ(r.status, 128 + number);

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,42 @@ TEST(WrapperPause, ABreakSignalEndsTheWait) {
   EXPECT_FALSE(result.timed_out);
   EXPECT_EQ(result.status, 125);
   EXPECT_TRUE(SameSettings(session.before(), session.Now()));
+}
+
+// The wait is ready by the time the prompt shows: with each terminal call
+// of the wrapper held back for a moment (strace), CTRL+C and CTRL+Z typed,
+// or SIGTERM sent, as soon as the prompt shows end the wait as any key does
+// (the terminal already takes single keys, and the signal is not lost
+// before the wait has begun).
+TEST(WrapperPause, TheWaitIsReadyAsThePromptShows) {
+  std::optional<std::string> strace = FindHostProgram("strace");
+  if (!strace) GTEST_SKIP() << "skipped: no strace";
+  PauseRun run;
+  for (std::string key : {"\x03", "\x1a", "SIGTERM"}) {
+    SCOPED_TRACE(::testing::PrintToString(key));
+    Options options = run.With({"--pause", "other.txt"});
+    std::vector<std::string> args = {"-qq", "-o", "/dev/null", "-e", "trace=ioctl", "-e",
+                                     "inject=ioctl:delay_exit=200000", options.program};
+    args.insert(args.end(), options.args.begin(), options.args.end());
+    options.program = *strace;
+    options.args = args;
+    // The leak check of a sanitizer build cannot run under a tracer.
+    options.env["ASAN_OPTIONS"] = "detect_leaks=0";
+    PtySession session(options);
+    ASSERT_TRUE(session.WaitFor(kPrompt, 30000)) << session.screen();
+    if (key == "SIGTERM") {
+      const pid_t wrapper = ChildOf(session.pid());
+      ASSERT_GT(wrapper, 0);
+      kill(wrapper, SIGTERM);
+    } else {
+      session.Send(key);
+    }
+    Result result = session.Wait(30000);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.status, 125);
+    EXPECT_EQ(session.UnreadInput(), "");
+    EXPECT_TRUE(SameSettings(session.before(), session.Now()));
+  }
 }
 
 // Without a terminal to wait on, --pause changes nothing: the screen as

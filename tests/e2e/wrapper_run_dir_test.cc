@@ -7,10 +7,12 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -276,12 +278,26 @@ TEST(RunDirectory, AnyUmaskLeavesTheRunDirectoryUsable) {
   }
 }
 
-// The first run directory that appears in dir within the time; its path.
+// Whether some process holds a lock on the file at path: /proc/locks names
+// each locked file by its device and inode.
+bool Locked(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return false;
+  char file[64];
+  std::snprintf(file, sizeof file, " %02x:%02x:%llu ", major(st.st_dev), minor(st.st_dev),
+                static_cast<unsigned long long>(st.st_ino));
+  return ReadFile("/proc/locks").value_or("").find(file) != std::string::npos;
+}
+
+// The first run directory in dir that its run has made whole within the
+// time, its path: the run locks it once it has made it, opened it and set
+// its mode (a directory changed before then is one that the run never
+// had).
 std::optional<std::string> AwaitRunDirectory(const std::string& dir, int timeout_ms) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   while (std::chrono::steady_clock::now() < deadline) {
     for (const std::string& name : LeftIn(dir)) {
-      if (name.starts_with("zukira.")) return dir + "/" + name;
+      if (name.starts_with("zukira.") && Locked(dir + "/" + name)) return dir + "/" + name;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }

@@ -46,18 +46,6 @@ class Scratch {
   Options options_;
 };
 
-// The one child of a process, once it has one.
-pid_t ChildOf(pid_t parent) {
-  std::string path = "/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
-                     "/children";
-  for (int i = 0; i < 500; ++i) {
-    std::string children = ReadFile(path).value_or("");
-    if (!children.empty()) return static_cast<pid_t>(std::atol(children.c_str()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return -1;
-}
-
 // `zukira memo.txt &` at an interactive shell with job control (stty
 // -tostop, the default): the run is no conversation, so it never stops for
 // the terminal; it runs to Done, its screen shown as text, the command's
@@ -74,7 +62,9 @@ TEST(WrapperTerminal, ARunInTheBackgroundRunsToDoneAndLeavesTheTerminalAlone) {
   options.env["W"] = ZUKIRA_WRAPPER;
   PtySession session(options);
   ASSERT_TRUE(session.WaitFor("$ ")) << session.screen();
-  session.Send("stty -tostop; stty -g > ../before; \"$W\" memo.txt & sleep 2; jobs -l; "
+  // wait returns when the job ends, or when it stops (the shell then says
+  // so).
+  session.Send("stty -tostop; stty -g > ../before; \"$W\" memo.txt & wait $!; jobs -l; "
                "stty -g > ../after; echo END-$((6*7))\n");
   ASSERT_TRUE(session.WaitFor("END-42")) << session.screen();
   session.Send("exit\n");

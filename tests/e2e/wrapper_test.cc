@@ -868,14 +868,26 @@ TEST(Wrapper, MessagesFollowTheUsersLanguage) {
 
 TEST(Wrapper, TheScreensLastLineIsShownWhenTheProgramEndsWithoutALineEnd) {
   // A break while the program waits for a host interpreter: its break end
-  // shows "*Break*" and no line end.
+  // shows "*Break*" and no line end. The interpreter says that it has
+  // started, and lives on for a second after the signal has been sent, while
+  // the wrapper passes it on to the program.
   WrapperRun run;
   run.Config({"MEMO," + run.recorder()});
-  const std::string wrapper = WrapperBeside(
-      run.dir(), "bin2", ProgramWithComspec(Executable(run.dir(), "bin/slow", "sleep 1\n")));
+  const std::string started = run.dir() / "started";
+  const std::string sent = run.dir() / "sent";
+  const std::string slow = Executable(
+      run.dir(), "bin/slow",
+      "touch '" + started + "'\n"
+      "i=0; while [ ! -e '" + sent + "' ] && [ $i -lt 2000 ]; do sleep 0.01; i=$((i + 1)); done\n"
+      "sleep 1\n");
+  const std::string wrapper = WrapperBeside(run.dir(), "bin2", ProgramWithComspec(slow));
   Options options = run.options();
   options.program = "/bin/sh";
-  options.args = {"-c", "\"$0\" memo.txt & p=$!; sleep 0.4; kill -TERM $p; wait $p", wrapper};
+  options.args = {"-c",
+                  "\"$0\" memo.txt & p=$!; i=0; while [ ! -e '" + started +
+                      "' ] && [ $i -lt 2000 ]; do sleep 0.01; i=$((i + 1)); done; "
+                      "kill -TERM $p; touch '" + sent + "'; wait $p",
+                  wrapper};
   Result result = RunPiped(options);
   EXPECT_EQ(result.status, 125);
   EXPECT_NE(result.err.find("*Break*\nzukira: interrupted by signal 15"), std::string::npos)

@@ -1,5 +1,7 @@
 # Fails when a file of src/ includes a header of a folder that stands after
-# its own in src/LAYERS, or of a folder that the list does not name.
+# its own in src/LAYERS, or of a folder that the list does not name. A
+# folder is a layer of its own, a sub-folder too (wrapper/text is not
+# wrapper/check): a file's layer is the folder that holds it.
 #   cmake -DSOURCE_DIR=<project> -P check_layers.cmake
 file(STRINGS "${SOURCE_DIR}/src/LAYERS" lines)
 set(layers "")
@@ -15,7 +17,7 @@ file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}/src"
      "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cc")
 set(offences "")
 foreach(source IN LISTS sources)
-  string(REGEX MATCH "^[^/]+" folder "${source}")
+  get_filename_component(folder "${source}" DIRECTORY)
   list(FIND layers "${folder}" own)
   if(own LESS 0)
     string(APPEND offences "  src/${source}: its folder ${folder}/ is not in src/LAYERS\n")
@@ -27,7 +29,7 @@ foreach(source IN LISTS sources)
     if(NOT header MATCHES "/")
       continue()
     endif()
-    string(REGEX MATCH "^[^/]+" target "${header}")
+    get_filename_component(target "${header}" DIRECTORY)
     list(FIND layers "${target}" rank)
     if(rank LESS 0)
       string(APPEND offences "  src/${source}: #include \"${header}\": ${target}/ is not in src/LAYERS\n")

@@ -9,6 +9,27 @@ import tempfile
 
 SKIP = 77
 
+# What wine's debug channels say: nothing but the one error by which a start
+# that failed in wine itself can be told (see WINE_FAILURES).
+WINE_DEBUG = "-all,err+virtual"
+# Wine's own words when it failed a process of the run:
+WINE_FAILURES = (
+    # A new wine process maps the shared user data at 0x7ffe0000 before
+    # anything of it runs; where something else lies there already (the heap
+    # of wine64, which the kernel places anywhere in the gigabyte above it),
+    # it says this on the err channel and ends with status 1. Its parent sees
+    # a start that failed ("Internal error" from CreateProcess, "Can't
+    # recognize" from cmd.exe), or, for the process the test starts itself,
+    # status 1 and no other output.
+    b"wine: failed to map the shared user data",
+    # A call of a thread to the wine server that failed in wine ("sendmsg:
+    # Socket operation on non-socket" has been seen, under load, in a process
+    # that was ending): wine ends the thread, whatever it was doing.
+    b"wine client error:",
+)
+# A run that wine failed is made again, up to this many tries in all.
+TRIES = 3
+
 
 def start_wine_server(wine):
     """One persistent server, its streams on /dev/null, so that no run's
@@ -26,6 +47,30 @@ def start_wine_server(wine):
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
 
 
+def wine_failure(output):
+    """The line of output in which wine said that it failed a process, or
+    None."""
+    for line in output.splitlines():
+        if any(words in line for words in WINE_FAILURES):
+            return line.decode("utf-8", "replace")
+    return None
+
+
+def tried(run, output, tries=TRIES):
+    """run() made until wine fails none of the processes it asks for, or
+    tries times: output(result) is what holds wine's own words (standard
+    error, a pane). Each try again is said on a note line."""
+    for attempt in range(1, tries + 1):
+        result = run()
+        said = wine_failure(output(result))
+        if said is None or attempt == tries:
+            return result
+        print("note: wine failed a process (try %d of %d: %s); run again"
+              % (attempt, tries, said.strip()))
+        sys.stdout.flush()
+    return result
+
+
 def base_environment(extra=None):
     """A small, known environment: what wine needs, a UTF-8 locale (so that
     wine reads a Japanese argument right), and the case's own variables."""
@@ -33,7 +78,7 @@ def base_environment(extra=None):
     for name in ("WINEPREFIX", "HOME", "USER", "WINESERVER", "WINELOADER"):
         if name in os.environ:
             env[name] = os.environ[name]
-    env["WINEDEBUG"] = "-all"
+    env["WINEDEBUG"] = WINE_DEBUG
     env.update(extra or {})
     return env
 

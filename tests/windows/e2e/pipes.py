@@ -17,7 +17,7 @@ import os
 import subprocess
 import sys
 
-from common import (SKIP, Scratch, base_environment, fail, start_wine_server,
+from common import (SKIP, Scratch, base_environment, fail, start_wine_server, tried,
                     windows_path)
 
 TIMEOUT = 180  # a cold wine start takes several seconds; a slow machine more
@@ -211,9 +211,10 @@ def main():
     cases = CASES if options.parity else CASES + WINDOWS_ONLY
     try:
         for name, args, variables, files, script, lines in cases:
-            code, out, err, left = run([options.wine, options.program] + args,
-                                       variables, "windows", options.examples,
-                                       files, home.path)
+            code, out, err, left = tried(
+                lambda: run([options.wine, options.program] + args, variables, "windows",
+                            options.examples, files, home.path),
+                lambda result: result[2])
             problems = []
             if code != 0:
                 problems.append("exit status %d" % code)

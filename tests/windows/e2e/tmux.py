@@ -29,7 +29,8 @@ import subprocess
 import sys
 import time
 
-from common import SKIP, Scratch, base_environment, fail, start_wine_server, windows_path
+from common import (SKIP, Scratch, base_environment, fail, start_wine_server, tried,
+                    windows_path)
 
 TIMEOUT = 180
 COLUMNS = 80
@@ -102,16 +103,27 @@ WRAPPER_CASES = [
 
 
 def piped(wine, program, args, cwd, env):
-    done = subprocess.run([wine, program] + args, cwd=cwd, env=env, input=b"k",
-                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                          timeout=TIMEOUT)
+    done = tried(lambda: subprocess.run([wine, program] + args, cwd=cwd, env=env, input=b"k",
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                        timeout=TIMEOUT),
+                 lambda result: result.stderr)
     return done.stdout
 
 
 def in_tmux(tmux, command, args, cwd, env, steps=(), redirect="", settle=0, sent=None):
-    """The pane at the end of the run. redirect: added to the command line;
-    settle: seconds that the prompt stands before the first key is sent
-    (none is, when the run ends in that time); sent: gets each key sent."""
+    """The pane at the end of the run, made again when wine failed a process
+    of it (its message on the pane). redirect: added to the command
+    line; settle: seconds that the prompt stands before the first key is
+    sent (none is, when the run ends in that time); sent: gets each key
+    sent."""
+    def once():
+        if sent is not None:
+            del sent[:]
+        return pane_of_run(tmux, command, args, cwd, env, steps, redirect, settle, sent)
+    return tried(once, lambda pane: pane.encode("utf-8"))
+
+
+def pane_of_run(tmux, command, args, cwd, env, steps, redirect, settle, sent):
     # A server of its own each time, its socket in the run's directory (one
     # that is still going away after kill-server would take a new session
     # with it), gone with the directory.
@@ -166,7 +178,7 @@ def compare_pane(pane, want):
     end = next((i for i, r in enumerate(rows) if r == "<<END>>"), None)
     problems = []
     if end is None:
-        problems.append("the run did not end")
+        problems.append("the run did not end:\n%s" % pane)
     elif rows[:end] != want:
         problems.append("the screen differs:\n  shown  %r\n  wanted %r" % (rows[:end], want))
     return rows, end, problems
@@ -194,7 +206,8 @@ def main():
                 scratch.write("CFG/ZUKIRA.CFG", f.read())
             env = base_environment({"ZUKIRA": "CFG"})
             want = screen_lines(piped(options.wine, program, args, scratch.path, env))
-            os.remove(os.path.join(scratch.path, "ZUKIRAEX.BAT"))
+            if os.path.exists(os.path.join(scratch.path, "ZUKIRAEX.BAT")):
+                os.remove(os.path.join(scratch.path, "ZUKIRAEX.BAT"))
             pane = in_tmux(tmux, [options.wine, program], args, scratch.path, env)
             rows, end, problems = compare_pane(pane, want)
             if any(len(r) > COLUMNS for r in rows[:end or 0] if r.isascii()):

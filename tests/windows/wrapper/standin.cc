@@ -23,7 +23,7 @@
 #include <string>
 
 #include "platform/charset.h"
-#include "wrapper/launch_line.h"
+#include "wrapper/launch/launch_line.h"
 #include "platform/host_rules-win32.h"
 
 namespace {

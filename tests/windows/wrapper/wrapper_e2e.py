@@ -21,6 +21,10 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import traceback
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from common import TRIES, WINE_DEBUG, tried, wine_failure  # noqa: E402
 
 CP932_STANDIN = "スタンド".encode("cp932")
 USAGE = (b"usage: zukira [-nq] [--raw] [--pause[=WHEN]] [--] NAME...\n"
@@ -68,7 +72,7 @@ class Tree:
         """A run's environment: the tools on wine's PATH, drive A: and the
         stand-in's folder of its own, the C locale, and env's changes."""
         full_env = dict(os.environ)
-        full_env.setdefault("WINEDEBUG", "-all")
+        full_env["WINEDEBUG"] = WINE_DEBUG
         full_env["LC_ALL"] = "C.UTF-8"
         full_env["WINEPATH"] = windows_path(self.path("tools"))
         full_env["ZUKIRA_DRIVE_A"] = windows_path(self.path("drive-a"))
@@ -109,10 +113,11 @@ class Tree:
             command = [self.opts.wine, "cmd", "/c", windows_path(self.path("start.bat"))]
         if os.path.exists(self.path("control/STANDIN.ARG")):
             os.remove(self.path("control/STANDIN.ARG"))
-        # Under load wine now and then fails to create a process at all
-        # (ERROR_INTERNAL_ERROR, "Internal error"): then nothing started and
-        # nothing was written, and the run is made once more, and says so.
-        for attempt in range(3):
+        # Wine now and then fails a process (common.py says how it shows):
+        # the run is made again, up to TRIES times, each time said on a note
+        # line. So is a start of the program that fails with "Internal
+        # error" and no word of wine's: nothing started, nothing written.
+        for attempt in range(1, TRIES + 1):
             read_end, write_end = os.pipe() if stdin_open else (subprocess.DEVNULL, None)
             try:
                 done = subprocess.run(command, cwd=self.path("work"), env=full_env,
@@ -121,10 +126,15 @@ class Tree:
                 if write_end is not None:
                     os.close(read_end)
                     os.close(write_end)
-            if not (done.stderr.startswith(b"zukira: cannot start ")
-                    and done.stderr.endswith(b": Internal error\n")) or attempt == 2:
+            said = wine_failure(done.stderr)
+            if said is None and done.stderr.startswith(b"zukira: cannot start ") and \
+                    done.stderr.endswith(b": Internal error\n"):
+                said = done.stderr.decode("utf-8", "replace")
+            if said is None or attempt == TRIES:
                 break
-            print("note wine could not create a process (Internal error); run again")
+            print(f"note: wine failed a process (try {attempt} of {TRIES}: "
+                  f"{said.strip()}); run again")
+            sys.stdout.flush()
         return done.returncode, done.stdout, done.stderr
 
     def program_got(self):
@@ -133,9 +143,12 @@ class Tree:
 
     def program_surroundings(self):
         """The stand-in's current directory, and its entries of COMSPEC,
-        ZUKIRA, ZUKIRA_PRINTER and ZUKIRA_DRIVE_<L>."""
+        ZUKIRA, ZUKIRA_PRINTER and ZUKIRA_DRIVE_<L>; None when it wrote
+        none."""
+        if not self.exists("control/STANDIN.ENV"):
+            return None
         lines = self.read("control/STANDIN.ENV").decode("utf-8").splitlines()
-        return lines[0], lines[1:]
+        return (lines[0], lines[1:]) if lines else None
 
     def listing(self, rel="work"):
         """Every file and directory under rel: its path, and its size, bytes
@@ -384,9 +397,10 @@ def group_cmd(opts):
             rc, ran, err = tree.run([name], command=command)
             rc, out, err = tree.run(["-n", name], command=command)
             tree.put("paste.bat", b"@" + out)
-            done = subprocess.run([opts.wine, "cmd", "/c", windows_path(tree.path("paste.bat"))],
-                                  cwd=tree.path("work"), capture_output=True, timeout=300,
-                                  stdin=subprocess.DEVNULL, env=tree.environment())
+            done = tried(lambda: subprocess.run(
+                [opts.wine, "cmd", "/c", windows_path(tree.path("paste.bat"))], cwd=tree.path("work"),
+                capture_output=True, timeout=300, stdin=subprocess.DEVNULL, env=tree.environment()),
+                lambda result: result.stderr)
             check(f"{command!r} {name!r}: the dry run's line does what the run does",
                   (done.stdout, tree.exists("work/INJ")), (ran, False))
         rc, out, err = tree.run(["-n", "zz"], command="showargs a&echo INJ")
@@ -573,11 +587,20 @@ def unix_path_of(opts, windows):
                           timeout=300).stdout.strip()
 
 
+def echoed(opts, text):
+    """What wine's cmd.exe makes of ECHO text (its variables expanded)."""
+    done = tried(lambda: subprocess.run([opts.wine, "cmd.exe", "/c", "echo " + text],
+                                        capture_output=True, timeout=300,
+                                        stdin=subprocess.DEVNULL,
+                                        env={**os.environ, "WINEDEBUG": WINE_DEBUG}),
+                 lambda result: result.stderr)
+    return done.stdout.decode("utf-8", "replace").strip()
+
+
 def temp_folder(opts):
     """The user's folder for temporary files, as wine's cmd.exe tells it, on
     the Unix side."""
-    temp = subprocess.run([opts.wine, "cmd.exe", "/c", "echo %TEMP%"], capture_output=True,
-                          text=True, timeout=300, stdin=subprocess.DEVNULL).stdout.strip()
+    temp = echoed(opts, "%TEMP%")
     return temp, unix_path_of(opts, temp)
 
 
@@ -623,7 +646,7 @@ def group_isolation(opts):
             check(f"{name}: the user's folder is as it was", tree.listing(), before)
             # Other tests' runs share the folder for temporary files: the
             # directory of this one is looked for.
-            cwd, _ = tree.program_surroundings()
+            cwd, _ = tree.program_surroundings() or ("", [])
             places.append(cwd)
             parent, _, leaf = cwd.rpartition("\\")
             check(f"{name}: the program ran in a directory of its own there, gone now",
@@ -641,14 +664,14 @@ def group_isolation(opts):
         rc, out, err = tree.run(["memo.txt"], command="showargs",
                                 env={"ZUKIRA": "cfg", "ZUKIRA_PRINTER": "print.log"},
                                 comspec="C:\\WINDOWS\\SYSTEM32\\CMD.EXE")
-        _, entries = tree.program_surroundings()
+        _, entries = tree.program_surroundings() or ("", [])
         check("the program gets no COMSPEC, ZUKIRA and ZUKIRA_PRINTER made full",
               (rc, sorted(e for e in entries if not e.upper().startswith("ZUKIRA_DRIVE_"))),
               (0, sorted([f"ZUKIRA={work}\\cfg", f"ZUKIRA_PRINTER={work}\\print.log"])))
         for value, want in [("C:cfg", work + "\\cfg"), ("..\\cfg", work + "\\..\\cfg"),
                             ("Z:\\cfg", "Z:\\cfg"), ("\\cfg", "\\cfg"), ("A:cfg", "A:cfg")]:
             tree.run(["memo.txt"], command="showargs", env={"ZUKIRA": value})
-            _, entries = tree.program_surroundings()
+            _, entries = tree.program_surroundings() or ("", [])
             check(f"ZUKIRA={value} for the program", [e for e in entries if e.startswith("ZUKIRA=")],
                   ["ZUKIRA=" + want])
         # A drive setting that is not a full path maps no drive: the wrapper
@@ -750,9 +773,7 @@ def group_options(opts):
                        b"that ZUKIRA names only when that directory exists", False))
         # Without ZUKIRA_DRIVE_A, drive A: is %APPDATA%\zukira (wine sets
         # APPDATA in its prefix).
-        appdata = subprocess.run([opts.wine, "cmd.exe", "/c", "echo %APPDATA%"],
-                                 capture_output=True, text=True, timeout=300,
-                                 stdin=subprocess.DEVNULL).stdout.strip()
+        appdata = echoed(opts, "%APPDATA%")
         unix = subprocess.run(["winepath", "-u", appdata + "\\zukira"], capture_output=True,
                               text=True, timeout=300).stdout.strip()
         if appdata and unix and not os.path.exists(unix):
@@ -904,11 +925,20 @@ def group_edit(opts):
                                          **(env or {})})
 
     def editor_file():
-        """The file the editor got, if it ran; on the Unix side."""
+        """The editor's arguments and the file it got, on the Unix side, if
+        it ran; None when it did not."""
         if not tree.exists("control/EDITOR.ARG"):
             return None
         got = tree.read("control/EDITOR.ARG").decode("utf-8").splitlines()
-        return got, unix_path_of(opts, got[-1][1:-1])
+        return (got, unix_path_of(opts, got[-1][1:-1])) if got else None
+
+    def editor_ran(name):
+        """editor_file(), and a failure of the check name when the editor
+        did not run."""
+        seen = editor_file()
+        if seen is None:
+            check(f"{name}: the editor ran", None, "the editor's arguments")
+        return seen
 
     try:
         # No ZUKIRA.CFG: the example is put on drive A: and opened.
@@ -931,12 +961,15 @@ def group_edit(opts):
                           ("memo", {"VISUAL": "editor memo", "EDITOR": "editor fail"})):
             tree.put("drive-a/ZUKIRA.CFG", config)
             rc, out, err = edit(mode, env)
-            got, copy = editor_file()
+            seen = editor_ran(f"--edit, {mode} {env}")
             check(f"--edit, {mode} {env}: written, checked", (rc, err, out),
                   (0, f"zukira: wrote {target} in CP932 with CR LF line ends\n".encode(),
                    f"{target}: no findings\n".encode()))
             check(f"... {mode}: CP932 with CR LF line ends", tree.read("drive-a/ZUKIRA.CFG"),
                   config + "メモ,cat\r\n".encode("cp932"))
+            if seen is None:
+                continue
+            got, copy = seen
             check(f"... {mode}: the editor got one argument, our copy, in a run directory "
                   f"that is gone", (got[0], len(got), got[-1].endswith("\\ZUKIRA.CFG]"),
                                     os.path.exists(os.path.dirname(copy))),
@@ -959,9 +992,10 @@ def group_edit(opts):
         tree.put("edit.bat", "@set PATH=" + windows_path(notepad_dir) + ";%PATH%\r\n@set VISUAL=\r\n"
                  "@set EDITOR=\r\n@" + windows_path(tree.path("bin/zukira.exe")) +
                  " --edit\r\n")
-        done = subprocess.run([opts.wine, "cmd", "/c", windows_path(tree.path("edit.bat"))],
-                              cwd=tree.path("work"), capture_output=True, timeout=300,
-                              stdin=subprocess.DEVNULL, env=tree.environment())
+        done = tried(lambda: subprocess.run(
+            [opts.wine, "cmd", "/c", windows_path(tree.path("edit.bat"))], cwd=tree.path("work"),
+            capture_output=True, timeout=300, stdin=subprocess.DEVNULL, env=tree.environment()),
+            lambda result: result.stderr)
         check("--edit with neither VISUAL nor EDITOR: notepad.exe",
               (done.returncode, done.stderr, tree.read("drive-a/ZUKIRA.CFG")),
               (0, f"zukira: wrote {target} in CP932 with CR LF line ends\n".encode(),
@@ -984,7 +1018,10 @@ def group_edit(opts):
         for mode, column in (("acute", 4), ("emoji", 1)):
             tree.put("drive-a/ZUKIRA.CFG", config)
             rc, out, err = edit(mode)
-            got, copy = editor_file()
+            seen = editor_ran(f"--edit, {mode}")
+            if seen is None:
+                continue
+            got, copy = seen
             check(f"--edit, {mode}: the line and column named, the copy kept", (rc, out, err),
                   (1, b"", f"zukira: line {lines}, column {column} of the edited text holds a "
                            f"character that CP932 does not have; {target} is left as it is\n"
@@ -1001,10 +1038,11 @@ def group_edit(opts):
         # The editor fails: nothing written, nothing kept.
         tree.put("drive-a/ZUKIRA.CFG", config)
         rc, out, err = edit("fail")
-        got, copy = editor_file()
+        seen = editor_ran("--edit, the editor ends with 1")
         check("--edit, the editor ends with 1: the file left", (rc, out, err,
                                                                  tree.read("drive-a/ZUKIRA.CFG"),
-                                                                 os.path.exists(os.path.dirname(copy))),
+                                                                 seen is not None and
+                                                                 os.path.exists(os.path.dirname(seen[1]))),
               (1, b"", f"zukira: the editor ended with status 1; {target} is left as it is\n"
                        .encode(), config, False))
 
@@ -1027,13 +1065,14 @@ def group_edit(opts):
         tree.put("edit.bat", "@set TMP=" + windows_path(tree.path("tmp%x%")).replace("%", "%%") +
                  "\r\n@set EDITOR=editor memo\r\n@" +
                  windows_path(tree.path("bin/zukira.exe")) + " --edit\r\n")
-        done = subprocess.run([opts.wine, "cmd", "/c", windows_path(tree.path("edit.bat"))],
-                              cwd=tree.path("work"), capture_output=True, timeout=300,
-                              stdin=subprocess.DEVNULL,
-                              env={**os.environ, "LC_ALL": "C.UTF-8", "WINEDEBUG": "-all",
-                                   "WINEPATH": windows_path(tree.path("tools")),
-                                   "ZUKIRA_DRIVE_A": windows_path(tree.path("drive-a")),
-                                   "ZUKIRA_STANDIN_DIR": windows_path(tree.path("control"))})
+        done = tried(lambda: subprocess.run(
+            [opts.wine, "cmd", "/c", windows_path(tree.path("edit.bat"))],
+            cwd=tree.path("work"), capture_output=True, timeout=300, stdin=subprocess.DEVNULL,
+            env={**os.environ, "LC_ALL": "C.UTF-8", "WINEDEBUG": WINE_DEBUG,
+                 "WINEPATH": windows_path(tree.path("tools")),
+                 "ZUKIRA_DRIVE_A": windows_path(tree.path("drive-a")),
+                 "ZUKIRA_STANDIN_DIR": windows_path(tree.path("control"))}),
+            lambda result: result.stderr)
         check("--edit, %TMP% holds %: refused, the editor not started, no copy left",
               (done.returncode, b"which cmd.exe cannot be given" in done.stderr,
                editor_file(), os.listdir(tree.path("tmp%x%")),
@@ -1044,9 +1083,10 @@ def group_edit(opts):
         tree.put("edit.bat", "@set TMP=" + windows_path(tree.path("no-such-folder")) +
                  "\r\n@set EDITOR=editor memo\r\n@" +
                  windows_path(tree.path("bin/zukira.exe")) + " --edit\r\n")
-        done = subprocess.run([opts.wine, "cmd", "/c", windows_path(tree.path("edit.bat"))],
-                              cwd=tree.path("work"), capture_output=True, timeout=300,
-                              stdin=subprocess.DEVNULL, env=tree.environment())
+        done = tried(lambda: subprocess.run(
+            [opts.wine, "cmd", "/c", windows_path(tree.path("edit.bat"))], cwd=tree.path("work"),
+            capture_output=True, timeout=300, stdin=subprocess.DEVNULL, env=tree.environment()),
+            lambda result: result.stderr)
         check("--edit, %TMP% is no folder: the editor not started, status 1",
               (done.returncode, done.stderr.startswith(
                   b"zukira: cannot make a private directory for the edited copy: "),
@@ -1178,7 +1218,12 @@ def main():
                  "example", "program", "posix-program"):
         parser.add_argument("--" + name, default="")
     opts = parser.parse_args()
-    status = GROUPS[opts.group](opts)
+    try:
+        status = GROUPS[opts.group](opts)
+    except Exception:  # a result the checks did not expect: a failure, said
+        failures.append("the group ended early")
+        print("FAIL the group ended early:\n" + traceback.format_exc())
+        status = 1
     if status == 77:
         return 77
     if failures:
