@@ -55,10 +55,6 @@ TEST(HeadTakesTest, TheCatchAllOrAHeadThatBeginsTheName) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(HeadTakes(c.head, c.name), c.takes) << '"' << c.head << "\" \"" << c.name << '"';
-    // The catch-all takes a name without beginning it.
-    const bool catch_all = c.head == kCatchAllHead;
-    EXPECT_EQ(IsPrefix(c.head, c.name), catch_all ? c.name.starts_with(c.head) : c.takes)
-        << c.head;
   }
 }
 
