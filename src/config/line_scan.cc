@@ -51,30 +51,30 @@ constexpr Counter kSmallBlockCounter = CountPortable;
 constexpr EndByteFinder kSmallBlockEndByteFinder = FindEndBytePortable;
 #endif
 
-}  // namespace
-
-std::vector<Finder> AvailableFinders() {
-  std::vector<Finder> finders = {FindPortable};
-#if defined(ZUKIRA_X86_KERNELS)
-  for (Finder finder : X86Finders()) finders.push_back(finder);
+#if !defined(ZUKIRA_X86_KERNELS)
+// Off x86 the portable kernels are all there is.
+std::vector<Finder> X86Finders() { return {}; }
+std::vector<Counter> X86Counters() { return {}; }
+std::vector<EndByteFinder> X86EndByteFinders() { return {}; }
 #endif
-  return finders;
+
+// The portable kernel of a scan, then the others.
+template <class Scan>
+std::vector<Scan> WithPortable(Scan portable, std::vector<Scan> others) {
+  others.insert(others.begin(), portable);
+  return others;
 }
 
+}  // namespace
+
+std::vector<Finder> AvailableFinders() { return WithPortable(FindPortable, X86Finders()); }
+
 std::vector<Counter> AvailableCounters() {
-  std::vector<Counter> counters = {CountPortable};
-#if defined(ZUKIRA_X86_KERNELS)
-  for (Counter counter : X86Counters()) counters.push_back(counter);
-#endif
-  return counters;
+  return WithPortable(CountPortable, X86Counters());
 }
 
 std::vector<EndByteFinder> AvailableEndByteFinders() {
-  std::vector<EndByteFinder> finders = {FindEndBytePortable};
-#if defined(ZUKIRA_X86_KERNELS)
-  for (EndByteFinder finder : X86EndByteFinders()) finders.push_back(finder);
-#endif
-  return finders;
+  return WithPortable(FindEndBytePortable, X86EndByteFinders());
 }
 
 std::uint32_t* FindOrdinaryRun(const char* block, std::size_t size,

@@ -173,31 +173,29 @@ __attribute__((target("sse2"), flatten)) std::size_t FindEndByteSse2(
   return ScanEndByte<Sse2Kernel>(p, size, high);
 }
 
-std::vector<Finder> X86Finders() {
+namespace {
+
+// Of the three kernels of one scan, those that this processor runs.
+template <class Scan>
+std::vector<Scan> Runnable(Scan sse2, Scan avx2, Scan avx512) {
   CpuFeatures features = DetectCpuFeatures();
-  std::vector<Finder> finders;
-  if (features.sse2) finders.push_back(FindSse2);
-  if (features.avx2) finders.push_back(FindAvx2);
-  if (features.avx512) finders.push_back(FindAvx512);
-  return finders;
+  std::vector<Scan> scans;
+  if (features.sse2) scans.push_back(sse2);
+  if (features.avx2) scans.push_back(avx2);
+  if (features.avx512) scans.push_back(avx512);
+  return scans;
 }
 
+}  // namespace
+
+std::vector<Finder> X86Finders() { return Runnable<Finder>(FindSse2, FindAvx2, FindAvx512); }
+
 std::vector<Counter> X86Counters() {
-  CpuFeatures features = DetectCpuFeatures();
-  std::vector<Counter> counters;
-  if (features.sse2) counters.push_back(CountSse2);
-  if (features.avx2) counters.push_back(CountAvx2);
-  if (features.avx512) counters.push_back(CountAvx512);
-  return counters;
+  return Runnable<Counter>(CountSse2, CountAvx2, CountAvx512);
 }
 
 std::vector<EndByteFinder> X86EndByteFinders() {
-  CpuFeatures features = DetectCpuFeatures();
-  std::vector<EndByteFinder> finders;
-  if (features.sse2) finders.push_back(FindEndByteSse2);
-  if (features.avx2) finders.push_back(FindEndByteAvx2);
-  if (features.avx512) finders.push_back(FindEndByteAvx512);
-  return finders;
+  return Runnable<EndByteFinder>(FindEndByteSse2, FindEndByteAvx2, FindEndByteAvx512);
 }
 
 }  // namespace zukira::line_scan
