@@ -26,7 +26,7 @@ std::string CfgDirFor(std::string_view value) {
 void ResolveCfgDir(Run& run, std::string_view variable_name) {
   std::string& dir = run.state.CfgDir;
   std::string value;
-  Step(run, [&] { value = LookupEnvironment(run.dos.Environment(), variable_name); });
+  Step(run, [&] { value = LookupEnvironment(run.dos_process.Environment(), variable_name); });
   bool from_environment = false;
   Step(run, [&] { from_environment = !value.empty(); });
   if (from_environment) {

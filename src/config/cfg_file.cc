@@ -47,7 +47,7 @@ void LoadCfg(Run& run) {
   Step(run, [&] { file_number = run.files.FreeNumber(); });
   Step(run, [&] { s.CfgMissing = 0; });
   Step(run, [&] {
-    auto opened = run.dos.OpenRead(Join(s.CfgDir, s.CfgName));
+    auto opened = run.dos_files.OpenRead(Join(s.CfgDir, s.CfgName));
     if (!opened.ok()) Raise(ErrorNumberFor(opened.error));
     run.files.Attach(file_number, *opened.value);
   });
@@ -58,7 +58,7 @@ void LoadCfg(Run& run) {
 
   std::int16_t next_slot = 0;
   Step(run, [&] { next_slot = 1; });
-  LineReader reader(run.dos, run.files.HandleOf(file_number).value());
+  LineReader reader(run.dos_files, run.files.HandleOf(file_number).value());
   std::string_view line;
   while (true) {
     // Comment lines read so far are passed over a run at a time; each still
@@ -72,9 +72,9 @@ void LoadCfg(Run& run) {
     bool entry = false;
     Step(run, [&] { entry = ClassifyLine(line) == LineKind::kEntry; });
     if (!entry) continue;
-    std::size_t comma = line.find(',');
-    Step(run, [&] { s.HeadTable.HeadOf(next_slot) = line.substr(0, comma); });
-    Step(run, [&] { s.HeadTable.CommandOf(next_slot) = line.substr(comma + 1); });
+    const EntryParts parts = *SplitEntry(line);
+    Step(run, [&] { s.HeadTable.HeadOf(next_slot) = parts.head; });
+    Step(run, [&] { s.HeadTable.CommandOf(next_slot) = parts.command; });
     PrintLine(run, Join(" ", line));
     Step(run, [&] { ++next_slot; });
     bool full = false;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "config/entry.h"
+
 namespace zukira {
 
 struct Run;
@@ -22,8 +24,7 @@ inline LineKind ClassifyLine(std::string_view line) {
   if (line.starts_with('\'') || line.starts_with("REM ")) {
     return LineKind::kComment;
   }
-  return line.find(',') == std::string_view::npos ? LineKind::kOther
-                                                  : LineKind::kEntry;
+  return SplitEntry(line) ? LineKind::kEntry : LineKind::kOther;
 }
 
 // Returns only when at least one entry is stored; otherwise it reports and

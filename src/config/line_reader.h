@@ -26,7 +26,7 @@
 #include <string_view>
 
 #include "config/line_scan.h"
-#include "platform/dos.h"
+#include "platform/dos_files.h"
 
 namespace zukira {
 

@@ -16,6 +16,10 @@ std::size_t CountPortable(const char* block, std::size_t size, std::size_t at,
   return CountRun<PortableKernel>(block, size, at, past);
 }
 
+std::size_t FindEndBytePortable(const char* p, std::size_t size, bool* high) {
+  return ScanEndByte<PortableKernel>(p, size, high);
+}
+
 // The widest kernel costs questions to the processor, asked once, when the
 // first large block is read (each costs a trip to the hypervisor on a
 // virtual machine).
@@ -29,33 +33,48 @@ Counter WidestCounter() {
   return widest;
 }
 
+EndByteFinder WidestEndByteFinder() {
+  static const EndByteFinder widest = AvailableEndByteFinders().back();
+  return widest;
+}
+
 // Below this many bytes a block goes to the kernel that needs no question
 // to the processor: asking would cost more than the wider kernel saves.
 constexpr std::size_t kVectorBlock = 4096;
 #if defined(__x86_64__)
 constexpr Finder kSmallBlockFinder = FindSse2;
 constexpr Counter kSmallBlockCounter = CountSse2;
+constexpr EndByteFinder kSmallBlockEndByteFinder = FindEndByteSse2;
 #else
 constexpr Finder kSmallBlockFinder = FindPortable;
 constexpr Counter kSmallBlockCounter = CountPortable;
+constexpr EndByteFinder kSmallBlockEndByteFinder = FindEndBytePortable;
 #endif
+
+#if !defined(ZUKIRA_X86_KERNELS)
+// Off x86 the portable kernels are all there is.
+std::vector<Finder> X86Finders() { return {}; }
+std::vector<Counter> X86Counters() { return {}; }
+std::vector<EndByteFinder> X86EndByteFinders() { return {}; }
+#endif
+
+// The portable kernel of a scan, then the others.
+template <class Scan>
+std::vector<Scan> WithPortable(Scan portable, std::vector<Scan> others) {
+  others.insert(others.begin(), portable);
+  return others;
+}
 
 }  // namespace
 
-std::vector<Finder> AvailableFinders() {
-  std::vector<Finder> finders = {FindPortable};
-#if defined(ZUKIRA_X86_KERNELS)
-  for (Finder finder : X86Finders()) finders.push_back(finder);
-#endif
-  return finders;
-}
+std::vector<Finder> AvailableFinders() { return WithPortable(FindPortable, X86Finders()); }
 
 std::vector<Counter> AvailableCounters() {
-  std::vector<Counter> counters = {CountPortable};
-#if defined(ZUKIRA_X86_KERNELS)
-  for (Counter counter : X86Counters()) counters.push_back(counter);
-#endif
-  return counters;
+  return WithPortable(CountPortable, X86Counters());
+}
+
+std::vector<EndByteFinder> AvailableEndByteFinders() {
+  return WithPortable(FindEndBytePortable, X86EndByteFinders());
 }
 
 std::uint32_t* FindOrdinaryRun(const char* block, std::size_t size,
@@ -69,6 +88,12 @@ std::size_t CountQuotedRun(const char* block, std::size_t size, std::size_t at,
                            std::size_t* past) {
   Counter counter = size >= kVectorBlock ? WidestCounter() : kSmallBlockCounter;
   return counter(block, size, at, past);
+}
+
+std::size_t FindEndByte(const char* p, std::size_t size, bool* high) {
+  EndByteFinder finder =
+      size >= kVectorBlock ? WidestEndByteFinder() : kSmallBlockEndByteFinder;
+  return finder(p, size, high);
 }
 
 }  // namespace zukira::line_scan

@@ -1,7 +1,9 @@
 // The scans under the line reader: where the next byte lies that the line
 // rules look at (CR, LF, NUL, 0x1A), and whole runs of ordinary lines (bytes,
 // then CR LF) found 64-byte chunk by 64-byte chunk with the widest vector
-// instructions the processor has, chosen when the program runs. A small
+// instructions the processor has, chosen when the program runs; and, for a
+// reader of the bytes before the reader (the configuration check), the
+// first NUL or 0x1A and whether a byte beyond ASCII comes before it. A small
 // block goes to a kernel that needs no question to the processor.
 #pragma once
 
@@ -70,11 +72,18 @@ using Finder = std::uint32_t* (*)(const char* block, std::size_t size,
 using Counter = std::size_t (*)(const char* block, std::size_t size,
                                 std::size_t at, std::size_t* past);
 
+// Finds the first NUL or 0x1A of the size bytes at p and returns its offset,
+// or size when there is none; sets *high when a byte from 0x80 up stands
+// before it, and leaves it as it was otherwise.
+using EndByteFinder = std::size_t (*)(const char* p, std::size_t size, bool* high);
+
 // Every finder this machine can run, the portable one first and the
 // widest, the one FindOrdinaryRun takes for a large block, last.
 std::vector<Finder> AvailableFinders();
 // Every counter this machine can run, in the order of AvailableFinders.
 std::vector<Counter> AvailableCounters();
+// Every end-byte finder this machine can run, in the same order.
+std::vector<EndByteFinder> AvailableEndByteFinders();
 
 // The finder and the counter that suit a block of size bytes.
 std::uint32_t* FindOrdinaryRun(const char* block, std::size_t size,
@@ -82,5 +91,7 @@ std::uint32_t* FindOrdinaryRun(const char* block, std::size_t size,
                                const std::uint32_t* out_end);
 std::size_t CountQuotedRun(const char* block, std::size_t size, std::size_t at,
                            std::size_t* past);
+// The end-byte finder that suits size bytes.
+std::size_t FindEndByte(const char* p, std::size_t size, bool* high);
 
 }  // namespace zukira::line_scan

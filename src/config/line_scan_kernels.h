@@ -23,6 +23,8 @@ struct ChunkMasks {
   std::uint64_t lf = 0;
   std::uint64_t rules = 0;  // CR, LF, NUL and 0x1A
   std::uint64_t quote = 0;
+  std::uint64_t ends = 0;   // NUL and 0x1A
+  std::uint64_t high = 0;   // the bytes from 0x80 up
 };
 
 struct PortableKernel {
@@ -35,6 +37,8 @@ struct PortableKernel {
       if (p[i] == kCr) m.cr |= bit;
       if (p[i] == kLf) m.lf |= bit;
       if (p[i] == kQuote) m.quote |= bit;
+      if (p[i] == kNul || p[i] == kEndOfData) m.ends |= bit;
+      if (static_cast<unsigned char>(p[i]) >= 0x80) m.high |= bit;
     }
     return m;
   }
@@ -140,6 +144,21 @@ std::size_t CountRun(const char* block, std::size_t size, std::size_t at,
   return count;
 }
 
+// The first NUL or 0x1A of the size bytes at p: its offset, or size; *high
+// is set when a byte from 0x80 up stands before it.
+template <class Kernel>
+std::size_t ScanEndByte(const char* p, std::size_t size, bool* high) {
+  for (std::size_t at = 0; at < size; at += kChunkSize) {
+    ChunkMasks m = Kernel::Of(p + at, size - at);
+    if (m.ends != 0) {
+      if ((m.high & ((m.ends & (~m.ends + 1)) - 1)) != 0) *high = true;
+      return at + static_cast<std::size_t>(std::countr_zero(m.ends));
+    }
+    if (m.high != 0) *high = true;
+  }
+  return size;
+}
+
 // (GCC would gather the four stores of a chunk in a vector register.)
 #if defined(__GNUC__) && !defined(__clang__)
 #define ZUKIRA_SCALAR_STORES __attribute__((optimize("no-tree-slp-vectorize")))
@@ -160,6 +179,8 @@ std::size_t CountSse2(const char* block, std::size_t size, std::size_t at,
 // AVX-512), and the counters of the same kernels in the same order.
 std::vector<Finder> X86Finders();
 std::vector<Counter> X86Counters();
+std::size_t FindEndByteSse2(const char* p, std::size_t size, bool* high);
+std::vector<EndByteFinder> X86EndByteFinders();
 #endif
 
 }  // namespace zukira::line_scan

@@ -26,10 +26,9 @@ struct Sse2Kernel {
       __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
       __m128i cr = _mm_cmpeq_epi8(v, _mm_set1_epi8(kCr));
       __m128i lf = _mm_cmpeq_epi8(v, _mm_set1_epi8(kLf));
-      __m128i rules = _mm_or_si128(
-          _mm_or_si128(cr, lf),
-          _mm_or_si128(_mm_cmpeq_epi8(v, _mm_setzero_si128()),
-                       _mm_cmpeq_epi8(v, _mm_set1_epi8(kEndOfData))));
+      __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_setzero_si128()),
+                                  _mm_cmpeq_epi8(v, _mm_set1_epi8(kEndOfData)));
+      __m128i rules = _mm_or_si128(_mm_or_si128(cr, lf), ends);
       auto bits = [part](__m128i x) {
         return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(x))}
                << (16 * part);
@@ -38,6 +37,8 @@ struct Sse2Kernel {
       m.lf |= bits(lf);
       m.rules |= bits(rules);
       m.quote |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(kQuote)));
+      m.ends |= bits(ends);
+      m.high |= bits(v);
     }
     return m;
   }
@@ -51,10 +52,9 @@ struct Avx2Kernel {
       __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * half));
       __m256i cr = _mm256_cmpeq_epi8(v, _mm256_set1_epi8(kCr));
       __m256i lf = _mm256_cmpeq_epi8(v, _mm256_set1_epi8(kLf));
-      __m256i rules = _mm256_or_si256(
-          _mm256_or_si256(cr, lf),
-          _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_setzero_si256()),
-                          _mm256_cmpeq_epi8(v, _mm256_set1_epi8(kEndOfData))));
+      __m256i ends = _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_setzero_si256()),
+                                     _mm256_cmpeq_epi8(v, _mm256_set1_epi8(kEndOfData)));
+      __m256i rules = _mm256_or_si256(_mm256_or_si256(cr, lf), ends);
       auto bits = [half](__m256i x) ZUKIRA_AVX2 {
         return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(x))}
                << (32 * half);
@@ -63,6 +63,8 @@ struct Avx2Kernel {
       m.lf |= bits(lf);
       m.rules |= bits(rules);
       m.quote |= bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(kQuote)));
+      m.ends |= bits(ends);
+      m.high |= bits(v);
     }
     return m;
   }
@@ -81,13 +83,13 @@ struct Avx512Kernel {
     }
     __mmask64 cr = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(kCr));
     __mmask64 lf = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(kLf));
-    __mmask64 rules = _kor_mask64(
-        _kor_mask64(cr, lf),
-        _kor_mask64(_mm512_mask_testn_epi8_mask(live, v, v),
-                    _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(kEndOfData))));
+    __mmask64 ends = _kor_mask64(_mm512_mask_testn_epi8_mask(live, v, v),
+                                 _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(kEndOfData)));
+    __mmask64 rules = _kor_mask64(_kor_mask64(cr, lf), ends);
     __mmask64 quote = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(kQuote));
-    return {_cvtmask64_u64(cr), _cvtmask64_u64(lf), _cvtmask64_u64(rules),
-            _cvtmask64_u64(quote)};
+    __mmask64 high = _mm512_movepi8_mask(v);
+    return {_cvtmask64_u64(cr),    _cvtmask64_u64(lf),   _cvtmask64_u64(rules),
+            _cvtmask64_u64(quote), _cvtmask64_u64(ends), _cvtmask64_u64(high)};
   }
 };
 
@@ -114,6 +116,16 @@ __attribute__((target("avx512f,avx512bw,popcnt,bmi,bmi2"), flatten))
 std::size_t CountAvx512(const char* block, std::size_t size, std::size_t at,
                         std::size_t* past) {
   return CountRun<Avx512Kernel>(block, size, at, past);
+}
+
+__attribute__((target("avx2,popcnt,bmi,bmi2"), flatten)) std::size_t FindEndByteAvx2(
+    const char* p, std::size_t size, bool* high) {
+  return ScanEndByte<Avx2Kernel>(p, size, high);
+}
+
+__attribute__((target("avx512f,avx512bw,popcnt,bmi,bmi2"), flatten))
+std::size_t FindEndByteAvx512(const char* p, std::size_t size, bool* high) {
+  return ScanEndByte<Avx512Kernel>(p, size, high);
 }
 
 // The instruction sets the processor has and the system saves the state of:
@@ -156,22 +168,34 @@ __attribute__((target("sse2"), flatten)) std::size_t CountSse2(
   return CountRun<Sse2Kernel>(block, size, at, past);
 }
 
-std::vector<Finder> X86Finders() {
-  CpuFeatures features = DetectCpuFeatures();
-  std::vector<Finder> finders;
-  if (features.sse2) finders.push_back(FindSse2);
-  if (features.avx2) finders.push_back(FindAvx2);
-  if (features.avx512) finders.push_back(FindAvx512);
-  return finders;
+__attribute__((target("sse2"), flatten)) std::size_t FindEndByteSse2(
+    const char* p, std::size_t size, bool* high) {
+  return ScanEndByte<Sse2Kernel>(p, size, high);
 }
 
-std::vector<Counter> X86Counters() {
+namespace {
+
+// Of the three kernels of one scan, those that this processor runs.
+template <class Scan>
+std::vector<Scan> Runnable(Scan sse2, Scan avx2, Scan avx512) {
   CpuFeatures features = DetectCpuFeatures();
-  std::vector<Counter> counters;
-  if (features.sse2) counters.push_back(CountSse2);
-  if (features.avx2) counters.push_back(CountAvx2);
-  if (features.avx512) counters.push_back(CountAvx512);
-  return counters;
+  std::vector<Scan> scans;
+  if (features.sse2) scans.push_back(sse2);
+  if (features.avx2) scans.push_back(avx2);
+  if (features.avx512) scans.push_back(avx512);
+  return scans;
+}
+
+}  // namespace
+
+std::vector<Finder> X86Finders() { return Runnable<Finder>(FindSse2, FindAvx2, FindAvx512); }
+
+std::vector<Counter> X86Counters() {
+  return Runnable<Counter>(CountSse2, CountAvx2, CountAvx512);
+}
+
+std::vector<EndByteFinder> X86EndByteFinders() {
+  return Runnable<EndByteFinder>(FindEndByteSse2, FindEndByteAvx2, FindEndByteAvx512);
 }
 
 }  // namespace zukira::line_scan

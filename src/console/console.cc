@@ -5,6 +5,7 @@
 #include "console/text.h"
 #include "errors/basic_error.h"
 #include "errors/dos_errors.h"
+#include "platform/dos.h"
 
 namespace zukira {
 namespace {
@@ -19,21 +20,21 @@ constexpr int NextTabStop(int column) { return ((column - 1) / 8 + 1) * 8 + 1; }
 
 }  // namespace
 
+Console::Console(platform::Dos& dos) : Console(dos, dos) {}
+
 void Console::SetUp() {
-  lines_ = dos_.TextLines();
-  dos_.SetTextScreen(kScreenColumns, lines_);
-  dos_.ConsoleDeviceWrite(kFunctionRowOff);
-  cursor_shape_ = dos_.CursorShape();
-  dos_.SaveFunctionKeys();
-  dos_.SetProgramFunctionKeys();
-  dos_.InstallKeyboardHandler();
+  found_ = pc98_.State();
+  pc98_.SetTextScreen(kScreenColumns, found_.text_lines);
+  pc98_.ConsoleDeviceWrite(kFunctionRowOff);
+  pc98_.SaveFunctionKeys();
+  pc98_.SetProgramFunctionKeys();
+  pc98_.InstallKeyboardHandler();
   stdin_console_ = dos_.IsConsole(0);
   stdout_console_ = dos_.IsConsole(1);
-  saved_break_check_ = dos_.BreakCheckSetting();
-  dos_.SetBreakCheckSetting(false);
+  pc98_.SetBreakCheckSetting(false);
   if (stdout_console_) {
     auto [row, column] = dos_.CursorPosition();
-    row_ = std::clamp(row, 1, std::max(1, lines_ - 1));
+    row_ = std::clamp(row, 1, std::max(1, found_.text_lines - 1));
     column_ = std::clamp(column, 1, kScreenColumns + 1);
   }
 }
@@ -44,29 +45,30 @@ void Console::Restore() {
   if (stdin_console_) {
     for (const auto& stroke : dos_.ReadLastKeys()) keyboard_.Feed(stroke);
   }
-  dos_.RemoveKeyboardHandler();
-  dos_.SetCursorShape(cursor_shape_);
-  dos_.ShowCursor();
-  dos_.RestoreFunctionKeys();
-  if (dos_.TextLines() != lines_) {
-    dos_.ConsoleDeviceWrite(lines_ == 20 ? kTwentyLines : kTwentyFiveLines);
-    dos_.SetTextScreen(kScreenColumns, lines_);
+  pc98_.RemoveKeyboardHandler();
+  pc98_.SetCursorShape(found_.cursor_shape);
+  pc98_.ShowCursor();
+  pc98_.RestoreFunctionKeys();
+  const int lines = found_.text_lines;
+  if (pc98_.State().text_lines != lines) {
+    pc98_.ConsoleDeviceWrite(lines == 20 ? kTwentyLines : kTwentyFiveLines);
+    pc98_.SetTextScreen(kScreenColumns, lines);
   } else if (stdout_console_ && !echo_) {
-    dos_.SetDosCursor(row_, std::min(column_, kScreenColumns));
+    pc98_.SetDosCursor(row_, std::min(column_, kScreenColumns));
   }
-  dos_.ConsoleDeviceWrite(kFunctionRowOn);
-  dos_.ShowCursor();
-  dos_.SetBreakCheckSetting(saved_break_check_);
+  pc98_.ConsoleDeviceWrite(kFunctionRowOn);
+  pc98_.ShowCursor();
+  pc98_.SetBreakCheckSetting(found_.break_check);
   if (stdin_console_) dos_.GiveBackKeys(keyboard_.TakeTypedKeys());
 }
 
 void Console::HandOver() {
-  dos_.RemoveKeyboardHandler();
-  if (stdout_console_) dos_.SetDosCursor(row_, std::min(column_, kScreenColumns));
-  dos_.ShowCursor();
+  pc98_.RemoveKeyboardHandler();
+  if (stdout_console_) pc98_.SetDosCursor(row_, std::min(column_, kScreenColumns));
+  pc98_.ShowCursor();
 }
 
-void Console::TakeBack() { dos_.InstallKeyboardHandler(); }
+void Console::TakeBack() { pc98_.InstallKeyboardHandler(); }
 
 void Console::Line(std::string_view text) { PutItem(text, Separator::kLineEnd); }
 void Console::Text(std::string_view text) { PutItem(text, Separator::kNone); }
@@ -135,7 +137,7 @@ void Console::LineEnd() {
   if (stdout_console_) {
     dos_.ScreenLineEnd();
     // The text window spans every line but the last; at its foot it scrolls.
-    row_ = std::min(row_ + 1, std::max(1, lines_ - 1));
+    row_ = std::min(row_ + 1, std::max(1, found_.text_lines - 1));
     column_ = 1;
     Echo("\r\n");
   } else {

@@ -13,11 +13,16 @@
 #include <string_view>
 
 #include "console/keyboard.h"
-#include "platform/dos.h"
+#include "platform/dos_console.h"
+#include "platform/pc98_console.h"
+
+namespace zukira::platform {
+class Dos;
+}  // namespace zukira::platform
 
 namespace zukira {
 
-inline constexpr int kScreenColumns = 80;
+using platform::kScreenColumns;
 inline constexpr int kZoneWidth = 14;
 
 // What a key poll found.
@@ -28,7 +33,8 @@ struct PolledKey {
 
 class Console {
  public:
-  explicit Console(platform::Dos& dos) : dos_(dos) {}
+  Console(platform::DosConsole& dos, platform::Pc98Console& pc98) : dos_(dos), pc98_(pc98) {}
+  explicit Console(platform::Dos& dos);
 
   // Console state. Restore also gives back the keys that the run leaves
   // unread.
@@ -76,14 +82,14 @@ class Console {
   void Echo(std::string_view bytes);
   void FlushRedirected();
 
-  platform::Dos& dos_;
+  platform::DosConsole& dos_;
+  platform::Pc98Console& pc98_;
   KeyboardHandler keyboard_;
   bool stdin_console_ = false;
   bool stdout_console_ = false;
   bool echo_ = false;
-  int lines_ = 25;
-  int cursor_shape_ = 0;
-  bool saved_break_check_ = false;
+  // The console state found by SetUp.
+  platform::Pc98State found_{.text_lines = 25, .cursor_shape = 0, .break_check = false};
   int row_ = 1;
   int column_ = 1;            // the cursor, or the column counter when redirected
   std::string redirected_;    // bytes of the current item, written as one

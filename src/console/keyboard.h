@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/key_stroke.h"
 
 namespace zukira {
 

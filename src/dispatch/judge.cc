@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "config/entry.h"
 #include "console/text.h"
 #include "dispatch/launch.h"
 #include "dispatch/texts.h"
@@ -19,10 +20,6 @@ using texts::kNoCatchAll;
 using texts::kNoFit;
 
 }  // namespace
-
-bool IsPrefix(std::string_view head, std::string_view name) {
-  return name.substr(0, head.size()) == head;
-}
 
 void JudgeHead(Run& run) {
   const ProgramState& s = run.state;

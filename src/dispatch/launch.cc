@@ -46,13 +46,13 @@ void RunInterpreter(Run& run, std::string_view command) {
   Step(run, [&] { tail = InterpreterTail(command); });
   std::string program;
   Step(run, [&] {
-    program = FindEnvironmentEntry(run.dos.Environment(), "COMSPEC")
+    program = FindEnvironmentEntry(run.dos_process.Environment(), "COMSPEC")
                   .value_or(std::string(kDefaultInterpreter));
   });
   std::optional<platform::DosError> refused;
   Step(run, [&] {
     run.con.HandOver();
-    refused = run.dos.Execute(program, tail);
+    refused = run.dos_process.Execute(program, tail);
     run.con.TakeBack();
   });
   Step(run, [&] {

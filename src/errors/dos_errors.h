@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/dos.h"
+#include "platform/dos_error.h"
 
 namespace zukira {
 

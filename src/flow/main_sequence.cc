@@ -56,7 +56,7 @@ std::string CutBeforeSwitch(std::string_view argument, std::int16_t bat_pos) {
 void ShowBanner(Run& run) { PrintLine(run, kBanner); }
 
 void GetCommandLine(Run& run) {
-  run.state.CmdArg = CommandArgument(run.dos.CommandTail());
+  run.state.CmdArg = CommandArgument(run.dos_process.CommandTail());
 }
 
 void MainSequence(Run& run) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/charset.h"
+#include "platform/shift_jis.h"
 #include "platform/wide-win32.h"
 
 namespace zukira::platform {
@@ -22,8 +23,7 @@ bool HoldsByte80(std::string_view cp932) {
   for (std::size_t i = 0; i < cp932.size(); ++i) {
     auto byte = static_cast<unsigned char>(cp932[i]);
     if (byte == 0x80) return true;
-    bool lead = (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-    if (lead) ++i;
+    if (IsLeadByte(byte)) ++i;
   }
   return false;
 }

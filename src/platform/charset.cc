@@ -14,23 +14,6 @@ std::string ControlPicture(unsigned char b) {
   return s;
 }
 
-}  // namespace
-
-void AppendUtf8(std::string& out, char16_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
-namespace {
-
 // A charset's name upper-cased, without its - and _.
 std::string FoldedCharsetName(std::string_view codeset) {
   std::string folded;

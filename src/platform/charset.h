@@ -11,15 +11,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/utf8.h"
+
 namespace zukira::platform {
 
 // The host's converter. Strict: nothing when the input is not valid in its
 // charset or a character has no form in the other one.
 std::optional<std::string> Utf8ToCp932(std::string_view utf8);
 std::optional<std::string> Cp932ToUtf8(std::string_view cp932);
-
-// A character of the Basic Multilingual Plane appended in UTF-8.
-void AppendUtf8(std::string& out, char16_t code);
 
 // Whether the locale that the environment names (LC_ALL, LC_CTYPE, LANG) has
 // the Shift-JIS charset. Where the name does not say (C, POSIX and a UTF-8

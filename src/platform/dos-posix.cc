@@ -14,6 +14,7 @@
 #include <cerrno>
 
 #include "platform/charset-posix.h"
+#include "platform/file_write-posix.h"
 #include "platform/host.h"
 #include "platform/signals-posix.h"
 #include "platform/tree-posix.h"
@@ -51,17 +52,6 @@ bool DrawnInColumns(std::string_view text, int columns) {
     left -= n;
   }
   return drawn == columns;
-}
-
-// Writes the bytes; what a closed pipe or a failing device does not take is
-// lost quietly.
-void WriteWhole(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
 }
 
 }  // namespace
@@ -151,13 +141,14 @@ void PosixDos::ScreenLineEnd() {
   WriteStdout("\r\n");
 }
 
-void PosixDos::WriteOutput(std::string_view bytes) { WriteWhole(1, bytes); }
+// What a closed pipe or a failing device does not take is lost quietly.
+void PosixDos::WriteOutput(std::string_view bytes) { WriteAll(1, bytes); }
 
 void PosixDos::EndProcess(int code) { _exit(code); }
 
 void PosixDos::WriteEndReport(std::string_view line) {
   if (end_report_fd_ < 0) return;
-  WriteWhole(end_report_fd_, line);
+  WriteAll(end_report_fd_, line);
   close(end_report_fd_);
   end_report_fd_ = -1;
 }

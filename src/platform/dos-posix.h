@@ -128,7 +128,6 @@ class PosixDos final : public HostBase {
   bool answer_owed_ = false;
   std::chrono::steady_clock::time_point asked_at_{};
   std::string held_answer_;  // bytes that may begin the answer
-  static constexpr int kScreenColumns = 80;
   int screen_column_ = 1;  // where the screen model's cursor stands, 1-81
 
   int printer_fd_ = -1;

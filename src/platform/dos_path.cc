@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/utf8.h"
+
 namespace zukira::platform {
 
 std::optional<std::string> NonEmptySetting(const DriveModel::Setting& setting,

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/charset.h"
-#include "platform/dos.h"
+#include "platform/dos_error.h"
 #include "platform/shift_jis.h"
 
 namespace zukira::platform {

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/dos-posix.h"
+#include "platform/file_write-posix.h"
 #include "platform/tree-posix.h"
 
 namespace zukira::platform {
@@ -193,18 +194,8 @@ std::optional<DosError> PosixDos::PrinterWrite(std::string_view bytes) {
     }
     fcntl(printer_fd_, F_SETFL, fcntl(printer_fd_, F_GETFL) & ~O_NONBLOCK);
   }
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(printer_fd_, bytes.data() + done, bytes.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == ENOSPC || errno == EDQUOT)) return DosError::kOutOfPaper;
-    return DosError::kIoError;
-  }
-  return std::nullopt;
+  if (WriteAll(printer_fd_, bytes)) return std::nullopt;
+  return errno == ENOSPC || errno == EDQUOT ? DosError::kOutOfPaper : DosError::kIoError;
 }
 
 }  // namespace zukira::platform

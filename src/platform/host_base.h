@@ -32,10 +32,11 @@ class HostBase : public Dos, protected ProgramHost {
   void WriteStdout(std::string_view bytes) override;
   void WriteReport(std::string_view bytes) override;
 
-  int TextLines() override { return 25; }
+  Pc98State State() override {
+    return {.text_lines = 25, .cursor_shape = 0, .break_check = break_check_};
+  }
   void SetTextScreen(int, int) override {}
   void ConsoleDeviceWrite(std::string_view) override {}
-  int CursorShape() override { return 0; }
   void SetCursorShape(int) override {}
   void ShowCursor() override {}
   void SetDosCursor(int, int) override {}
@@ -44,7 +45,6 @@ class HostBase : public Dos, protected ProgramHost {
   void RestoreFunctionKeys() override {}
   void InstallKeyboardHandler() override { EnterRawMode(); }
   void RemoveKeyboardHandler() override;
-  bool BreakCheckSetting() override { return break_check_; }
   void SetBreakCheckSetting(bool on) override { break_check_ = on; }
 
   std::optional<DosError> Execute(std::string_view program,

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos.h"
+#include "platform/dos_error.h"
 #include "platform/dos_path.h"
 
 namespace zukira::platform {

@@ -31,15 +31,6 @@ constexpr bool IsTrailByte(char b) {
   return IsTrailByte(static_cast<unsigned char>(b));
 }
 
-// Whether every byte is below 0x80: the text is the same in CP932 and in
-// UTF-8.
-constexpr bool IsAscii(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
-
 // a-z upper-cased, walking the text as Shift-JIS so that a second byte is
 // never changed: the case folding of DOS names and of the command argument.
 std::string UpperCaseHalfWidthLetters(std::string_view text);

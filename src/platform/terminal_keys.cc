@@ -1,22 +1,14 @@
 #include "platform/terminal_keys.h"
 
+#include <algorithm>
+
 #include "platform/shift_jis.h"
+#include "platform/utf8.h"
 
 namespace zukira::platform {
 namespace {
 
 constexpr char kEscape = 0x1B;
-
-// The length of the UTF-8 character that begins with b; 1 for a byte that
-// begins none (it is then a key by itself).
-std::size_t Utf8Length(unsigned char b) {
-  if (b >= 0xC2 && b <= 0xDF) return 2;
-  if (b >= 0xE0 && b <= 0xEF) return 3;
-  if (b >= 0xF0 && b <= 0xF4) return 4;
-  return 1;
-}
-
-bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 // Reads the digits of a number at bytes[i]; nothing when there are none.
 std::optional<int> Number(std::string_view bytes, std::size_t& i) {
@@ -99,13 +91,12 @@ std::vector<KeyStroke> TerminalKeyDecoder::Decode(std::string_view bytes) {
     if (charset_.is_shift_jis()) {
       if (IsLeadByte(b)) length = 2;
     } else {
-      length = Utf8Length(b);
+      length = utf8::SequenceLength(b);
     }
     if (length > 1 && i + length > input.size()) {
       bool complete_so_far = true;
       for (std::size_t k = i + 1; k < input.size(); ++k) {
-        if (!charset_.is_shift_jis() &&
-            !IsContinuation(static_cast<unsigned char>(input[k]))) {
+        if (!charset_.is_shift_jis() && !utf8::IsContinuation(input[k])) {
           complete_so_far = false;
         }
       }
@@ -114,14 +105,11 @@ std::vector<KeyStroke> TerminalKeyDecoder::Decode(std::string_view bytes) {
         break;
       }
     }
-    if (length > 1 && !charset_.is_shift_jis()) {
-      for (std::size_t k = 1; k < length; ++k) {
-        if (i + k >= input.size() ||
-            !IsContinuation(static_cast<unsigned char>(input[i + k]))) {
-          length = 1;  // not a whole character: the lead byte is a key alone
-          break;
-        }
-      }
+    if (!charset_.is_shift_jis()) {
+      // A whole character is one key; a byte that begins none, or a
+      // character cut short, is a key by itself.
+      std::string_view rest = std::string_view(input).substr(i);
+      length = std::max<std::size_t>(1, utf8::Decode(rest, utf8::Strictness::kShape).length);
     }
     std::string typed = input.substr(i, length);
     strokes.push_back({KeyRole::kPlain, charset_.ToCp932(typed), typed});

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/charset.h"
-#include "platform/dos.h"
+#include "platform/key_stroke.h"
 
 namespace zukira::platform {
 

@@ -36,24 +36,24 @@ void EndProgram(Run& run) {
 }
 
 void StopEnd(Run& run) {
-  run.dos.WriteReport("\r\n\r\nSTOP\r\n");
-  run.dos.WriteReport(LocationLine(run.trap.stopped_at_step));
+  run.dos_console.WriteReport("\r\n\r\nSTOP\r\n");
+  run.dos_console.WriteReport(LocationLine(run.trap.stopped_at_step));
   FinishRun(run, EndKind::kStop, run.trap.current_error);
 }
 
 void BreakEnd(Run& run) {
   run.con.DropTypedKeys();
-  run.dos.WriteReport("*Break*");
+  run.dos_console.WriteReport("*Break*");
   FinishRun(run, EndKind::kBreak);
 }
 
 void WriteUntrappedReport(Run& run, std::string_view message) {
   // CR LF, the message, CR LF, the location line with its own CR LF: the
   // closing prompt's CR LF then leaves one empty line, as after a stop.
-  run.dos.WriteReport("\r\n");
-  run.dos.WriteReport(message);
-  run.dos.WriteReport("\r\n");
-  run.dos.WriteReport(LocationLine(run.steps));
+  run.dos_console.WriteReport("\r\n");
+  run.dos_console.WriteReport(message);
+  run.dos_console.WriteReport("\r\n");
+  run.dos_console.WriteReport(LocationLine(run.steps));
 }
 
 void UntrappedEnd(Run& run, std::string_view message, std::int16_t error) {
@@ -63,13 +63,13 @@ void UntrappedEnd(Run& run, std::string_view message, std::int16_t error) {
 
 void FinishRun(Run& run, EndKind kind, std::int16_t error) {
   try {
-    run.files.CloseAll(run.dos);
+    run.files.CloseAll(run.dos_files);
     if (kind != EndKind::kOrdinary && run.con.stdin_is_console() &&
         run.con.stdout_is_console()) {
-      run.dos.WriteReport("\r\n");
-      run.dos.WriteReport(texts::kClosingPrompt);
+      run.dos_console.WriteReport("\r\n");
+      run.dos_console.WriteReport(texts::kClosingPrompt);
       run.con.ClosingWait();
-      run.dos.WriteReport("\r\n");
+      run.dos_console.WriteReport("\r\n");
     }
     run.con.Restore();
   } catch (...) {
@@ -78,8 +78,8 @@ void FinishRun(Run& run, EndKind kind, std::int16_t error) {
     } catch (...) {
     }
   }
-  run.dos.ReportEnd({kind, error, run.con.keyboard().saw_ctrl_copy()});
-  run.dos.Exit(0);
+  run.dos_process.ReportEnd({kind, error, run.con.keyboard().saw_ctrl_copy()});
+  run.dos_process.Exit(0);
   std::abort();  // not reached: a machine's Exit never returns
 }
 

@@ -1,6 +1,15 @@
 #include "runtime/run.h"
 
+#include "platform/dos.h"
+
 namespace zukira {
+
+Run::Run(platform::Dos& machine)
+    : dos_files(machine), dos_console(machine), dos_process(machine), con(machine) {
+  dos_console.SetAttentionFlag(&attention);
+}
+
+Run::~Run() { dos_console.SetAttentionFlag(nullptr); }
 
 std::int16_t OpenFiles::FreeNumber() const {
   for (std::int16_t n = 1; n <= kMaxFiles; ++n) {

@@ -9,8 +9,14 @@
 #include <string>
 
 #include "console/console.h"
-#include "platform/dos.h"
+#include "platform/dos_console.h"
+#include "platform/dos_files.h"
+#include "platform/dos_process.h"
 #include "runtime/head_table.h"
+
+namespace zukira::platform {
+class Dos;
+}  // namespace zukira::platform
 
 namespace zukira {
 
@@ -50,16 +56,20 @@ class OpenFiles {
 };
 
 struct Run {
-  explicit Run(platform::Dos& machine) : dos(machine), con(machine) {
-    dos.SetAttentionFlag(&attention);
-  }
-  ~Run() { dos.SetAttentionFlag(nullptr); }
+  explicit Run(platform::Dos& machine);
+  ~Run();
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;
 
-  platform::Dos& dos;
+  // The machine, by the interface that each part uses: the files for the
+  // configuration file's reader, the console (with the PC-9801 console's
+  // state) for the console model and the reports of the ends, the process
+  // for the command tail, the environment, the interpreter and the end.
+  platform::DosFiles& dos_files;
+  platform::DosConsole& dos_console;
+  platform::DosProcess& dos_process;
   // Raised by the machine when something may be there for the break check.
-  platform::Dos::Flag attention = 1;
+  platform::DosConsole::Flag attention = 1;
   Console con;
   ProgramState state;
   TrapState trap;

@@ -18,8 +18,10 @@ namespace zukira::test {
 namespace {
 
 using line_scan::AvailableCounters;
+using line_scan::AvailableEndByteFinders;
 using line_scan::AvailableFinders;
 using line_scan::Counter;
+using line_scan::EndByteFinder;
 using line_scan::Finder;
 using line_scan::kChunksPerRun;
 
@@ -41,6 +43,7 @@ TEST(LineScan, EachKernelIsOfferedWhereTheProcessorRunsIt) {
 #endif
   EXPECT_EQ(AvailableFinders().size(), want);
   EXPECT_EQ(AvailableCounters().size(), want);
+  EXPECT_EQ(AvailableEndByteFinders().size(), want);
 }
 
 // What a finder is to give: the CRs of CR LF pairs, line after line from
@@ -150,6 +153,50 @@ TEST(LineScan, EveryCounterCountsWhatTheModelCounts) {
         std::size_t count = counter(buffer.data(), content.size(), at, &past);
         ASSERT_EQ(std::make_pair(count, past), ModelCount(content, at))
             << "block of " << content.size() << " bytes from " << at;
+      }
+    }
+  }
+}
+
+// What an end-byte finder is to give: the first NUL or 0x1A, or the end,
+// and whether a byte from 0x80 up comes before it.
+std::pair<std::size_t, bool> ModelEndByte(const std::string& text) {
+  std::size_t end = std::min(text.find('\0'), text.find('\x1A'));
+  if (end == std::string::npos) end = text.size();
+  bool high = false;
+  for (std::size_t i = 0; i < end; ++i) high = high || static_cast<unsigned char>(text[i]) >= 0x80;
+  return {end, high};
+}
+
+TEST(LineScan, EveryEndByteFinderFindsWhatTheModelFinds) {
+  std::mt19937 random(11);
+  const std::string kBytes("\0\x1A\x80\xFF\r\n\x7F", 7);
+  std::vector<std::string> texts;
+  for (int n = 0; n < 300; ++n) {
+    std::string text(random() % 300, 'a');
+    for (std::size_t k = text.empty() ? 0 : random() % 4; k > 0; --k) {
+      text[random() % text.size()] = kBytes[random() % kBytes.size()];
+    }
+    texts.push_back(text);
+  }
+  // The end byte and a byte beyond ASCII on either side of a chunk's edge,
+  // and large blocks, with and without such a byte in their last chunk.
+  texts.push_back(std::string(64, 'a') + '\0' + '\x80');
+  texts.push_back(std::string(63, 'a') + '\x80' + '\x1A');
+  texts.push_back(std::string(127, 'a') + '\x1A' + std::string(64, '\xE3'));
+  texts.push_back(std::string(100000, 'a') + '\xE3');
+  texts.push_back(std::string(100000, 'a'));
+  std::vector<EndByteFinder> finders = AvailableEndByteFinders();
+  finders.push_back(line_scan::FindEndByte);
+  for (EndByteFinder finder : finders) {
+    for (const std::string& text : texts) {
+      // The bytes alone: a finder reads nothing past them.
+      std::vector<char> bytes(text.begin(), text.end());
+      auto [end, high] = ModelEndByte(text);
+      for (bool before : {false, true}) {
+        bool seen = before;
+        ASSERT_EQ(finder(bytes.data(), bytes.size(), &seen), end) << text.size() << " bytes";
+        ASSERT_EQ(seen, before || high) << text.size() << " bytes";
       }
     }
   }

@@ -142,11 +142,13 @@ class FakeDos final : public Dos, private ProgramHost {
   // The strokes due by the end; not counted among the reads.
   std::vector<KeyStroke> ReadLastKeys() override { return TakeDue(); }
   void GiveBackKeys(std::string_view typed) override;
+  std::optional<DosError> PrinterWrite(std::string_view bytes) override;
   // --- Pc98Console ------------------------------------------------------
-  int TextLines() override { return text_lines; }
+  Pc98State State() override {
+    return {.text_lines = text_lines, .cursor_shape = 1, .break_check = break_check};
+  }
   void SetTextScreen(int columns, int lines) override;
   void ConsoleDeviceWrite(std::string_view sequence) override;
-  int CursorShape() override { return 1; }
   void SetCursorShape(int shape) override;
   void ShowCursor() override;
   void SetDosCursor(int row, int column) override;
@@ -155,7 +157,6 @@ class FakeDos final : public Dos, private ProgramHost {
   void RestoreFunctionKeys() override;
   void InstallKeyboardHandler() override;
   void RemoveKeyboardHandler() override;
-  bool BreakCheckSetting() override { return break_check; }
   void SetBreakCheckSetting(bool on) override;
   // --- DosFiles ---------------------------------------------------------
   DosResult<FileHandle> OpenRead(std::string_view dos_path) override;
@@ -164,7 +165,6 @@ class FakeDos final : public Dos, private ProgramHost {
   // --- DosProcess -------------------------------------------------------
   std::string CommandTail() override { return tail; }
   std::vector<std::string> Environment() override { return environment; }
-  std::optional<DosError> PrinterWrite(std::string_view bytes) override;
   std::optional<DosError> Execute(std::string_view program,
                                   std::string_view tail) override;
   void ReportEnd(const EndReport& report) override { end_report = report; }

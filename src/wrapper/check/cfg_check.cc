@@ -7,13 +7,10 @@
 #include <optional>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "config/cfg_file.h"
+#include "config/entry.h"
+#include "config/line_scan.h"
 #include "console/text.h"
-#include "dispatch/judge.h"
 #include "dispatch/launch.h"
 #include "errors/basic_error.h"
 #include "platform/charset.h"
@@ -65,41 +62,10 @@ std::size_t ShortestTargetName(std::string_view head, bool catch_all) {
   return head.size() + 1;
 }
 
-constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-
 std::uint64_t Word(const char* p) {
   std::uint64_t w;
   std::memcpy(&w, p, sizeof w);
   return w;
-}
-
-// The offset of the first NUL or 0x1A in [p, p + size), or size; the bytes
-// before it are ORed into *high (SSE2, which every x86-64 processor has,
-// tests 64 bytes at a time).
-std::size_t FindNulOrMark(const char* p, std::size_t size, std::uint64_t* high) {
-  std::size_t i = 0;
-  std::uint64_t seen = 0;
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i mark = _mm_set1_epi8(LineReader::kEndOfData);
-  __m128i any = zero;
-  for (; i + 64 <= size; i += 64) {
-    __m128i v[4];
-    __m128i hit = zero;
-    for (int k = 0; k < 4; ++k) {
-      v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * k));
-      hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(v[k], zero), _mm_cmpeq_epi8(v[k], mark)));
-    }
-    if (_mm_movemask_epi8(hit) != 0) break;
-    any = _mm_or_si128(any, _mm_or_si128(_mm_or_si128(v[0], v[1]), _mm_or_si128(v[2], v[3])));
-  }
-  if (_mm_movemask_epi8(any) != 0) seen = 0x80;
-#endif
-  for (; i < size && p[i] != '\0' && p[i] != LineReader::kEndOfData; ++i) {
-    seen |= static_cast<unsigned char>(p[i]);
-  }
-  *high |= seen;
-  return i;
 }
 
 // Past the NUL bytes from p on, eight at a time.
@@ -140,7 +106,7 @@ class EndMarkSplit {
  private:
   platform::DosResult<std::size_t> Fill(std::span<char> buffer, bool before) {
     std::size_t n = 0;
-    std::uint64_t high = 0;
+    bool high = false;
     while (n < buffer.size()) {
       char* chunk = buffer.data() + n;
       std::size_t room = buffer.size() - n;
@@ -170,7 +136,7 @@ class EndMarkSplit {
       }
       n += Squeeze(chunk, got, before, &high);
     }
-    bool ascii = (high & kHighs) == 0;
+    bool ascii = !high;
     ascii_ = ascii && last_ascii_;
     last_ascii_ = ascii;
     return {n, platform::DosError::kIoError};
@@ -182,12 +148,12 @@ class EndMarkSplit {
   // 0x1A counts as a NUL. The reader drops every NUL alike, and a NUL
   // between a LF and a CR separates them however many there are, but it
   // takes a step for each. Returns the size left.
-  std::size_t Squeeze(char* p, std::size_t size, bool before, std::uint64_t* high) {
+  std::size_t Squeeze(char* p, std::size_t size, bool before, bool* high) {
     char* out = p;
     const char* at = p;
     const char* end = p + size;
     while (at < end) {
-      std::size_t plain = FindNulOrMark(at, static_cast<std::size_t>(end - at), high);
+      std::size_t plain = line_scan::FindEndByte(at, static_cast<std::size_t>(end - at), high);
       if (plain > 0) {
         if (out != at) std::memmove(out, at, plain);
         out += plain;
@@ -464,7 +430,7 @@ std::vector<Finding> Check(LineReader::Source source, const CheckHost& host,
         beyond = true;
         findings.push_back({.problem = Problem::kBeyondCapacity,
                             .line = at,
-                            .head = std::string(line.substr(0, line.find(',')))});
+                            .head = std::string(SplitEntry(line)->head)});
       }
       continue;
     }
@@ -507,9 +473,9 @@ std::vector<Finding> Check(LineReader::Source source, const CheckHost& host,
     }
     ++entries;
     last_entry_line = at;
-    std::size_t comma = line.find(',');
-    std::string head(line.substr(0, comma));
-    std::string_view command = line.substr(comma + 1);
+    const EntryParts parts = *SplitEntry(line);
+    std::string head(parts.head);
+    std::string_view command = parts.command;
 
     if (walk_end) {
       Finding f = *walk_end;

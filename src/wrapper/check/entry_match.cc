@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "config/cfg_file.h"
-#include "dispatch/judge.h"
+#include "config/entry.h"
 #include "runtime/head_table.h"
 
 namespace zukira::wrapper {
@@ -32,17 +32,16 @@ EntryMatch MatchEntry(LineReader& reader, std::string_view target_name) {
     line_no += LineEndsInside(line) + 1;
     if (ClassifyLine(line) != LineKind::kEntry) continue;
     ++found.entries;
-    const std::size_t comma = line.find(',');
-    std::string_view head = std::string_view(line).substr(0, comma);
+    const EntryParts entry = *SplitEntry(line);
     // The walk ends at the first empty head.
-    if (head.empty()) {
+    if (entry.head.empty()) {
       found.match = NameMatch::kNoSlot;
       return found;
     }
-    if (head == kCatchAllHead || IsPrefix(head, target_name)) {
+    if (HeadTakes(entry.head, target_name)) {
       found.match = NameMatch::kTaken;
-      found.head = std::string(head);
-      found.command = line.substr(comma + 1);
+      found.head = std::string(entry.head);
+      found.command = std::string(entry.command);
       found.line = at;
       return found;
     }

@@ -20,6 +20,7 @@
 
 #include "config/cfg_dir.h"
 #include "config/cfg_file.h"
+#include "platform/file_write-posix.h"
 #include "wrapper/system/cfg_location-posix.h"
 #include "wrapper/system/cfg_trust-posix.h"
 #include "wrapper/check/check.h"
@@ -157,11 +158,12 @@ bool CopyAttributes(int, int, std::string*) { return true; }
 // (where this user may give them), its permission bits (none of its
 // set-user-ID, set-group-ID or sticky bits), its extended attributes and
 // access control list. The new file is written beside it and flushed to the
-// disk, then renamed over it, so that the program reads the old file or the
-// new one, whole. A file that has other names (hard links) would be parted
-// from them, and is not replaced. False, with the reason in *why, and the
-// file as it was, when it cannot be done whole.
-bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* why) {
+// disk before it takes the file's place, so that the program reads the old
+// file or the new one, whole, after a crash too. A file that has other
+// names (hard links) would be parted from them, and is not replaced. False,
+// with the reason in *why, and the file as it was, when it cannot be done
+// whole.
+bool ReplaceKeepingWhatItWas(const std::string& path, std::string_view bytes, std::string* why) {
   int old = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   struct stat st {};
   if (old < 0 || fstat(old, &st) != 0) {
@@ -176,42 +178,24 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* w
                   static_cast<long>(st.st_nlink));
     return false;
   }
-  const std::string dir = path.substr(0, path.rfind('/') + 1);
-  std::string temp = dir + ".zukira-edit.XXXXXX";
-  int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) {
-    *why = ErrorText(errno);
-    close(old);
-    return false;
-  }
-  bool kept = true;
-  if (fchown(fd, st.st_uid, st.st_gid) != 0) {
-    *why = Format(_("the new file cannot be given its owner %ld and group %ld: %s"),
-                  static_cast<long>(st.st_uid), static_cast<long>(st.st_gid),
-                  ErrorText(errno));
-    kept = false;
-  } else if (fchmod(fd, st.st_mode & 0777) != 0) {
-    *why = ErrorText(errno);
-    kept = false;
-  } else {
-    kept = CopyAttributes(old, fd, why);
-  }
+  bool said = false;  // *why already says what failed
+  auto keep = [&](int fd, const struct stat*) {
+    if (fchown(fd, st.st_uid, st.st_gid) != 0) {
+      *why = Format(_("the new file cannot be given its owner %ld and group %ld: %s"),
+                    static_cast<long>(st.st_uid), static_cast<long>(st.st_gid),
+                    ErrorText(errno));
+      said = true;
+      return false;
+    }
+    if (fchmod(fd, st.st_mode & 0777) != 0) return false;
+    said = !CopyAttributes(old, fd, why);
+    return !said;
+  };
+  const bool done = platform::ReplaceFile(path, bytes, platform::Durability::kLasting, keep);
+  const int error = errno;
   close(old);
-  bool done = kept && CloseWritten(fd, WriteAll(fd, bytes) && fsync(fd) == 0) &&
-              rename(temp.c_str(), path.c_str()) == 0;
-  if (!kept) close(fd);
-  if (!done) {
-    if (kept) *why = ErrorText(errno);
-    unlink(temp.c_str());
-    return false;
-  }
-  // The rename made lasting as well.
-  int dir_fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd >= 0) {
-    fsync(dir_fd);
-    close(dir_fd);
-  }
-  return true;
+  if (!done && !said) *why = ErrorText(error);
+  return done;
 }
 
 // The edited text written into a new file at path (never over a file that
@@ -303,7 +287,7 @@ int RunEdit(const std::string& wrapper_dir, bool quiet, const EditorStart& start
     }
     bool FileUnchanged() override { return IdentityOf(file) == original.identity; }
     bool Replace(std::string_view bytes, std::string* reason) override {
-      return ReplaceFile(file, bytes, reason);
+      return ReplaceKeepingWhatItWas(file, bytes, reason);
     }
     std::optional<std::string> WriteBeside(std::string_view suffix, std::string_view text,
                                            bool* taken, std::string* reason) override {

@@ -7,6 +7,7 @@
 
 #include "config/cfg_dir.h"
 #include "platform/charset.h"
+#include "platform/utf8.h"
 #include "wrapper/check/check_report.h"
 #include "wrapper/init/example_place.h"
 #include "wrapper/text/format.h"
@@ -38,27 +39,19 @@ std::vector<std::string_view> EditorLines(std::string_view text) {
   return lines;
 }
 
-bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
 // The bytes of the character that begins the text, read as UTF-8: its first
 // byte and the continuation bytes after it, four bytes at most.
 std::size_t CharacterSize(std::string_view text) {
   std::size_t size = 1;
-  while (size < text.size() && size < 4 && IsContinuation(text[size])) ++size;
+  while (size < text.size() && size < 4 && platform::utf8::IsContinuation(text[size])) ++size;
   return size;
 }
 
 // Whether a character so cut is one UTF-8 sequence: as many bytes as its
-// first byte asks for.
+// first byte asks for, of the shape an editor writes.
 bool IsUtf8Sequence(std::string_view character) {
-  auto first = static_cast<unsigned char>(character[0]);
-  std::size_t wanted = first < 0x80   ? 1
-                       : first < 0xC2 ? 0
-                       : first < 0xE0 ? 2
-                       : first < 0xF0 ? 3
-                       : first < 0xF5 ? 4
-                                      : 0;
-  return wanted == character.size();
+  return platform::utf8::Decode(character, platform::utf8::Strictness::kShape).length ==
+         character.size();
 }
 
 }  // namespace
@@ -66,15 +59,10 @@ bool IsUtf8Sequence(std::string_view character) {
 EditableCopy ToEditable(std::string_view cp932) {
   // UTF-8 outside ASCII is taken for what it is, though much of it would
   // pass for CP932 (a katakana in UTF-8 is three CP932 characters).
-  bool ascii = true;
-  bool utf8 = true;
-  for (std::size_t i = 0; i < cp932.size();) {
-    std::size_t size = CharacterSize(cp932.substr(i));
-    ascii = ascii && static_cast<unsigned char>(cp932[i]) < 0x80;
-    utf8 = utf8 && IsUtf8Sequence(cp932.substr(i, size));
-    i += size;
+  if (!platform::IsAscii(cp932) &&
+      platform::utf8::IsValid(cp932, platform::utf8::Strictness::kShape)) {
+    return {FileText::kUtf8, {}};
   }
-  if (utf8 && !ascii) return {FileText::kUtf8, {}};
 
   EditableCopy copy;
   bool first = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/argv_quote.h"
+#include "platform/utf8.h"
 #include "wrapper/launch/launch_line.h"
 
 namespace zukira::wrapper {
@@ -50,11 +51,10 @@ CmdNameFault CheckNameForCmd(std::string_view name, bool delayed_expansion) {
     if (c == '!' && delayed_expansion) return CmdNameFault::kExclamation;
     if (c == '\r' || c == '\n') return CmdNameFault::kLineEnd;
     if (byte < 0x20 || byte == 0x7F) return CmdNameFault::kControl;
-    // U+0080 to U+009F in UTF-8: C2 80 to C2 9F.
-    if (byte == 0xC2 && i + 1 < name.size()) {
-      auto next = static_cast<unsigned char>(name[i + 1]);
-      if (next >= 0x80 && next <= 0x9F) return CmdNameFault::kControl;
-    }
+    // U+0080 to U+009F, the C1 controls, in UTF-8.
+    const char32_t code =
+        platform::utf8::Decode(name.substr(i), platform::utf8::Strictness::kStrict).code;
+    if (code >= 0x80 && code <= 0x9F) return CmdNameFault::kControl;
   }
   return CmdNameFault::kNone;
 }

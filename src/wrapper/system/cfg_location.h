@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/charset.h"
-#include "platform/dos.h"
+#include "platform/dos_error.h"
 #include "platform/dos_path.h"
 
 namespace zukira::wrapper {

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "platform/utf8.h"
 #include "wrapper/system/signals-posix.h"
 
 namespace zukira::wrapper {
@@ -99,9 +100,12 @@ void WaitForOneKey(int fd, const std::function<void()>& prompt) {
           b = NextByteOfKey(fd);
         }
       }
-    } else if (first >= 0xC0) {
-      const int rest = first >= 0xF0 ? 3 : first >= 0xE0 ? 2 : 1;
-      for (int i = 0; i < rest && NextByteOfKey(fd) >= 0; ++i) {
+    } else {
+      // The rest of a character, as many bytes as its first byte's high
+      // bits say.
+      const std::size_t length =
+          platform::utf8::SequenceLength(first, platform::utf8::Strictness::kLeadBits);
+      for (std::size_t i = 1; i < length && NextByteOfKey(fd) >= 0; ++i) {
       }
     }
   }

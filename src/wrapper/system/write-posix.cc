@@ -8,19 +8,6 @@
 
 namespace zukira::wrapper {
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 bool WriteToError(std::string_view bytes) { return WriteAll(2, bytes); }
 
 bool CloseWritten(int fd, bool written) {

@@ -6,11 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_write-posix.h"
+
 namespace zukira::wrapper {
 
 // Writes all of the bytes to fd; false, with errno, when a write fails (a
 // reader that has gone: EPIPE).
-bool WriteAll(int fd, std::string_view bytes);
+using platform::WriteAll;
 
 // Closes a file that was just written; false, with the errno of the first
 // failure, when the writing failed (written false, errno set) or the close.

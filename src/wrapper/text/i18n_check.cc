@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/utf8.h"
+
 namespace zukira::wrapper {
 namespace {
 
@@ -118,28 +120,13 @@ bool SameConversions(std::string_view english, std::string_view translated) {
 }
 
 bool ShowableText(std::string_view utf8) {
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    if (b < 0x80) {
-      if ((b < 0x20 && b != '\n' && b != '\t') || b == 0x7F) return false;
-      ++i;
-      continue;
-    }
+  while (!utf8.empty()) {
     // A whole UTF-8 sequence, its shortest form, no surrogate.
-    const std::size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
-    if (n == 0 || b > 0xF4 || i + n > utf8.size()) return false;
-    char32_t c = b & (0xFF >> (n + 1));
-    for (std::size_t k = 1; k < n; ++k) {
-      const auto next = static_cast<unsigned char>(utf8[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      c = (c << 6) | (next & 0x3F);
-    }
-    if ((n == 3 && c < 0x800) || (n == 4 && (c < 0x10000 || c > 0x10FFFF)) ||
-        (c >= 0xD800 && c <= 0xDFFF)) {
-      return false;
-    }
-    if (c >= 0x80 && c <= 0x9F) return false;  // the C1 controls
-    i += n;
+    const auto [length, code] = platform::utf8::Decode(utf8, platform::utf8::Strictness::kStrict);
+    if (length == 0) return false;
+    if ((code < 0x20 && code != '\n' && code != '\t') || code == 0x7F) return false;
+    if (code >= 0x80 && code <= 0x9F) return false;  // the C1 controls
+    utf8.remove_prefix(length);
   }
   return true;
 }

@@ -3,12 +3,10 @@
 #include <cstdint>
 
 #include "platform/shift_jis.h"
+#include "platform/utf8.h"
 
 namespace zukira::wrapper {
 namespace {
-
-bool IsTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
-bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 // The invisible format characters: the bidirectional controls, which turn
 // the text around them on a terminal, the zero-width ones and the like. A
@@ -36,22 +34,14 @@ std::size_t PrintableAt(std::string_view text, const platform::HostCharset& char
   if (first < 0x80) return first >= 0x20 && first != 0x7F ? 1 : 0;
   if (charset.is_shift_jis()) {
     if (first >= 0xA1 && first <= 0xDF) return 1;  // half-width katakana
-    if (platform::IsLeadByte(first) && text.size() >= 2 && IsTrailByte(b(1))) return 2;
+    if (platform::IsLeadByte(first) && text.size() >= 2 && platform::IsTrailByte(b(1))) {
+      return 2;
+    }
     return 0;
   }
   // UTF-8, shortest form only, no surrogates, no C1 controls.
-  std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC2 ? 2 : 0;
-  if (length == 0 || first > 0xF4 || text.size() < length) return 0;
-  std::uint32_t code = first & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    if (!IsContinuation(b(i))) return 0;
-    code = (code << 6) | (b(i) & 0x3F);
-  }
-  static constexpr std::uint32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < kShortest[length] || code > 0x10FFFF) return 0;
-  if (code >= 0xD800 && code <= 0xDFFF) return 0;
-  if (code < 0xA0) return 0;  // C1 controls
-  if (IsInvisibleFormat(code)) return 0;
+  const auto [length, code] = platform::utf8::Decode(text, platform::utf8::Strictness::kStrict);
+  if (length == 0 || code < 0xA0 || IsInvisibleFormat(code)) return 0;
   return length;
 }
 
