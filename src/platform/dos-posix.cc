@@ -22,13 +22,14 @@
 extern char** environ;
 
 namespace zukira::platform {
-namespace {
 
 std::optional<std::string> HostSetting(const std::string& name) {
   const char* value = std::getenv(name.c_str());
   if (value == nullptr) return std::nullopt;
   return std::string(value);
 }
+
+namespace {
 
 // True when the terminal draws the text (in the locale's charset) in
 // exactly that many columns, as far as the C library knows.

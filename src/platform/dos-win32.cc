@@ -7,7 +7,6 @@
 #include "platform/host_rules-win32.h"
 
 namespace zukira::platform {
-namespace {
 
 std::optional<std::string> HostSetting(const std::string& name) {
   auto wide_name = win::WideFromUtf8(name);
@@ -24,6 +23,8 @@ std::optional<std::string> HostSetting(const std::string& name) {
   value.resize(n);
   return win::Utf8FromWide(value);
 }
+
+namespace {
 
 bool ConsoleMode(HANDLE handle, DWORD& mode) {
   return handle != nullptr && handle != INVALID_HANDLE_VALUE &&

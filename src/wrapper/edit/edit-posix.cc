@@ -302,7 +302,7 @@ int RunEdit(const std::string& wrapper_dir, bool quiet, const EditorStart& start
   } host(*dir, file, *path, *original, st.st_mode, charset);
 
   const std::string editor =
-      ChooseEditor(HostSetting("VISUAL"), HostSetting("EDITOR"), "vi");
+      ChooseEditor(platform::HostSetting("VISUAL"), platform::HostSetting("EDITOR"), "vi");
   std::optional<int> status = RunEditor(editor, edited, start.found);
   if (!status) {
     return LeftAsItWas(host, Format(_("cannot start the editor: %s"), std::strerror(errno)));

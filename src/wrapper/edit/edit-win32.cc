@@ -213,8 +213,9 @@ int RunEdit(const std::string& wrapper_dir, bool quiet, const EditorStart& start
   if (!PutNewFile(dir->path(), edited, copy.utf8, charset)) return kEditFailed;
 
   WindowsEditedCopy host(*dir, edited, file, *path, *original, charset);
-  const std::string editor =
-      ChooseEditor(HostSetting("VISUAL"), HostSetting("EDITOR"), "notepad.exe");
+  const std::optional<std::string> visual = platform::HostSetting("VISUAL");
+  const std::optional<std::string> editor_setting = platform::HostSetting("EDITOR");
+  const std::string editor = ChooseEditor(visual, editor_setting, "notepad.exe");
   const std::string interpreter = SystemDirectory() + "\\cmd.exe";
   // cmd.exe looks for the editor in its current directory before PATH:
   // there it is the run directory, which holds the copy alone, not the
@@ -238,8 +239,10 @@ int RunEdit(const std::string& wrapper_dir, bool quiet, const EditorStart& start
                                  static_cast<int>(end.exit_code), name.c_str()));
     // cmd.exe's own status for a command it does not find: most often a
     // path with blanks that is not in quotes.
-    const char* setting = HostSetting("VISUAL") ? "VISUAL" : HostSetting("EDITOR") ? "EDITOR"
-                                                                                 : nullptr;
+    // The setting that named the editor, as ChooseEditor took it.
+    const char* setting = visual && !visual->empty()                   ? "VISUAL"
+                          : editor_setting && !editor_setting->empty() ? "EDITOR"
+                                                                       : nullptr;
     if (end.exit_code == kCmdFoundNoCommand && setting != nullptr) {
       Complain(Format(_("cmd.exe found no such command; put a path with spaces in quotes in %s"),
                       setting));

@@ -10,7 +10,7 @@
 namespace zukira::wrapper {
 
 std::optional<std::string> HostBase::Setting(const std::string& name) const {
-  return HostSetting(name);
+  return platform::HostSetting(name);
 }
 
 const platform::DriveMap& HostBase::drives() const { return HostDrives(); }

@@ -10,14 +10,9 @@
 
 namespace zukira::wrapper {
 
-std::optional<std::string> HostSetting(const std::string& name) {
-  const char* value = std::getenv(name.c_str());
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
-}
-
 const platform::DriveMap& HostDrives() {
-  static const platform::DriveMap drives = platform::PosixDrives().Map(HostSetting);
+  static const platform::DriveMap drives =
+      platform::PosixDrives().Map(platform::HostSetting);
   return drives;
 }
 
@@ -29,7 +24,7 @@ CfgLocation LocateCfg(const platform::HostCharset& charset) {
     environment.push_back(charset.ToCp932(entry));
   }
   HostPaths host(charset);
-  return LocateCfgWith(environment, HostSetting(std::string(kConfigVariable)),
+  return LocateCfgWith(environment, platform::HostSetting(std::string(kConfigVariable)),
                        host.resolver, host.drives, "/");
 }
 

@@ -10,19 +10,10 @@
 
 namespace zukira::wrapper {
 
-std::optional<std::string> HostSetting(const std::string& name) {
-  std::wstring wide_name = platform::win::WideFromUtf8Shown(name);
-  DWORD n = GetEnvironmentVariableW(wide_name.c_str(), nullptr, 0);
-  if (n == 0) return std::nullopt;
-  std::wstring value(n, L'\0');
-  n = GetEnvironmentVariableW(wide_name.c_str(), value.data(), n);
-  value.resize(n);
-  return platform::win::Utf8FromWide(value);
-}
-
 const platform::DriveMap& HostDrives() {
   static const platform::DriveMap drives =
-      platform::WindowsDrives(platform::WindowsDrives::HostLetters()).Map(HostSetting);
+      platform::WindowsDrives(platform::WindowsDrives::HostLetters())
+          .Map(platform::HostSetting);
   return drives;
 }
 
@@ -77,8 +68,9 @@ CfgLocation LocateCfg(const platform::HostCharset& charset) {
   platform::WindowsDrives model(platform::WindowsDrives::HostLetters());
   platform::WindowsTree tree;
   platform::PathResolver resolver(model, HostDrives(), tree, charset);
-  CfgLocation where = LocateCfgWith(environment, HostSetting(std::string(kConfigVariable)),
-                                    resolver, HostDrives(), "\\/");
+  CfgLocation where =
+      LocateCfgWith(environment, platform::HostSetting(std::string(kConfigVariable)), resolver,
+                    HostDrives(), "\\/");
   if (where.file.value) where.file.value = AsOnDisk(*where.file.value);
   if (where.host_dir) where.host_dir = AsOnDisk(*where.host_dir);
   return where;

@@ -10,6 +10,7 @@
 #include "platform/charset.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
+#include "platform/host.h"
 
 namespace zukira::wrapper {
 
@@ -25,9 +26,6 @@ struct CfgLocation {
   // The drive of CfgDir when it is a letter that maps no host directory.
   char unmapped_drive = 0;
 };
-
-// A setting of the host environment, as the host layer reads it.
-std::optional<std::string> HostSetting(const std::string& name);
 
 // The drives that this process's settings map on this host, as the program
 // started here maps them; worked out once, as the settings never change.

@@ -205,7 +205,6 @@ bool IsConsole(void* handle) {
   return GetConsoleMode(static_cast<HANDLE>(handle), &mode) != 0;
 }
 
-std::optional<std::string> Setting(const char* name) { return HostSetting(name); }
 
 std::string ErrorText(unsigned long error) {
   wchar_t* text = nullptr;
@@ -242,7 +241,8 @@ std::vector<std::string> MatchingNames(std::string_view pattern) {
 
 std::optional<std::string> FindCommand(const std::string& word) {
   if (word.empty()) return std::nullopt;
-  std::vector<std::string> names = CandidateNames(word, PathExtensions(Setting("PATHEXT")));
+  std::vector<std::string> names =
+      CandidateNames(word, PathExtensions(platform::HostSetting("PATHEXT")));
   if (HasDirectoryPart(word)) {
     for (const std::string& name : names) {
       if (IsFile(name)) return FullPath(name);
@@ -251,7 +251,7 @@ std::optional<std::string> FindCommand(const std::string& word) {
   }
   // PATH alone, as a Unix shell looks: the current directory is not
   // searched unless PATH names it.
-  std::string path = Setting("PATH").value_or("");
+  std::string path = platform::HostSetting("PATH").value_or("");
   std::size_t start = 0;
   while (start <= path.size()) {
     std::size_t end = path.find(';', start);
@@ -284,7 +284,7 @@ bool NamesCmdItself(const std::string& word) {
 std::optional<std::string> FindFirstWord(const std::string& word) {
   if (!NamesCmdItself(word)) return FindCommand(word);
   std::optional<std::string> path =
-      IsComspecVariable(word) ? Setting("COMSPEC") : std::optional<std::string>(word);
+      IsComspecVariable(word) ? platform::HostSetting("COMSPEC") : std::optional<std::string>(word);
   if (!path) return std::nullopt;
   std::size_t end = path->find_last_not_of(". ");
   path->erase(end == std::string::npos ? 0 : end + 1);

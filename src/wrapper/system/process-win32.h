@@ -35,7 +35,6 @@ std::string SystemDirectory();
 bool IsFile(const std::string& path);
 bool SameFile(const std::string& a, const std::string& b);
 bool IsConsole(void* handle);
-std::optional<std::string> Setting(const char* name);
 // Writes all of the bytes to a file or pipe; false once the reader has gone.
 bool WriteAll(void* handle, std::string_view bytes);
 // The system's text for an error number, on one line.

@@ -61,7 +61,7 @@ struct Place {
 std::vector<Place> Places() {
   std::vector<Place> places;
   for (const char* name : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
-    std::optional<std::string> value = HostSetting(name);
+    std::optional<std::string> value = platform::HostSetting(name);
     if (value && !value->empty()) {
       places.push_back({std::string(name) + "=" + *value, *value,
                         std::string_view(name) == "XDG_RUNTIME_DIR"});
