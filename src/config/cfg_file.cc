@@ -45,6 +45,8 @@ void LoadCfg(Run& run) {
   ProgramState& s = run.state;
   std::int16_t file_number = 0;
   Step(run, [&] { file_number = run.files.FreeNumber(); });
+  // A failed open (NO.53) goes to the error trap, which sets CfgMissing to 1
+  // and resumes at the step after the open (trap.cc).
   Step(run, [&] { s.CfgMissing = 0; });
   Step(run, [&] {
     auto opened = run.dos_files.OpenRead(Join(s.CfgDir, s.CfgName));

@@ -9,6 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos_path.h"
+#include "platform/program_loader.h"
+
 namespace zukira::platform {
 
 struct InterpreterLine {
@@ -23,6 +26,12 @@ struct InterpreterLine {
 std::optional<std::string> CommandFromTail(std::string_view tail);
 
 InterpreterLine ParseInterpreterLine(std::string_view command);
+
+// The built-in interpreter on one command: ECHO with or without its one
+// redirection, written through the host (program_loader.h); any other
+// command is unknown.
+void RunBuiltInInterpreter(PathResolver& resolver, ProgramHost& host,
+                           std::string_view command);
 
 inline constexpr std::string_view kBadCommand = "Bad command or file name";
 inline constexpr std::string_view kFileCreationError = "File creation error";

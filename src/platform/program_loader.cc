@@ -3,32 +3,6 @@
 #include "platform/builtin_interpreter.h"
 
 namespace zukira::platform {
-void RunBuiltInInterpreter(PathResolver& resolver, ProgramHost& host,
-                           std::string_view command) {
-  InterpreterLine line = ParseInterpreterLine(command);
-  std::string message;
-  switch (line.kind) {
-    case InterpreterLine::Kind::kNothing:
-      return;
-    case InterpreterLine::Kind::kUnknown:
-      message = kBadCommand;
-      break;
-    case InterpreterLine::Kind::kEcho: {
-      std::string bytes = line.text + "\r\n";
-      if (!line.target) {
-        host.WriteInterpreterOutput(bytes);
-        return;
-      }
-      auto target = line.target->empty()
-                        ? DosResult<std::string>{std::nullopt, DosError::kBadFileName}
-                        : resolver.ResolveForWrite(*line.target);
-      if (target.ok() && host.ReplaceWholeFile(*target.value, bytes)) return;
-      message = kFileCreationError;
-      break;
-    }
-  }
-  host.WriteInterpreterOutput(message + "\r\n");
-}
 
 std::optional<DosError> LoadAndRun(PathResolver& resolver, ProgramHost& host,
                                    std::string_view program, std::string_view tail) {

@@ -31,11 +31,6 @@ class ProgramHost {
                                                  std::string_view command) = 0;
 };
 
-// The built-in interpreter on one command: ECHO with or without its one
-// redirection; any other command is unknown.
-void RunBuiltInInterpreter(PathResolver& resolver, ProgramHost& host,
-                           std::string_view command);
-
 // Loads and runs the program with the command tail; nothing when it ran.
 std::optional<DosError> LoadAndRun(PathResolver& resolver, ProgramHost& host,
                                    std::string_view program, std::string_view tail);

@@ -28,6 +28,9 @@ struct ProgramState {
   std::string TargetName;
   std::string CfgDir;
   zukira::HeadTable HeadTable;
+  // How LoadCfg learns that the open of ZUKIRA.CFG failed: LoadCfg sets it
+  // to 0, the error trap (ErrorTrap) sets it to 1 on every error, and
+  // NO.53 resumes at the step after the open, where LoadCfg reads it.
   std::int16_t CfgMissing = 0;
   std::int16_t ErrNo = 0;
 };

@@ -12,6 +12,8 @@ void ArmErrorTrap(Run& run) { run.trap.armed = true; }
 void ErrorTrap(Run& run) {
   ProgramState& s = run.state;
   TrapState& trap = run.trap;
+  // CfgMissing tells LoadCfg, which resumes after a NO.53 of its open, that
+  // the open failed (cfg_file.cc).
   Step(run, [&] { s.CfgMissing = 1; });
   Step(run, [&] { s.ErrNo = trap.current_error; });
   bool resume = false;

@@ -1,5 +1,5 @@
-// The shell words that the Unix wrapper shows, read back by sh: each gives
-// exactly the bytes of its name.
+// The shell words that the Unix wrapper shows (wrapper/text/quote.h), read
+// back by the system's sh: each gives exactly the bytes of its name.
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -17,7 +17,7 @@
 #include "runtime/head_table.h"
 #include "wrapper/check/command_slips.h"
 #include "wrapper/check/entry_match.h"
-#include "wrapper/launch/launch_line.h"
+#include "wrapper/launch/launch_script.h"
 
 namespace zukira::wrapper {
 namespace {

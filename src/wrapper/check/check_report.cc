@@ -10,7 +10,7 @@
 #include "wrapper/check/dos_commands.h"
 #include "wrapper/text/format.h"
 #include "wrapper/text/i18n.h"
-#include "wrapper/launch/launch_line.h"
+#include "wrapper/launch/launch_script.h"
 #include "wrapper/text/visible.h"
 
 namespace zukira::wrapper {

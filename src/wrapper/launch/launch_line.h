@@ -1,6 +1,6 @@
-// What the wrapper gives the program, and what it accepts back: the base name
-// and its TargetName, and the one line of the launch script that the program's
-// command interpreter wrote.
+// What the wrapper gives the program and the command: the base name and its
+// TargetName, the program's argument, the name as the command gets it and
+// the shell's call (what it accepts back is in launch_script.h).
 //
 // The program forms TargetName with its own helpers (the command argument,
 // the search for "/BAT", the cut before it); these functions link the same
@@ -44,30 +44,5 @@ std::string ProgramArgument(std::string_view base_name);
 // no name before the switch (it then shows its missing-name refusal).
 std::optional<std::string> TargetNameFor(std::string_view argument,
                                          const platform::HostCharset& charset);
-
-// The longest launch line that the command interpreter's line holds.
-std::size_t MaxLaunchLine();
-
-// Why a launch script is not run.
-enum class ScriptFault {
-  kNone,
-  kTooLong,           // longer than any launch line and its CR LF
-  kNoLineEnd,         // its line does not end in CR LF
-  kNameHoldsLineEnd,  // the name holds a LF, which one line cannot carry
-  kMoreLines,         // a CR or LF before the final CR LF
-  kOtherName,         // not one blank and this run's TargetName at its end
-  kNoCommand,         // nothing but blanks before the name
-  kNotCp932,          // the command is not valid CP932
-  kOtherCommand,      // not the command of the entry for this name
-};
-
-struct ScriptCheck {
-  ScriptFault fault = ScriptFault::kNone;
-  std::string command;  // the chosen command (CP932) when there is no fault
-};
-
-// The script's bytes against this run's TargetName: it must be exactly a
-// command, one blank, the TargetName and CR LF.
-ScriptCheck CheckLaunchScript(std::string_view script, std::string_view target_name);
 
 }  // namespace zukira::wrapper

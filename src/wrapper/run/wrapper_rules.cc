@@ -12,6 +12,7 @@
 #include "wrapper/text/format.h"
 #include "wrapper/text/i18n.h"
 #include "wrapper/launch/launch_line.h"
+#include "wrapper/launch/launch_script.h"
 #include "wrapper/system/run_dir.h"
 #include "wrapper/system/script_file.h"
 #include "wrapper/text/visible.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "support/texts.h"
-#include "wrapper/launch/launch_line.h"
+#include "wrapper/launch/launch_script.h"
 
 namespace zukira::wrapper {
 namespace {
