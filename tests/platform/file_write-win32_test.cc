@@ -1,0 +1,89 @@
+// Files written whole on Windows: a replacement takes the target's place, or
+// leaves the target and its folder as they were.
+#include "platform/file_write-win32.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace zukira::platform {
+namespace {
+
+class FileWriteWin32Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("zukira-file-write-test-" + std::to_string(GetCurrentProcessId()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::wstring Path(const char* name) const { return (dir_ / name).wstring(); }
+  std::string Content(const char* name) const {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(FileWriteWin32Test, AReplacementTakesTheTargetsPlaceAndLeavesNothingElse) {
+  struct Case {
+    const char* name;
+    Durability durability;
+    bool there;
+    bool replaced;
+  };
+  for (const Case& c : std::vector<Case>{{"a new script", Durability::kAtomic, false, true},
+                                         {"over a script", Durability::kAtomic, true, true},
+                                         {"over a kept file", Durability::kLasting, true, true},
+                                         // ReplaceFileW keeps what the file was: one is there.
+                                         {"a kept file not there", Durability::kLasting, false,
+                                          false}}) {
+    std::filesystem::remove_all(dir_ / "ZUKIRA.CFG");
+    if (c.there) std::ofstream(dir_ / "ZUKIRA.CFG", std::ios::binary) << "old";
+    EXPECT_EQ(ReplaceFile(Path("ZUKIRA.CFG"), "MEMO,cat\r\n", c.durability), c.replaced)
+        << c.name;
+    std::vector<std::string> left;  // no file of the replacement's own
+    if (c.replaced || c.there) left.push_back("ZUKIRA.CFG");
+    EXPECT_EQ(Names(), left) << c.name;
+    if (c.replaced || c.there) {
+      EXPECT_EQ(Content("ZUKIRA.CFG"), c.replaced ? "MEMO,cat\r\n" : "old") << c.name;
+    }
+  }
+}
+
+TEST_F(FileWriteWin32Test, WriteAllWritesEveryByteOrFails) {
+  const std::string bytes(3 * 65536 + 7, 'x');
+  HANDLE file = CreateFileW(Path("out").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(WriteAll(file, bytes));
+  CloseHandle(file);
+  EXPECT_EQ(Content("out"), bytes);
+
+  file = CreateFileW(Path("out").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(WriteAll(file, "x"));
+  CloseHandle(file);
+}
+
+}  // namespace
+}  // namespace zukira::platform
