@@ -2,6 +2,7 @@
 // it for CP932 to UTF-8, and the charset of the locale from its name or from
 // nl_langinfo(CODESET).
 #include "platform/charset.h"
+#include "platform/charset-posix.h"
 
 #include "platform/shift_jis.h"
 
@@ -65,7 +66,6 @@ Converter& ToCp932() {
   static Converter c("CP932", "UTF-8");
   return c;
 }
-}  // namespace
 
 // glibc's iconv drops the tag characters U+E0000 to U+E007F without a
 // trace, where a text without them is meant: they have no CP932 form, and
@@ -78,6 +78,8 @@ bool HoldsTagCharacter(std::string_view utf8) {
   }
   return false;
 }
+
+}  // namespace
 
 std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
   if (IsAscii(utf8)) return std::string(utf8);

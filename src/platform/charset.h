@@ -25,9 +25,6 @@ std::optional<std::string> Cp932ToUtf8(std::string_view cp932);
 // locale are not Shift-JIS), the host's converter takes LC_CTYPE from the
 // environment the first time this is asked.
 bool EnvironmentIsShiftJis();
-// Takes LC_CTYPE from the environment, once, for the C library's character
-// functions (mbrtowc, wcwidth); a POSIX host's.
-void TakeEnvironmentLocale();
 
 // The host side of the program. Texts that are plain ASCII are the same on
 // both sides: they pass without a conversion, and without the locale.

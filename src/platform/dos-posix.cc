@@ -13,6 +13,7 @@
 
 #include <cerrno>
 
+#include "platform/charset-posix.h"
 #include "platform/file_write-posix.h"
 #include "platform/host.h"
 #include "platform/signals-posix.h"

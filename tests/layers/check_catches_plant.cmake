@@ -1,6 +1,6 @@
 # Fails unless a layer check refuses a tree with one planted line: src/ is
-# copied to a scratch directory, LINE is put at the top of FILE there, and
-# CHECK must then fail and name FILE.
+# copied to a scratch directory, LINE is put at the top of FILE there (a
+# ";" of it written [semicolon]), and CHECK must then fail and name FILE.
 #   cmake -DSOURCE_DIR=<project> -DSCRATCH=<dir> -DCHECK=<script>
 #         -DFILE=<path under src/> -DLINE=<text> -P check_catches_plant.cmake
 cmake_minimum_required(VERSION 3.20)
@@ -10,6 +10,7 @@ file(COPY "${SOURCE_DIR}/src" DESTINATION "${SCRATCH}")
 if(NOT EXISTS "${SCRATCH}/src/${FILE}")
   message(FATAL_ERROR "src/${FILE} is not a file of the tree")
 endif()
+string(REPLACE "[semicolon]" ";" LINE "${LINE}")
 file(READ "${SCRATCH}/src/${FILE}" text)
 file(WRITE "${SCRATCH}/src/${FILE}" "${LINE}\n${text}")
 

@@ -1,4 +1,5 @@
 #include "wrapper/check/check.h"
+#include "wrapper/check/check-posix.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -22,8 +22,8 @@
 
 namespace zukira::wrapper {
 
-int RunCheckOnWindows(const std::optional<std::string>& file,
-                      const platform::HostCharset& charset, bool quiet) {
+int RunCheck(const std::optional<std::string>& file, bool quiet) {
+  const platform::HostCharset charset = platform::HostCharset::Utf8();
   std::optional<std::string> checked = FileToCheck(file, LocateCfg, charset);
   if (!checked) return 2;
   const std::string& host_path = *checked;

@@ -33,8 +33,4 @@ CheckedFile CheckFile(const std::string& host_path, bool (*interrupted)(), const
 // quiet: no line that says there are no findings.
 int RunCheck(const std::optional<std::string>& file, bool quiet);
 
-// How sh finds a command's first word on a Unix host: along PATH (the
-// system's default path when it is unset), an executable regular file.
-CommandSearch ShellCommandSearch(const platform::HostCharset& charset);
-
 }  // namespace zukira::wrapper

@@ -26,6 +26,7 @@
 #include "wrapper/check/check.h"
 #include "wrapper/check/check_report.h"
 #include "wrapper/edit/edit_text.h"
+#include "wrapper/launch/launch_line.h"
 #include "wrapper/system/exit_status.h"
 #include "wrapper/text/format.h"
 #include "wrapper/text/i18n-posix.h"
@@ -75,7 +76,10 @@ std::string FileBehindLinks(const std::string& path) {
 // could not be started (errno says why).
 std::optional<int> RunEditor(const std::string& editor, const std::string& file,
                              const signals::Found& found) {
-  std::string script = editor + " \"$1\"";
+  std::vector<std::string> call = ShellCall(editor, editor, file);
+  std::vector<char*> args;
+  for (std::string& arg : call) args.push_back(arg.data());
+  args.push_back(nullptr);
   std::fflush(stdout);
   std::fflush(stderr);
   pid_t child = fork();
@@ -83,8 +87,7 @@ std::optional<int> RunEditor(const std::string& editor, const std::string& file,
   if (child == 0) {
     signals::RestoreAsFound(found);
     GiveLanguageBack();
-    execl("/bin/sh", "sh", "-c", script.c_str(), editor.c_str(), file.c_str(),
-          static_cast<char*>(nullptr));
+    execv(args[0], args.data());
     _exit(kNotFound);
   }
   int status = 0;
@@ -221,7 +224,7 @@ bool WriteKept(const std::string& path, std::string_view text, mode_t mode, bool
 
 }  // namespace
 
-int RunEdit(const std::string& wrapper_dir, const signals::Found& found, bool quiet) {
+int RunEdit(const std::string& wrapper_dir, bool quiet, const EditorStart& start) {
   HostCharset charset = HostCharset::FromLocale();
   auto shown = [&](const std::string& host) { return VisibleHostText(host, charset); };
 
@@ -255,13 +258,9 @@ int RunEdit(const std::string& wrapper_dir, const signals::Found& found, bool qu
   EditableCopy copy = ToEditable(original->bytes);
   if (!OpensForEditing(copy.text, name)) return kEditFailed;
 
+  std::optional<RunDirectory> dir = DirectoryForTheCopy(charset);
+  if (!dir) return kEditFailed;
   std::string why;
-  std::optional<RunDirectory> dir = RunDirectory::Make(RunDirectory::Purpose::kEdit, &why);
-  if (!dir) {
-    Complain(Format(_("cannot make a private directory for the edited copy: %s"),
-                    shown(why).c_str()));
-    return kEditFailed;
-  }
   // The copy is written, read back and removed through the directory's
   // descriptor; only the editor, an outside program, is given its path.
   const std::string edited = dir->path() + "/" + std::string(kConfigFileName);
@@ -304,7 +303,7 @@ int RunEdit(const std::string& wrapper_dir, const signals::Found& found, bool qu
 
   const std::string editor =
       ChooseEditor(HostSetting("VISUAL"), HostSetting("EDITOR"), "vi");
-  std::optional<int> status = RunEditor(editor, edited, found);
+  std::optional<int> status = RunEditor(editor, edited, start.found);
   if (!status) {
     return LeftAsItWas(host, Format(_("cannot start the editor: %s"), std::strerror(errno)));
   }

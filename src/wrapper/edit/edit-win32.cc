@@ -19,6 +19,8 @@
 #include "config/cfg_file.h"
 #include "platform/host_rules-win32.h"
 #include "wrapper/launch/cmd_rules.h"
+#include "wrapper/check/check.h"
+#include "wrapper/edit/edit-win32.h"
 #include "wrapper/edit/edit_text.h"
 #include "wrapper/system/exit_status.h"
 #include "wrapper/text/format.h"
@@ -127,7 +129,7 @@ class WindowsEditedCopy final : public EditedCopy {
   void CleanUp(bool keep_copy) override {
     if (keep_copy) dir_.Keep(kConfigFileName);
   }
-  void Check(bool quiet) override { RunCheckOnWindows(path_, charset_, quiet); }
+  void Check(bool quiet) override { RunCheck(path_, quiet); }
 
  private:
   RunDirectory& dir_;
@@ -140,11 +142,8 @@ class WindowsEditedCopy final : public EditedCopy {
 
 }  // namespace
 
-int RunEditOnWindows(const std::string& wrapper_dir, const platform::HostCharset& charset,
-                     bool quiet,
-                     const std::function<ChildEnd(const std::string& application,
-                                                  const std::string& line,
-                                                  const std::string& directory)>& run_editor) {
+int RunEdit(const std::string& wrapper_dir, bool quiet, const EditorStart& start) {
+  const platform::HostCharset charset = platform::HostCharset::Utf8();
   auto shown = [&](const std::string& host) { return VisibleHostText(host, charset); };
 
   std::optional<std::string> path = ConfigurationToEdit(
@@ -172,13 +171,8 @@ int RunEditOnWindows(const std::string& wrapper_dir, const platform::HostCharset
   EditableCopy copy = ToEditable(original->bytes);
   if (!OpensForEditing(copy.text, name)) return kEditFailed;
 
-  std::string why;
-  std::optional<RunDirectory> dir = RunDirectory::Make(RunDirectory::Purpose::kEdit, &why);
-  if (!dir) {
-    Complain(Format(_("cannot make a private directory for the edited copy: %s"),
-                    why.c_str()));
-    return kEditFailed;
-  }
+  std::optional<RunDirectory> dir = DirectoryForTheCopy(charset);
+  if (!dir) return kEditFailed;
   const std::string edited = dir->path() + "\\" + std::string(kConfigFileName);
   if (CheckNameForCmd(edited) != CmdNameFault::kNone) {
     Complain(Format(_("the edited copy would be %s, which cmd.exe cannot be given "
@@ -196,7 +190,7 @@ int RunEditOnWindows(const std::string& wrapper_dir, const platform::HostCharset
   // cmd.exe looks for the editor in its current directory before PATH:
   // there it is the run directory, which holds the copy alone, not the
   // user's folder, which may hold anyone's notepad.exe.
-  ChildEnd end = run_editor(
+  ChildEnd end = start.run(
       interpreter, QuoteArgument(interpreter) + " " + InterpreterArguments(editor, edited),
       dir->path());
   if (!end.started) {

@@ -77,8 +77,8 @@ bool PutNewFile(const std::string& dir, const std::string& path, std::string_vie
   return true;
 }
 
-int RunInitOnWindows(const std::string& wrapper_dir, const platform::HostCharset& charset,
-                     bool quiet) {
+int RunInit(const std::string& wrapper_dir, bool quiet) {
+  const platform::HostCharset charset = platform::HostCharset::Utf8();
   std::optional<std::string> bytes = ExampleConfiguration(wrapper_dir, charset);
   if (!bytes) return 1;
   auto put = [&](const std::string& dir) -> std::optional<std::string> {

@@ -1,5 +1,7 @@
 #include "wrapper/launch/launch_line.h"
 
+#include <utility>
+
 #include "console/text.h"
 #include "dispatch/launch.h"
 #include "errors/basic_error.h"
@@ -20,6 +22,13 @@ std::string NameForCommand(std::string_view name) {
   if (name.starts_with('-') || name.starts_with('+')) argument = "./";
   argument += name;
   return argument;
+}
+
+std::vector<std::string> ShellCall(std::string_view command, std::string_view zero,
+                                   std::string_view name) {
+  std::string script(command);
+  script += " \"$1\"";
+  return {"/bin/sh", "-c", std::move(script), std::string(zero), std::string(name)};
 }
 
 std::string ProgramArgument(std::string_view base_name) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/charset.h"
 
@@ -24,6 +25,14 @@ std::optional<std::string> BaseName(std::string_view path, std::string_view sepa
 // that begins with "-" or "+", so that the command takes it as a file, not
 // as an option ("-x") or an editor's command ("+cmd").
 std::string NameForCommand(std::string_view name);
+
+// How a command (of the configuration, or the user's editor setting) runs
+// on a name on a Unix host:
+//   /bin/sh -c 'COMMAND "$1"' ZERO NAME
+// so that the name reaches it as one argument that no shell reads; ZERO is
+// the command's $0. The shell's arguments, its path first.
+std::vector<std::string> ShellCall(std::string_view command, std::string_view zero,
+                                   std::string_view name);
 
 // The one argument the program is started with: the base name, one blank
 // and "/BAT".

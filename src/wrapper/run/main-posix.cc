@@ -49,24 +49,24 @@
 #include "platform/charset.h"
 #include "platform/start-posix.h"
 #include "wrapper/check/cfg_check.h"
-#include "wrapper/system/cfg_location.h"
-#include "wrapper/check/check.h"
+#include "wrapper/check/check-posix.h"
 #include "wrapper/edit/edit-posix.h"
-#include "wrapper/run/wrapper_rules.h"
-#include "wrapper/text/format.h"
-#include "wrapper/text/i18n-posix.h"
-#include "wrapper/text/i18n.h"
-#include "wrapper/init/init.h"
 #include "wrapper/launch/launch_line.h"
+#include "wrapper/run/host_base.h"
 #include "wrapper/run/options.h"
-#include "wrapper/text/output.h"
+#include "wrapper/run/wrapper_rules.h"
+#include "wrapper/system/cfg_location.h"
 #include "wrapper/system/process-posix.h"
-#include "wrapper/text/quote.h"
 #include "wrapper/system/script_file.h"
 #include "wrapper/system/signals-posix.h"
 #include "wrapper/system/terminal-posix.h"
-#include "wrapper/text/visible.h"
 #include "wrapper/system/write-posix.h"
+#include "wrapper/text/format.h"
+#include "wrapper/text/i18n-posix.h"
+#include "wrapper/text/i18n.h"
+#include "wrapper/text/output.h"
+#include "wrapper/text/quote.h"
+#include "wrapper/text/visible.h"
 
 #ifndef ZUKIRA_LOCALEDIR_FROM_BINDIR
 #define ZUKIRA_LOCALEDIR_FROM_BINDIR "../share/locale"
@@ -90,28 +90,19 @@ enum class Screen {
   kKept,       // -q: through a pipe, kept until it is known whether to show it
 };
 
-// Everything one run of the wrapper knows.
-struct WrapperRun {
-  Invocation invocation;
-  HostCharset charset = HostCharset::Utf8();
-  std::string self_dir;                 // the directory of this wrapper
-  std::optional<std::string> program;   // the program, when found
-  std::vector<std::string> places;      // where the program was looked for
-  std::string locale_dir;               // the catalogs of the messages
+// What the Unix host's side of a run knows besides the run's own state
+// (WrapperRun).
+struct PosixSide {
   Screen screen = Screen::kConverted;
   int screen_fd = 2;                    // kTerminal: the terminal's descriptor
-  bool convert = true;                  // the piped screen converted
   bool keys_from_terminal = false;      // the program's standard input is fd 0
-  bool pauses = false;                  // --pause waits for a key on fd 0
   std::vector<std::string> environment; // the program's, settings made absolute
-  std::string kept_screen;              // -q: the last program's screen
-  std::optional<zukira::platform::EndReport> program_end;  // the last program's
   signals::Found signals_found{};       // restored in every child
 };
 
 // The program and the catalogs: in ../libexec/zukira and the locale
 // directory of an installed tree, or beside the wrapper in the build tree.
-void FindTheTree(WrapperRun& run, const char* argv0) {
+void FindProgramAndCatalogs(WrapperRun& run, const char* argv0) {
   std::string self = SelfPath(argv0);
   run.self_dir = self.substr(0, self.rfind('/'));
   if (run.self_dir.empty()) run.self_dir = "/";
@@ -120,25 +111,10 @@ void FindTheTree(WrapperRun& run, const char* argv0) {
       {dir + "../libexec/zukira/" + kProgramName, dir + ZUKIRA_LOCALEDIR_FROM_BINDIR},
       {dir + kProgramName, dir + "locale"},
   };
-  FoundTree found = zukira::wrapper::FindTheTree(layouts, [&](const std::string& program) {
+  run.tree = FindTheTree(layouts, [&](const std::string& program) {
     bool usable = access(program.c_str(), X_OK) == 0 && !SameFile(program, self);
     return usable ? std::optional<std::string>(program) : std::nullopt;
   });
-  run.program = std::move(found.program);
-  run.places = std::move(found.places);
-  run.locale_dir = std::move(found.locale_dir);
-}
-
-
-
-
-// The program's screen bytes as they reach standard error, the last line
-// ended ("*Break*" has no line end) so that the reason after it stands on a
-// line of its own.
-void ShowScreenBytes(const WrapperRun& run, std::string_view bytes) {
-  std::string text = run.convert ? OutputConverter(run.charset).FeedAll(bytes) : std::string(bytes);
-  if (!text.empty() && text.back() != '\n') text += '\n';
-  WriteAll(2, text);
 }
 
 struct ProgramEnd {
@@ -152,10 +128,11 @@ struct ProgramEnd {
 // descriptor. A piped screen is read until the program closes it.
 // posix_spawn starts it without copying the wrapper, and says itself why it
 // could not.
-ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const RunDirectory& dir) {
+ProgramEnd RunTheProgram(WrapperRun& run, PosixSide& side, const std::string& argument,
+                         const RunDirectory& dir) {
   ProgramEnd end;
   run.program_end.reset();
-  const bool piped = run.screen != Screen::kTerminal;
+  const bool piped = side.screen != Screen::kTerminal;
   int out[2] = {-1, -1};
   // The program's end report comes on a pipe of its own, whose write end the
   // program alone holds while it runs.
@@ -169,12 +146,12 @@ ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const Run
   }
   std::string report_entry = std::string(kEndReportVariable) + "=" + std::to_string(report[1]);
   std::vector<char*> envp;
-  for (std::string& entry : run.environment) {
+  for (std::string& entry : side.environment) {
     if (!NamesEndReport(entry)) envp.push_back(entry.data());
   }
   envp.push_back(report_entry.data());
   envp.push_back(nullptr);
-  std::string program = *run.program;
+  std::string program = *run.tree.program;
   char* args[] = {program.data(), const_cast<char*>(argument.c_str()), nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
@@ -193,15 +170,15 @@ ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const Run
   };
   if (error != 0) return failed(error);
   error = posix_spawn_file_actions_addfchdir_np(&actions, static_cast<int>(dir.held()));
-  if (error == 0 && !run.keys_from_terminal) {
+  if (error == 0 && !side.keys_from_terminal) {
     error = posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   }
   if (error == 0) {
-    error = posix_spawn_file_actions_adddup2(&actions, piped ? out[1] : run.screen_fd, 1);
+    error = posix_spawn_file_actions_adddup2(&actions, piped ? out[1] : side.screen_fd, 1);
   }
-  const sigset_t defaults = signals::DefaultAsFound(run.signals_found);
+  const sigset_t defaults = signals::DefaultAsFound(side.signals_found);
   if (error == 0) error = posix_spawnattr_setsigdefault(&attributes, &defaults);
-  if (error == 0) error = posix_spawnattr_setsigmask(&attributes, &run.signals_found.mask);
+  if (error == 0) error = posix_spawnattr_setsigmask(&attributes, &side.signals_found.mask);
   if (error == 0) {
     error = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   }
@@ -210,8 +187,8 @@ ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const Run
   // Taken before the program can change anything, and put back as soon as
   // it has ended, however it ended.
   std::optional<TerminalSettings> found;
-  if (run.screen == Screen::kTerminal) {
-    found = TerminalSettings::Take(run.keys_from_terminal ? 0 : run.screen_fd);
+  if (side.screen == Screen::kTerminal) {
+    found = TerminalSettings::Take(side.keys_from_terminal ? 0 : side.screen_fd);
   }
   pid_t child = -1;
   // The one descriptor that the program keeps besides its standard streams.
@@ -240,7 +217,7 @@ ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const Run
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       std::string_view bytes(buffer, static_cast<std::size_t>(n));
-      if (run.screen == Screen::kKept) {
+      if (side.screen == Screen::kKept) {
         run.kept_screen.append(bytes);
       } else if (reader_there) {
         // Once the reader has gone the output is still drained, so that the
@@ -248,7 +225,7 @@ ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const Run
         reader_there = WriteAll(2, run.convert ? converter.Feed(bytes) : std::string(bytes));
       }
     }
-    if (run.screen == Screen::kConverted && reader_there && run.convert) {
+    if (side.screen == Screen::kConverted && reader_there && run.convert) {
       // The last line, which the program may have left without its line
       // end ("*Break*"): the wrapper's own lines begin on a line of their
       // own.
@@ -274,18 +251,20 @@ ProgramEnd RunTheProgram(WrapperRun& run, const std::string& argument, const Run
 
 // False, with the reason said, when the program could not run or did not
 // end by itself.
-bool ProgramRan(WrapperRun& run, const ProgramEnd& end, const RunDirectory& dir) {
+bool ProgramRan(WrapperHost& host, const ProgramEnd& end, const RunDirectory& dir) {
+  WrapperRun& run = host.run();
   if (!end.started || WIFSIGNALED(end.status)) run.program_end.reset();
   if (!end.started) {
     // The directory it was to stand in may be what failed.
-    if (SaidRunDirectoryFault(dir, run.charset)) return false;
-    Say(Format(_("cannot start the program %s: %s"),
-               VisibleHostText(*run.program, run.charset).c_str(), ErrorText(end.exec_error)));
+    if (SaidRunDirectoryFault(host, dir)) return false;
+    host.Say(Format(_("cannot start the program %s: %s"),
+                    VisibleHostText(*run.tree.program, run.charset).c_str(),
+                    ErrorText(end.exec_error)));
     return false;
   }
   if (WIFSIGNALED(end.status)) {
-    Say(Format(_("the program was ended by signal %d (%s); no command was run"),
-               WTERMSIG(end.status), SignalText(WTERMSIG(end.status))));
+    host.Say(Format(_("the program was ended by signal %d (%s); no command was run"),
+                    WTERMSIG(end.status), SignalText(WTERMSIG(end.status))));
     return false;
   }
   return true;
@@ -298,104 +277,87 @@ std::string DryRunLine(const WrapperRun& run, const std::string& command,
   if (IsPrintable(command, run.charset)) return command + " " + word + "\n";
   // A command with bytes that must not reach a terminal: the exact form that
   // would run, quoted.
-  return "sh -c " + ShellWord(command + " \"$1\"", run.charset) + " " + kProgramName + " " +
-         word + "\n";
+  const std::vector<std::string> call = ShellCall(command, kProgramName, argument);
+  return "sh -c " + ShellWord(call[2], run.charset) + " " + call[3] + " " + word + "\n";
 }
 
 // The Unix host's side of a run.
-class PosixHost final : public WrapperHost {
+class PosixHost final : public HostBase {
  public:
-  explicit PosixHost(WrapperRun& run) : run_(run) {}
+  PosixHost(WrapperRun& run, const signals::Found& signals_found) : HostBase(run) {
+    side_.signals_found = signals_found;
+  }
 
-  void Prepare(const Invocation& invocation) override {
-    run_.invocation = invocation;
+  void Prepare() override {
+    WrapperRun& run = this->run();
+    const Invocation& invocation = run.invocation;
     // --check, --init and --edit read the locale's charset themselves.
     if (invocation.mode != Mode::kRun) PrepareMessages();
     // A pause waits on the terminal of standard input, and only in the
     // foreground: elsewhere --pause changes nothing.
-    run_.pauses = invocation.mode == Mode::kRun && invocation.pause != PauseWhen::kNever &&
-                  isatty(0) && InForeground(0);
-    if (KeepsScreen(invocation, run_.pauses)) {
-      run_.screen = Screen::kKept;
+    run.pauses = invocation.mode == Mode::kRun && invocation.pause != PauseWhen::kNever &&
+                 isatty(0) && InForeground(0);
+    if (KeepsScreen(invocation, run.pauses)) {
+      side_.screen = Screen::kKept;
     } else if (isatty(1)) {
-      run_.screen = Screen::kTerminal;
-      run_.screen_fd = 1;
+      side_.screen = Screen::kTerminal;
+      side_.screen_fd = 1;
     } else if (isatty(2)) {
-      run_.screen = Screen::kTerminal;
-      run_.screen_fd = 2;
+      side_.screen = Screen::kTerminal;
+      side_.screen_fd = 2;
     } else if (IsNullDevice(2)) {
       // Nobody reads it: the program writes there itself, with nothing to
       // convert.
-      run_.screen = Screen::kTerminal;
-      run_.screen_fd = 2;
+      side_.screen = Screen::kTerminal;
+      side_.screen_fd = 2;
     } else {
-      run_.screen = Screen::kConverted;
+      side_.screen = Screen::kConverted;
     }
-    if (run_.screen == Screen::kTerminal && !InForeground(run_.screen_fd)) {
-      run_.screen = Screen::kConverted;
+    if (side_.screen == Screen::kTerminal && !InForeground(side_.screen_fd)) {
+      side_.screen = Screen::kConverted;
     }
     // Only a piped screen is converted: a terminal's needs no charset.
-    run_.convert =
-        run_.screen != Screen::kTerminal && !invocation.raw && !run_.charset.is_shift_jis();
-    run_.keys_from_terminal =
-        run_.screen == Screen::kTerminal && SameTerminal(0, run_.screen_fd);
-    run_.environment = ProgramEnvironment(run_.charset);
+    run.convert =
+        side_.screen != Screen::kTerminal && !invocation.raw && !run.charset.is_shift_jis();
+    side_.keys_from_terminal =
+        side_.screen == Screen::kTerminal && SameTerminal(0, side_.screen_fd);
+    side_.environment = ProgramEnvironment(run.charset);
   }
-  const HostCharset& charset() const override { return run_.charset; }
   std::optional<std::string> BaseNameOf(const std::string& name) const override {
     return BaseName(name);
   }
-  bool has_program() const override { return run_.program.has_value(); }
-  void SayProgramNotFound() override {
-    zukira::wrapper::SayProgramNotFound(run_.places, run_.charset);
-  }
-  void SaySettingNotes() override { SayUnmappedDrives(HostDrives(), run_.charset); }
   bool RunProgram(const std::string& argument, const RunDirectory& dir) override {
-    run_.kept_screen.clear();
-    return ProgramRan(run_, RunTheProgram(run_, argument, dir), dir);
+    run().kept_screen.clear();
+    return ProgramRan(*this, RunTheProgram(run(), side_, argument, dir), dir);
   }
-  std::optional<zukira::platform::EndReport> program_end() const override {
-    return run_.program_end;
-  }
-  void ShowKeptScreen() override {
-    if (run_.screen != Screen::kKept || run_.kept_screen.empty()) return;
-    std::fflush(stderr);
-    ShowScreenBytes(run_, run_.kept_screen);
-    run_.kept_screen.clear();
-  }
-  void DropKeptScreen() override { run_.kept_screen.clear(); }
-  bool pauses() const override { return run_.pauses; }
   void WaitForKey(const std::function<void()>& prompt) override { WaitForOneKey(0, prompt); }
-  Poll interrupted() const override { return signals::Interrupted; }
+  bool interrupted() const override { return signals::Interrupted(); }
   void SayInterrupted() override {
     Say(Format(_("interrupted by signal %d (%s); no command was run"), signals::Received(),
         SignalText(signals::Received())));
   }
   std::optional<CommandSearch> command_search() const override {
-    return ShellCommandSearch(run_.charset);
+    return ShellCommandSearch(run().charset);
   }
-  int RunCheck(const std::optional<std::string>& file) override {
-    return zukira::wrapper::RunCheck(file, run_.invocation.quiet);
-  }
-  int RunInit() override { return zukira::wrapper::RunInit(run_.self_dir, run_.invocation.quiet); }
   int RunEdit() override {
-    return zukira::wrapper::RunEdit(run_.self_dir, run_.signals_found, run_.invocation.quiet);
+    return zukira::wrapper::RunEdit(run().self_dir, run().invocation.quiet,
+                                    EditorStart{side_.signals_found});
   }
 
   int RunCommand(const std::string& command, const std::string& name, bool dry_run,
                  bool last) override {
     const std::string argument_for_command = NameForCommand(name);
     if (dry_run) {
-      std::string line = DryRunLine(run_, command, argument_for_command);
+      std::string line = DryRunLine(run(), command, argument_for_command);
       std::fputs(line.c_str(), stdout);
       std::fflush(stdout);
       return 0;
     }
-    std::string shell_command = command + " \"$1\"";
-    std::string shell = "/bin/sh";
-    char* args[] = {shell.data(), const_cast<char*>("-c"), shell_command.data(),
-                    const_cast<char*>(kProgramName),
-                    const_cast<char*>(argument_for_command.c_str()), nullptr};
+    std::vector<std::string> call = ShellCall(command, kProgramName, argument_for_command);
+    const std::string& shell = call[0];
+    std::vector<char*> args;
+    for (std::string& arg : call) args.push_back(arg.data());
+    args.push_back(nullptr);
     std::fflush(stdout);
     std::fflush(stderr);
     // A break that has come, however late, means that the command does not
@@ -412,9 +374,9 @@ class PosixHost final : public WrapperHost {
       return kNothingRun;
     }
     if (last) {
-      signals::RestoreAsFound(run_.signals_found);
+      signals::RestoreAsFound(side_.signals_found);
       GiveLanguageBack();
-      execv(args[0], args);
+      execv(args[0], args.data());
       int error = errno;
       LimitLanguageToNames();
       Say(Format(_("cannot run %s: %s"), shell.c_str(), ErrorText(error)));
@@ -422,9 +384,9 @@ class PosixHost final : public WrapperHost {
     }
     pid_t child = fork();
     if (child == 0) {
-      signals::RestoreAsFound(run_.signals_found);
+      signals::RestoreAsFound(side_.signals_found);
       GiveLanguageBack();
-      execv(args[0], args);
+      execv(args[0], args.data());
       _exit(errno == ENOENT ? kNotFound : kCannotRun);
     }
     if (child < 0) {
@@ -445,7 +407,7 @@ class PosixHost final : public WrapperHost {
   }
 
  private:
-  WrapperRun& run_;
+  PosixSide side_;
 };
 
 }  // namespace
@@ -456,15 +418,15 @@ int main(int argc, char** argv) {
   zukira::platform::OpenClosedStandardStreams();
   // No catalog is read from a directory that LANGUAGE names.
   LimitLanguageToNames();
+  const signals::Found signals_found = signals::Install();
   WrapperRun run;
-  run.signals_found = signals::Install();
   // The locale is set up by the first message or the first text that is not
   // ASCII (PrepareMessages, HostCharset::FromEnvironment): a run that only
   // runs its command never loads it.
   run.charset = HostCharset::FromEnvironment();
-  FindTheTree(run, argv[0]);
-  BindCatalogs(run.locale_dir);
+  FindProgramAndCatalogs(run, argv[0]);
+  BindCatalogs(run.tree.locale_dir);
 
-  PosixHost host(run);
+  PosixHost host(run, signals_found);
   return RunWrapper(host, std::vector<std::string>(argv + 1, argv + argc));
 }

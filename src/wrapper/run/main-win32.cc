@@ -41,19 +41,21 @@
 #include "platform/drives-win32.h"
 #include "platform/host_rules-win32.h"
 #include "wrapper/check/cfg_check.h"
-#include "wrapper/system/cfg_location.h"
+#include "wrapper/edit/edit-win32.h"
+#include "wrapper/launch/cmd_rules.h"
+#include "wrapper/launch/launch_line.h"
+#include "wrapper/run/host_base.h"
+#include "wrapper/run/options.h"
 #include "wrapper/run/wrapper_rules.h"
+#include "wrapper/system/cfg_location.h"
+#include "wrapper/system/process-win32.h"
+#include "wrapper/system/script_file.h"
+#include "wrapper/system/signals-win32.h"
 #include "wrapper/text/format.h"
 #include "wrapper/text/i18n.h"
-#include "wrapper/launch/launch_line.h"
-#include "wrapper/run/options.h"
 #include "wrapper/text/output.h"
 #include "wrapper/text/quote.h"
-#include "wrapper/system/script_file.h"
 #include "wrapper/text/visible.h"
-#include "wrapper/launch/cmd_rules.h"
-#include "wrapper/system/process-win32.h"
-#include "wrapper/system/signals-win32.h"
 
 namespace {
 
@@ -98,22 +100,13 @@ enum class Screen {
   kKept,       // -q: through a pipe, kept until it is known whether to show it
 };
 
-// Everything one run of the wrapper knows.
-struct WrapperRun {
-  Invocation invocation;
-  HostCharset charset = HostCharset::Utf8();
-  std::string self_path;
-  std::string self_dir;                // the directory of this wrapper
-  std::optional<std::string> program;  // the program, when found
-  std::vector<std::string> places;      // where the program was looked for
-  std::string locale_dir;              // the catalogs of the messages
+// What the Windows host's side of a run knows besides the run's own state
+// (WrapperRun).
+struct WindowsSide {
   Screen screen = Screen::kConverted;
   HANDLE screen_handle = nullptr;      // kConsole: standard output or error
-  bool convert = true;                 // the piped screen converted
   bool keys_from_console = false;      // the program's standard input is ours
   std::wstring environment;            // the program's (ProgramEnvironment)
-  std::string kept_screen;             // -q: the last program's screen
-  std::optional<zukira::platform::EndReport> program_end;  // the last program's
 };
 
 // The program's environment block with the variable of the end report
@@ -148,74 +141,57 @@ std::optional<zukira::platform::EndReport> ReadEndReport(HANDLE pipe) {
 
 // The program and the catalogs: in ..\libexec\zukira and ..\share\locale of
 // an installed tree, or beside the wrapper in the build tree.
-void FindTheTree(WrapperRun& run) {
-  run.self_path = ModulePath();
-  std::size_t slash = run.self_path.find_last_of("\\/");
-  run.self_dir = slash == std::string::npos ? "." : run.self_path.substr(0, slash);
+void FindProgramAndCatalogs(WrapperRun& run) {
+  const std::string self_path = ModulePath();
+  std::size_t slash = self_path.find_last_of("\\/");
+  run.self_dir = slash == std::string::npos ? "." : self_path.substr(0, slash);
   const std::string dir = run.self_dir + "\\";
   const TreeLayout layouts[] = {
       {dir + "..\\libexec\\zukira\\" + kProgramFile, dir + "..\\share\\locale"},
       {dir + kProgramFile, dir + "locale"},
   };
-  FoundTree found = zukira::wrapper::FindTheTree(layouts, [&](const std::string& program) {
-    bool usable = IsFile(program) && !SameFile(program, run.self_path);
+  run.tree = FindTheTree(layouts, [&](const std::string& program) {
+    bool usable = IsFile(program) && !SameFile(program, self_path);
     return usable ? std::optional<std::string>(FullPath(program)) : std::nullopt;
   });
-  run.program = std::move(found.program);
-  run.places = std::move(found.places);
-  run.locale_dir = std::move(found.locale_dir);
-}
-
-// The program's screen bytes as they reach standard error, the last line
-// ended ("*Break*" has no line end) so that the reason after it stands on a
-// line of its own.
-void ShowScreenBytes(const WrapperRun& run, std::string_view bytes) {
-  std::string text = run.convert ? OutputConverter(run.charset).FeedAll(bytes) : std::string(bytes);
-  if (!text.empty() && text.back() != '\n') text += '\n';
-  WriteAll(GetStdHandle(STD_ERROR_HANDLE), text);
 }
 
 // The Windows host's side of a run.
-class WindowsHost final : public WrapperHost {
+class WindowsHost final : public HostBase {
  public:
-  WindowsHost(WrapperRun& run, ConsoleCodePage& console) : run_(run), console_(console) {}
+  WindowsHost(WrapperRun& run, ConsoleCodePage& console) : HostBase(run), console_(console) {}
 
-  void Prepare(const Invocation& invocation) override {
-    run_.invocation = invocation;
+  // --pause waits for no key on Windows: run().pauses stays false.
+  void Prepare() override {
+    const Invocation& invocation = run().invocation;
     HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
     if (KeepsScreen(invocation, false)) {
-      run_.screen = Screen::kKept;
+      side_.screen = Screen::kKept;
     } else if (IsConsole(out)) {
-      run_.screen = Screen::kConsole;
-      run_.screen_handle = out;
+      side_.screen = Screen::kConsole;
+      side_.screen_handle = out;
     } else if (IsConsole(err)) {
-      run_.screen = Screen::kConsole;
-      run_.screen_handle = err;
+      side_.screen = Screen::kConsole;
+      side_.screen_handle = err;
     } else {
-      run_.screen = Screen::kConverted;
+      side_.screen = Screen::kConverted;
     }
-    run_.convert = !invocation.raw && !zukira::platform::EnvironmentIsShiftJis();
+    run().convert = !invocation.raw && !zukira::platform::EnvironmentIsShiftJis();
     // A process has one console: standard input that is a console is the
     // one that the screen is on.
-    run_.keys_from_console =
-        run_.screen == Screen::kConsole && IsConsole(GetStdHandle(STD_INPUT_HANDLE));
-    run_.environment = ProgramEnvironment();
+    side_.keys_from_console =
+        side_.screen == Screen::kConsole && IsConsole(GetStdHandle(STD_INPUT_HANDLE));
+    side_.environment = ProgramEnvironment();
   }
-  const HostCharset& charset() const override { return run_.charset; }
   std::optional<std::string> BaseNameOf(const std::string& name) const override {
     return WindowsBaseName(name);
   }
-  bool has_program() const override { return run_.program.has_value(); }
-  void SayProgramNotFound() override {
-    zukira::wrapper::SayProgramNotFound(run_.places, run_.charset);
-  }
-  void SaySettingNotes() override { SayUnmappedDrives(HostDrives(), run_.charset); }
 
   bool RunProgram(const std::string& argument, const RunDirectory& dir) override {
-    run_.kept_screen.clear();
-    run_.program_end.reset();
-    const std::string line = QuoteArgument(*run_.program) + " " + QuoteArgument(argument);
+    run().kept_screen.clear();
+    run().program_end.reset();
+    const std::string line = QuoteArgument(*run().tree.program) + " " + QuoteArgument(argument);
     // The end report's pipe: the program inherits its write end, the one
     // handle that is inheritable while it starts.
     HANDLE report_read = nullptr;
@@ -229,17 +205,18 @@ class WindowsHost final : public WrapperHost {
     ChildStart start;
     start.directory = dir.path();
     start.environment =
-        report_write != nullptr ? WithEndReport(run_.environment, report_write) : run_.environment;
-    start.input_from_nul = !run_.keys_from_console;
+        report_write != nullptr ? WithEndReport(side_.environment, report_write)
+                                : side_.environment;
+    start.input_from_nul = !side_.keys_from_console;
     std::optional<OutputConverter> converter;
     bool reader_there = true;
     HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-    if (run_.screen == Screen::kConsole) {
-      start.output = run_.screen_handle;
-    } else if (run_.screen == Screen::kKept) {
-      start.sink = [this](std::string_view bytes) { run_.kept_screen.append(bytes); };
+    if (side_.screen == Screen::kConsole) {
+      start.output = side_.screen_handle;
+    } else if (side_.screen == Screen::kKept) {
+      start.sink = [this](std::string_view bytes) { run().kept_screen.append(bytes); };
     } else {
-      if (run_.convert) converter.emplace(run_.charset);
+      if (run().convert) converter.emplace(run().charset);
       // Once the reader has gone the output is still drained, so that the
       // program never waits on a full pipe.
       start.sink = [&](std::string_view bytes) {
@@ -249,11 +226,11 @@ class WindowsHost final : public WrapperHost {
       };
     }
     console_.Theirs();
-    ChildEnd end = RunChild(*run_.program, line, start);
+    ChildEnd end = RunChild(*run().tree.program, line, start);
     console_.Ours();
     if (report_write != nullptr) {
       CloseHandle(report_write);
-      if (end.started && !end.stopped) run_.program_end = ReadEndReport(report_read);
+      if (end.started && !end.stopped) run().program_end = ReadEndReport(report_read);
       CloseHandle(report_read);
     }
     if (converter && reader_there) {
@@ -264,58 +241,40 @@ class WindowsHost final : public WrapperHost {
       WriteAll(err, last);
     }
     if (!end.started) {
-      Say(Format(_("cannot start the program %s: %s"), Shown(*run_.program).c_str(),
+      Say(Format(_("cannot start the program %s: %s"), Shown(*run().tree.program).c_str(),
                  ErrorText(end.error).c_str()));
       return false;
     }
     // An NTSTATUS of an error (an exception, CTRL+C's end): the program did
     // not end by itself.
     if (end.exit_code >= 0xC0000000u) {
-      run_.program_end.reset();
+      run().program_end.reset();
       Say(Format(_("the program ended with status 0x%08lX; no command was run"),
                  static_cast<unsigned long>(end.exit_code)));
       return false;
     }
     return true;
   }
-  std::optional<zukira::platform::EndReport> program_end() const override {
-    return run_.program_end;
-  }
-  void ShowKeptScreen() override {
-    if (run_.screen != Screen::kKept || run_.kept_screen.empty()) return;
-    std::fflush(stderr);
-    ShowScreenBytes(run_, run_.kept_screen);
-    run_.kept_screen.clear();
-  }
-  void DropKeptScreen() override { run_.kept_screen.clear(); }
-  // --pause waits for no key on Windows.
-  bool pauses() const override { return false; }
   void WaitForKey(const std::function<void()>& prompt) override { prompt(); }
 
-  Poll interrupted() const override { return signals::Interrupted; }
+  bool interrupted() const override { return signals::Interrupted(); }
   void SayInterrupted() override {
     Say(Format(_("interrupted by %s; no command was run"), signals::ReceivedName()));
   }
   // cmd.exe is not asked to find the command: RunCommand finds it first.
   std::optional<CommandSearch> command_search() const override { return std::nullopt; }
-  int RunCheck(const std::optional<std::string>& file) override {
-    return RunCheckOnWindows(file, run_.charset, run_.invocation.quiet);
-  }
-  int RunInit() override {
-    return RunInitOnWindows(run_.self_dir, run_.charset, run_.invocation.quiet);
-  }
   // The editor gets the console's own code page, as a command does.
   int RunEdit() override {
-    return RunEditOnWindows(run_.self_dir, run_.charset, run_.invocation.quiet,
-                            [this](const std::string& application, const std::string& line,
+    const EditorStart start{[this](const std::string& application, const std::string& line,
                                    const std::string& directory) {
-                              ChildStart start;
-                              start.directory = directory;
-                              console_.Theirs();
-                              ChildEnd end = RunChild(application, line, start);
-                              console_.Ours();
-                              return end;
-                            });
+      ChildStart child;
+      child.directory = directory;
+      console_.Theirs();
+      ChildEnd end = RunChild(application, line, child);
+      console_.Ours();
+      return end;
+    }};
+    return zukira::wrapper::RunEdit(run().self_dir, run().invocation.quiet, start);
   }
 
   // Names with "*" or "?" are patterns, expanded as the C runtime of a
@@ -381,7 +340,7 @@ class WindowsHost final : public WrapperHost {
         return kNothingRun;
       }
       const std::string typed = LineForCmdPrompt(line);
-      std::string shown = IsPrintable(typed, run_.charset) ? typed : Shown(typed);
+      std::string shown = IsPrintable(typed, run().charset) ? typed : Shown(typed);
       std::fputs((shown + "\n").c_str(), stdout);
       std::fflush(stdout);
       return 0;
@@ -407,7 +366,7 @@ class WindowsHost final : public WrapperHost {
   }
 
  private:
-  std::string Shown(const std::string& text) const { return VisibleHostText(text, run_.charset); }
+  std::string Shown(const std::string& text) const { return VisibleHostText(text, run().charset); }
 
   // Why a name cannot be given to cmd.exe.
   void SayNameFault(CmdNameFault fault, const std::string& name) {
@@ -444,8 +403,8 @@ class WindowsHost final : public WrapperHost {
     return fault == CmdNameFault::kNone;
   }
 
-  WrapperRun& run_;
   ConsoleCodePage& console_;
+  WindowsSide side_;
 };
 
 }  // namespace
@@ -462,15 +421,15 @@ int main() {
   int status = kNothingRun;
   {
     WrapperRun run;
-    FindTheTree(run);
-    BindCatalogs(run.locale_dir);
+    FindProgramAndCatalogs(run);
+    BindCatalogs(run.tree.locale_dir);
     ConsoleCodePage console;
+    WindowsHost host(run, console);
     if (std::optional<std::string> bad = ArgumentNotUtf16()) {
-      Say(Format(_("%s is not valid UTF-16 text (it holds a lone surrogate); "
-                   "no command was run"),
-                 VisibleHostText(*bad, run.charset).c_str()));
+      host.Say(Format(_("%s is not valid UTF-16 text (it holds a lone surrogate); "
+                        "no command was run"),
+                      VisibleHostText(*bad, run.charset).c_str()));
     } else {
-      WindowsHost host(run, console);
       status = RunWrapper(host, WithHelpSwitch(CommandLineArguments()));
     }
     console.Theirs();

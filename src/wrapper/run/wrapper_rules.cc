@@ -39,35 +39,35 @@ FoundTree FindTheTree(std::span<const TreeLayout> layouts,
 }
 namespace {
 
-void SayScriptFault(ScriptFault fault) {
+void SayScriptFault(WrapperHost& host, ScriptFault fault) {
   switch (fault) {
     case ScriptFault::kNone:
       return;
     case ScriptFault::kTooLong:
-      Say(_("the launch script is longer than a launch line can be"));
+      host.Say(_("the launch script is longer than a launch line can be"));
       return;
     case ScriptFault::kNoLineEnd:
-      Say(_("the launch script does not end its line in CR LF"));
+      host.Say(_("the launch script does not end its line in CR LF"));
       return;
     case ScriptFault::kNameHoldsLineEnd:
-      Say(_("the name holds a line feed, which a one-line launch script cannot carry"));
+      host.Say(_("the name holds a line feed, which a one-line launch script cannot carry"));
       return;
     case ScriptFault::kMoreLines:
-      Say(_("the launch script holds more than one line: "
-            "ZUKIRA.CFG probably ends its lines in LF alone"));
+      host.Say(_("the launch script holds more than one line: "
+                 "ZUKIRA.CFG probably ends its lines in LF alone"));
       return;
     case ScriptFault::kOtherName:
-      Say(_("the launch script was not written for this name"));
+      host.Say(_("the launch script was not written for this name"));
       return;
     case ScriptFault::kNoCommand:
-      Say(_("the entry for this name has an empty command"));
+      host.Say(_("the entry for this name has an empty command"));
       return;
     case ScriptFault::kNotCp932:
-      Say(_("the command in the launch script is not valid CP932 text"));
+      host.Say(_("the command in the launch script is not valid CP932 text"));
       return;
     case ScriptFault::kOtherCommand:
-      Say(_("the command in the launch script is not the command of the entry that "
-            "ZUKIRA.CFG has for this name"));
+      host.Say(_("the command in the launch script is not the command of the entry that "
+                 "ZUKIRA.CFG has for this name"));
       return;
   }
 }
@@ -78,7 +78,7 @@ EntryLookup LookUpEntry(WrapperHost& host, const std::string& host_path,
                         const std::string& target_name) {
   EntryLookup lookup;
   CfgReadEnd end =
-      ReadConfiguration(host_path, host.interrupted(), [&](LineReader::Source source) {
+      host.ReadConfiguration(host_path, [&](LineReader::Source source) {
         LineReader reader(std::move(source));
         lookup.match = MatchEntry(reader, target_name);
       });
@@ -91,7 +91,7 @@ EntryLookup LookUpEntry(WrapperHost& host, const std::string& host_path,
       break;
     case CfgRead::kRefused:
       lookup.outcome = EntryLookup::Outcome::kRefused;
-      lookup.why = DescribeRefusal(*end.refusal, host.charset());
+      lookup.why = DescribeRefusal(*end.refusal, host.run().charset);
       break;
     case CfgRead::kWouldBlock:
       lookup.outcome = EntryLookup::Outcome::kUnreadable;
@@ -109,7 +109,7 @@ EntryLookup LookUpEntry(WrapperHost& host, const std::string& host_path,
 // Whether `zukira --check` reports anything for the file.
 bool CheckWouldReport(WrapperHost& host, const std::string& host_path) {
   bool any = false;
-  ReadConfiguration(host_path, host.interrupted(), [&](LineReader::Source source) {
+  host.ReadConfiguration(host_path, [&](LineReader::Source source) {
     any = HasFindings(std::move(source));
   });
   return any;
@@ -125,16 +125,16 @@ std::string CheckHint(WrapperHost& host, const CfgLocation& where) {
 // for the previous command, typed ahead as often as not) turned it on, and
 // with no printer set the next text shown failed with NO.24. False when the
 // program told no such end.
-bool SayPrinterStop(const WrapperHost& host) {
-  std::optional<platform::EndReport> end = host.program_end();
+bool SayPrinterStop(WrapperHost& host) {
+  const std::optional<platform::EndReport>& end = host.run().program_end;
   if (!end || end->error != err::kDeviceTimeout || !end->ctrl_copy ||
-      HostSetting("ZUKIRA_PRINTER")) {
+      host.Setting("ZUKIRA_PRINTER")) {
     return false;
   }
-  Say(_("CTRL+P turned on the printer echo (which sends what the screen shows to the "
-        "printer too), but there is no printer, so the run stopped with NO.24. If it was "
-        "pressed by mistake, run it again. To keep the echo, set ZUKIRA_PRINTER to the file "
-        "that receives it."));
+  host.Say(_("CTRL+P turned on the printer echo (which sends what the screen shows to the "
+             "printer too), but there is no printer, so the run stopped with NO.24. If it was "
+             "pressed by mistake, run it again. To keep the echo, set ZUKIRA_PRINTER to the file "
+             "that receives it."));
   return true;
 }
 
@@ -143,7 +143,7 @@ bool SayPrinterStop(const WrapperHost& host) {
 void SayWhyNoScript(WrapperHost& host, const CfgLocation& where, const EntryLookup& lookup,
                     const std::string& target_name) {
   if (SayPrinterStop(host)) return;
-  const platform::HostCharset& charset = host.charset();
+  const platform::HostCharset& charset = host.run().charset;
   // The drive of the directory, as the program reads CfgDir.
   const std::string& dir = where.cfg_dir;
   char drive = dir.size() >= 2 && dir[1] == ':' ? dir[0] : 'C';
@@ -156,19 +156,21 @@ void SayWhyNoScript(WrapperHost& host, const CfgLocation& where, const EntryLook
         if (where.from_variable && EndsInTrailByte5C(where.cfg_dir)) {
           std::string value = where.variable;
           value.erase(value.find_last_not_of(' ') + 1);
-          Say(Format(_("no ZUKIRA.CFG: the last character of ZUKIRA's value, \"%s\", has 0x5C "
-                       "as its second byte (the byte of \"\\\"), so the program takes the value "
-                       "for one that ends in \"\\\" already and looked for %s; end the value in "
-                       "\"\\\" or \"/\" (ZUKIRA=%s/)"),
-                     VisibleCp932(where.cfg_dir.substr(where.cfg_dir.size() - 2), charset).c_str(),
-                     VisibleHostText(where.variable + "ZUKIRA.CFG", charset).c_str(),
-                     VisibleHostText(value, charset).c_str()));
+          const std::string last = where.cfg_dir.substr(where.cfg_dir.size() - 2);
+          host.Say(Format(_("no ZUKIRA.CFG: the last character of ZUKIRA's value, \"%s\", has "
+                            "0x5C as its second byte (the byte of \"\\\"), so the program takes "
+                            "the value for one that ends in \"\\\" already and looked for %s; "
+                            "end the value in \"\\\" or \"/\" (ZUKIRA=%s/)"),
+                          VisibleCp932(last, charset).c_str(),
+                          VisibleHostText(where.variable + "ZUKIRA.CFG", charset).c_str(),
+                          VisibleHostText(value, charset).c_str()));
         } else if (drive == 'A') {
-          Say(Format(_("no ZUKIRA.CFG in %s (drive A:); `zukira --init` copies the example "
-                       "configuration there"),
-                     host_dir.c_str()));
+          host.Say(Format(_("no ZUKIRA.CFG in %s (drive A:); `zukira --init` copies the example "
+                            "configuration there"),
+                          host_dir.c_str()));
         } else {
-          Say(Format(_("no ZUKIRA.CFG in %s (ZUKIRA=%s)"), host_dir.c_str(), variable.c_str()));
+          host.Say(
+              Format(_("no ZUKIRA.CFG in %s (ZUKIRA=%s)"), host_dir.c_str(), variable.c_str()));
         }
         return;
       case zukira::platform::DosError::kPathNotFound:
@@ -176,15 +178,15 @@ void SayWhyNoScript(WrapperHost& host, const CfgLocation& where, const EntryLook
       case zukira::platform::DosError::kInvalidDrive:
       case zukira::platform::DosError::kUnknownMedium:
         if (where.unmapped_drive != 0) {
-          Say(Format(_("ZUKIRA=%s is on drive %c:, which does not exist (ZUKIRA_DRIVE_%c maps "
-                       "it to a host directory)"),
-                     variable.c_str(), where.unmapped_drive, where.unmapped_drive));
+          host.Say(Format(_("ZUKIRA=%s is on drive %c:, which does not exist (ZUKIRA_DRIVE_%c "
+                            "maps it to a host directory)"),
+                          variable.c_str(), where.unmapped_drive, where.unmapped_drive));
         } else if (where.from_variable) {
-          Say(Format(_("the directory for ZUKIRA.CFG does not exist (ZUKIRA=%s)"),
-                     variable.c_str()));
+          host.Say(Format(_("the directory for ZUKIRA.CFG does not exist (ZUKIRA=%s)"),
+                          variable.c_str()));
         } else {
-          Say(Format(_("the directory of drive A: for ZUKIRA.CFG does not exist: %s"),
-                     host_dir.c_str()));
+          host.Say(Format(_("the directory of drive A: for ZUKIRA.CFG does not exist: %s"),
+                          host_dir.c_str()));
         }
         return;
       default:
@@ -195,28 +197,54 @@ void SayWhyNoScript(WrapperHost& host, const CfgLocation& where, const EntryLook
       // The name as the screen shows it, without the blank before /BAT.
       std::string shown = charset.FromCp932(target_name);
       while (!shown.empty() && shown.back() == ' ') shown.pop_back();
-      Say(Format(_("no entry of ZUKIRA.CFG takes %s"), VisibleHostText(shown, charset).c_str()) +
-          CheckHint(host, where));
+      host.Say(Format(_("no entry of ZUKIRA.CFG takes %s"),
+                      VisibleHostText(shown, charset).c_str()) +
+               CheckHint(host, where));
       return;
     }
     if (lookup.match.match == NameMatch::kNoEntry) {
-      Say(_("ZUKIRA.CFG holds no entry; `zukira --check` tells why"));
+      host.Say(_("ZUKIRA.CFG holds no entry; `zukira --check` tells why"));
       return;
     }
   }
-  Say(_("no command was run; see the report above") + CheckHint(host, where));
+  host.Say(_("no command was run; see the report above") + CheckHint(host, where));
 }
 
 // A directory for a run of the program; nothing, with the reason said, when
 // none can be made.
-std::optional<RunDirectory> MakeRunDirectory(const platform::HostCharset& charset) {
+std::optional<RunDirectory> NewRunDirectory(WrapperHost& host) {
   std::string why;
-  std::optional<RunDirectory> dir = RunDirectory::Make(RunDirectory::Purpose::kRun, &why);
+  std::optional<RunDirectory> dir = host.MakeRunDirectory(&why);
   if (!dir) {
-    Say(Format(_("cannot make a directory for the run: %s"),
-               VisibleHostText(why, charset).c_str()));
+    host.Say(Format(_("cannot make a directory for the run: %s"),
+                         VisibleHostText(why, host.run().charset).c_str()));
   }
   return dir;
+}
+
+// Says where the program was looked for (the installed tree's place, then
+// the build tree's).
+void SayProgramNotFound(WrapperHost& host) {
+  const std::vector<std::string>& places = host.run().tree.places;
+  const platform::HostCharset& charset = host.run().charset;
+  const std::string installed = places.empty() ? "" : VisibleHostText(places.front(), charset);
+  const std::string built = places.empty() ? "" : VisibleHostText(places.back(), charset);
+  host.Say(Format(_("cannot find the program: neither %s nor %s is there"), installed.c_str(),
+                  built.c_str()));
+}
+
+// What of the settings that the program gets differs from the user's: one
+// line for each ZUKIRA_DRIVE_<letter> that maps no drive because it is not
+// an absolute path.
+void SaySettingNotes(WrapperHost& host) {
+  const platform::DriveMap& drives = host.drives();
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    if (!drives.relative[static_cast<std::size_t>(letter - 'A')]) continue;
+    const std::string name = std::string("ZUKIRA_DRIVE_") + letter;
+    host.Say(Format(_("%s=%s is not an absolute path: drive %c: is not mapped"), name.c_str(),
+                    VisibleHostText(host.Setting(name).value_or(""), host.run().charset).c_str(),
+                    letter));
+  }
 }
 
 int Interrupted(WrapperHost& host) {
@@ -226,25 +254,25 @@ int Interrupted(WrapperHost& host) {
 
 // The program with its help switch: its help screen.
 int ShowDosHelp(WrapperHost& host) {
-  if (!host.has_program()) {
-    host.SayProgramNotFound();
+  if (!host.run().tree.program) {
+    SayProgramNotFound(host);
     return kNothingRun;
   }
-  std::optional<RunDirectory> dir = MakeRunDirectory(host.charset());
+  std::optional<RunDirectory> dir = NewRunDirectory(host);
   if (!dir) return kNothingRun;
-  if (SaidRunDirectoryFault(*dir, host.charset())) return kNothingRun;
+  if (SaidRunDirectoryFault(host, *dir)) return kNothingRun;
   if (!host.RunProgram(ProgramArgument("/H"), *dir)) return kNothingRun;
-  if (host.interrupted()()) return Interrupted(host);
+  if (host.interrupted()) return Interrupted(host);
   // Only a key ends the help screen as it should: a break ends it with 125,
   // as it ends every run.
-  std::optional<platform::EndReport> end = host.program_end();
+  const std::optional<platform::EndReport>& end = host.run().program_end;
   if (end && end->end == platform::EndReport::End::kBreak) {
-    Say(_("the program's help screen was ended by a break"));
+    host.Say(_("the program's help screen was ended by a break"));
     return kNothingRun;
   }
   if (end && end->end != platform::EndReport::End::kOrdinary) {
     if (!SayPrinterStop(host)) {
-      Say(_("the program's help screen ended with an error; see the report above"));
+      host.Say(_("the program's help screen ended with an error; see the report above"));
     }
     return kNothingRun;
   }
@@ -254,14 +282,15 @@ int ShowDosHelp(WrapperHost& host) {
 // The program without a name: its missing-name refusal, then why and the
 // usage.
 int NoName(WrapperHost& host, const std::optional<std::string>& name) {
-  if (host.has_program()) {
-    std::optional<RunDirectory> dir = RunDirectory::Make(RunDirectory::Purpose::kRun, nullptr);
+  if (host.run().tree.program) {
+    std::optional<RunDirectory> dir = host.MakeRunDirectory(nullptr);
     if (dir) host.RunProgram(ProgramArgument(""), *dir);
   }
   if (name) {
-    Say(Format(_("%s holds no file name"), VisibleHostText(*name, host.charset()).c_str()));
+    host.Say(Format(_("%s holds no file name"),
+                    VisibleHostText(*name, host.run().charset).c_str()));
   } else {
-    Say(_("no file name given"));
+    host.Say(_("no file name given"));
   }
   ShowUsage();
   return kWrongUse;
@@ -277,11 +306,11 @@ bool CommandThere(WrapperHost& host, const EntryMatch& entry) {
   if (!search) return true;
   const std::optional<std::string> word = CommandWord(entry.command);
   if (!word || word->find('/') != std::string::npos || CommandFound(*word, *search)) return true;
-  const platform::HostCharset& charset = host.charset();
-  Say(Format(_("the command \"%s\" of the entry \"%s\" (ZUKIRA.CFG line %d) is not on PATH"),
-             VisibleCp932(*word, charset).c_str(), VisibleCp932(entry.head, charset).c_str(),
-             entry.line));
-  if (const DosCommand* dos = FindDosCommand(*word)) Say(DosCommandNote(*dos));
+  const platform::HostCharset& charset = host.run().charset;
+  host.Say(Format(_("the command \"%s\" of the entry \"%s\" (ZUKIRA.CFG line %d) is not on PATH"),
+                  VisibleCp932(*word, charset).c_str(), VisibleCp932(entry.head, charset).c_str(),
+                  entry.line));
+  if (const DosCommand* dos = FindDosCommand(*word)) host.Say(DosCommandNote(*dos));
   return false;
 }
 
@@ -289,38 +318,38 @@ bool CommandThere(WrapperHost& host, const EntryMatch& entry) {
 // script it left there, or nothing and why.
 int RunOnName(WrapperHost& host, const Invocation& invocation, const std::string& name,
               bool last) {
-  const platform::HostCharset& charset = host.charset();
+  const platform::HostCharset& charset = host.run().charset;
   // Made only for a reason that is said: the charset is looked up when
   // first needed.
   auto shown_name = [&] { return VisibleHostText(name, charset); };
   std::optional<std::string> base = host.BaseNameOf(name);
   if (!base) return NoName(host, name);
-  if (!host.has_program()) {
-    host.SayProgramNotFound();
+  if (!host.run().tree.program) {
+    SayProgramNotFound(host);
     return kNothingRun;
   }
   // A DOS command line ends at its first CR: the program would see a
   // different name, or none.
   if (name.find('\r') != std::string::npos) {
-    Say(Format(_("the name %s holds a carriage return, which ends the program's command line; "
-                 "no command was run"),
-               shown_name().c_str()));
+    host.Say(Format(_("the name %s holds a carriage return, which ends the program's command line; "
+                      "no command was run"),
+                    shown_name().c_str()));
     return kNothingRun;
   }
   // Nor can a line feed reach the command in a one-line launch script; and
   // the program would show the name's lines as lines of its own screen.
   if (name.find('\n') != std::string::npos) {
-    Say(Format(_("the name %s holds a line feed, which a one-line launch script cannot carry; "
-                 "no command was run"),
-               shown_name().c_str()));
+    host.Say(Format(_("the name %s holds a line feed, which a one-line launch script cannot carry; "
+                      "no command was run"),
+                    shown_name().c_str()));
     return kNothingRun;
   }
   const std::string argument = ProgramArgument(*base);
   const std::size_t tail = charset.ToCp932(argument).size() + 1;
   if (tail > kMaxProgramArgument) {
-    Say(Format(_("the name %s makes the program's command line %zu bytes long, and an MS-DOS "
-                 "command line carries at most %zu; no command was run"),
-               shown_name().c_str(), tail, kMaxProgramArgument));
+    host.Say(Format(_("the name %s makes the program's command line %zu bytes long, and an MS-DOS "
+                      "command line carries at most %zu; no command was run"),
+                    shown_name().c_str(), tail, kMaxProgramArgument));
     return kNothingRun;
   }
   std::optional<std::string> target = TargetNameFor(argument, charset);
@@ -328,17 +357,17 @@ int RunOnName(WrapperHost& host, const Invocation& invocation, const std::string
 
   // The wrapper's own reading of the configuration: the entry whose command
   // alone may run.
-  const CfgLocation where = LocateCfg(host.charset());
+  const CfgLocation where = host.LocateCfg();
   EntryLookup lookup;
   if (where.file.ok()) lookup = LookUpEntry(host, *where.file.value, *target);
   if (lookup.outcome == EntryLookup::Outcome::kInterrupted) return Interrupted(host);
   if (lookup.outcome == EntryLookup::Outcome::kRefused) {
-    Say(lookup.why);
+    host.Say(lookup.why);
     return kNothingRun;
   }
   if (lookup.outcome == EntryLookup::Outcome::kUnreadable) {
-    Say(Format(_("ZUKIRA.CFG cannot be read: %s; no command was run"),
-               VisibleHostText(lookup.why, charset).c_str()));
+    host.Say(Format(_("ZUKIRA.CFG cannot be read: %s; no command was run"),
+                    VisibleHostText(lookup.why, charset).c_str()));
     return kNothingRun;
   }
   const bool taken = lookup.outcome == EntryLookup::Outcome::kMatched &&
@@ -346,27 +375,27 @@ int RunOnName(WrapperHost& host, const Invocation& invocation, const std::string
   if (taken && !lookup.match.command.empty()) {
     const std::size_t line = lookup.match.command.size() + 1 + target->size();
     if (line > MaxLaunchLine()) {
-      Say(Format(_("the command %s and the name %s make a launch line of %zu bytes, and it "
-                   "holds at most %zu; no command was run"),
-                 VisibleCp932(lookup.match.command, charset).c_str(), shown_name().c_str(), line,
-                 MaxLaunchLine()));
+      host.Say(Format(_("the command %s and the name %s make a launch line of %zu bytes, and it "
+                        "holds at most %zu; no command was run"),
+                      VisibleCp932(lookup.match.command, charset).c_str(), shown_name().c_str(),
+                      line, MaxLaunchLine()));
       return kNothingRun;
     }
   }
 
-  std::optional<RunDirectory> dir = MakeRunDirectory(charset);
+  std::optional<RunDirectory> dir = NewRunDirectory(host);
   if (!dir) return kNothingRun;
-  if (host.interrupted()()) return Interrupted(host);
-  if (SaidRunDirectoryFault(*dir, charset)) return kNothingRun;
+  if (host.interrupted()) return Interrupted(host);
+  if (SaidRunDirectoryFault(host, *dir)) return kNothingRun;
   const bool ran = host.RunProgram(argument, *dir);
   if (!ran) return kNothingRun;
-  if (host.interrupted()()) {
+  if (host.interrupted()) {
     host.SayInterrupted();
     return kNothingRun;
   }
   const std::size_t limit = MaxLaunchLine() + 2;
   std::optional<ScriptBytes> script = dir->Read(kLaunchScript, limit);
-  if (!script && SaidRunDirectoryFault(*dir, charset)) return kNothingRun;
+  if (!script && SaidRunDirectoryFault(host, *dir)) return kNothingRun;
   dir.reset();
   if (!script) {
     SayWhyNoScript(host, where, lookup, *target);
@@ -377,16 +406,16 @@ int RunOnName(WrapperHost& host, const Invocation& invocation, const std::string
     check.fault = ScriptFault::kOtherCommand;
   }
   if (check.fault != ScriptFault::kNone) {
-    SayScriptFault(check.fault);
+    SayScriptFault(host, check.fault);
     return kNothingRun;
   }
   if (invocation.dry_run && !invocation.quiet) {
     // Which entry of which file took the name (-q keeps to the answer):
     // standard output keeps the command line alone, for the scripts that
     // read it.
-    Say(Format(_("%s line %d: %s"), VisibleHostText(*where.file.value, charset).c_str(),
-               lookup.match.line,
-               VisibleCp932(lookup.match.head + "," + lookup.match.command, charset).c_str()));
+    host.Say(Format(_("%s line %d: %s"), VisibleHostText(*where.file.value, charset).c_str(),
+                    lookup.match.line,
+                    VisibleCp932(lookup.match.head + "," + lookup.match.command, charset).c_str()));
   }
   if (!invocation.dry_run && !CommandThere(host, lookup.match)) return kNotFound;
   return host.RunCommand(charset.FromCp932(check.command), name, invocation.dry_run, last);
@@ -394,78 +423,37 @@ int RunOnName(WrapperHost& host, const Invocation& invocation, const std::string
 
 }  // namespace
 
-void SayUnmappedDrives(const platform::DriveMap& drives, const platform::HostCharset& charset) {
-  for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    if (!drives.relative[static_cast<std::size_t>(letter - 'A')]) continue;
-    const std::string name = std::string("ZUKIRA_DRIVE_") + letter;
-    Say(Format(_("%s=%s is not an absolute path: drive %c: is not mapped"), name.c_str(),
-               VisibleHostText(HostSetting(name).value_or(""), charset).c_str(), letter));
-  }
-}
-
-void SayProgramNotFound(const std::vector<std::string>& places,
-                        const platform::HostCharset& charset) {
-  const std::string installed = places.empty() ? "" : VisibleHostText(places.front(), charset);
-  const std::string built = places.empty() ? "" : VisibleHostText(places.back(), charset);
-  Say(Format(_("cannot find the program: neither %s nor %s is there"), installed.c_str(),
-             built.c_str()));
-}
-
 namespace {
-
-// The reasons of the run under way: the host's kept screen goes out before
-// the first, and whether a name's run has said one is known.
-class Reasons {
- public:
-  explicit Reasons(WrapperHost& host) : host_(host) { under_way = this; }
-  ~Reasons() { under_way = nullptr; }
-  Reasons(const Reasons&) = delete;
-  Reasons& operator=(const Reasons&) = delete;
-
-  // Say's, for as long as RunWrapper runs.
-  static Reasons* under_way;
-
-  void BeforeOne() {
-    host_.ShowKeptScreen();
-    said_ = true;
-  }
-  // Whether a reason was said since the last ask.
-  bool TakeSaid() { return std::exchange(said_, false); }
-
- private:
-  WrapperHost& host_;
-  bool said_ = false;
-};
-Reasons* Reasons::under_way = nullptr;
 
 // After a name's run that pauses: its screen and the reason (a command that
 // ended with another status than 0 has said none), then one key.
 void PauseAfter(WrapperHost& host, int status, bool reason_said) {
-  if (status != 0 && !reason_said) Say(Format(_("the command ended with status %d"), status));
+  if (status != 0 && !reason_said) host.Say(Format(_("the command ended with status %d"), status));
   host.ShowKeptScreen();
-  host.WaitForKey([] { Say(_("press a key to return")); });
+  host.WaitForKey([&host] { host.Say(_("press a key to return")); });
 }
 
 }  // namespace
 
-void Say(const std::string& message) {
-  if (Reasons::under_way != nullptr) Reasons::under_way->BeforeOne();
+void WrapperHost::Say(const std::string& message) {
+  ShowKeptScreen();
+  run_.reason_said = true;
   std::fflush(stdout);
   Complain(message);
 }
 
-bool SaidRunDirectoryFault(const RunDirectory& dir, const platform::HostCharset& charset) {
-  const std::string shown = VisibleHostText(dir.path(), charset);
+bool SaidRunDirectoryFault(WrapperHost& host, const RunDirectory& dir) {
+  const std::string shown = VisibleHostText(dir.path(), host.run().charset);
   switch (dir.Look()) {
     case RunDirectory::State::kThere:
       return false;
     case RunDirectory::State::kVanished:
-      Say(Format(_("the run directory %s has vanished; no command was run"), shown.c_str()));
+      host.Say(Format(_("the run directory %s has vanished; no command was run"), shown.c_str()));
       return true;
     case RunDirectory::State::kCannotEnter:
-      Say(Format(_("the run directory %s can no longer be entered (its permissions were "
-                   "changed); no command was run"),
-                 shown.c_str()));
+      host.Say(Format(_("the run directory %s can no longer be entered (its permissions were "
+                        "changed); no command was run"),
+                      shown.c_str()));
       return true;
   }
   return false;
@@ -522,19 +510,20 @@ void ShowWrapperHelp() {
 void ShowVersion() { std::fputs("zukira " ZUKIRA_VERSION "\n", stdout); }
 
 int RunWrapper(WrapperHost& host, const std::vector<std::string>& args) {
-  Reasons reasons(host);
+  WrapperRun& run = host.run();
   ParsedArguments parsed = ParseArguments(args);
   if (!parsed.invocation) {
     // The message has one conversion or two; a second value beyond them is
     // never read.
-    Say(Format(_(parsed.error.message.c_str()),
-               VisibleHostText(parsed.error.detail, host.charset()).c_str(),
-               VisibleHostText(parsed.error.more, host.charset()).c_str()));
+    host.Say(Format(_(parsed.error.message.c_str()),
+                    VisibleHostText(parsed.error.detail, run.charset).c_str(),
+                    VisibleHostText(parsed.error.more, run.charset).c_str()));
     ShowUsage();
     return kWrongUse;
   }
-  const Invocation& invocation = *parsed.invocation;
-  host.Prepare(invocation);
+  run.invocation = *parsed.invocation;
+  const Invocation& invocation = run.invocation;
+  host.Prepare();
   switch (invocation.mode) {
     case Mode::kCheck:
       return host.RunCheck(invocation.check_file);
@@ -556,26 +545,26 @@ int RunWrapper(WrapperHost& host, const std::vector<std::string>& args) {
   // --pause: after a run that ran no command, or whose command ended with
   // another status than 0, or after every run with =always; never after a
   // break. The wrapper then never gives its place to the last command.
-  const bool pauses = host.pauses();
+  const bool pauses = run.pauses;
   auto pause = [&](int one) {
-    const bool said = reasons.TakeSaid();
-    if (pauses && !host.interrupted()() &&
+    const bool said = std::exchange(run.reason_said, false);
+    if (pauses && !host.interrupted() &&
         (one != 0 || invocation.pause == PauseWhen::kAlways)) {
       PauseAfter(host, one, said);
     }
-    host.DropKeptScreen();
+    run.kept_screen.clear();
     return one;
   };
   if (invocation.names.empty()) return pause(NoName(host, std::nullopt));
-  host.SaySettingNotes();
+  SaySettingNotes(host);
   const std::vector<std::string> names = host.NamesOf(invocation.names);
   int status = 0;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const bool last = i + 1 == names.size();
-    reasons.TakeSaid();
+    run.reason_said = false;
     int one = pause(RunOnName(host, invocation, names[i], last && status == 0 && !pauses));
     if (status == 0) status = one;
-    if (host.interrupted()()) break;
+    if (host.interrupted()) break;
   }
   return status;
 }

@@ -7,7 +7,6 @@
 
 #include <cerrno>
 
-#include "errors/basic_error.h"
 #include "wrapper/system/cfg_trust-posix.h"
 
 namespace zukira::wrapper {
@@ -23,7 +22,8 @@ constexpr int kWaitSliceMs = 100;
 
 }  // namespace
 
-CfgReadEnd ReadConfiguration(const std::string& host_path, bool (*interrupted)(),
+CfgReadEnd ReadConfiguration(const std::string& host_path,
+                             const std::function<bool()>& interrupted,
                              const std::function<void(LineReader::Source)>& use,
                              bool any_file, Refused refused) {
   // Without O_NONBLOCK the open of a FIFO would wait for a writer, with no
@@ -81,14 +81,7 @@ CfgReadEnd ReadConfiguration(const std::string& host_path, bool (*interrupted)()
       return failed(CfgRead::kReadFailed, errno);
     }
   };
-  try {
-    use(std::move(source));
-  } catch (const BasicError&) {
-    if (end.how == CfgRead::kRead) {
-      end.how = CfgRead::kReadFailed;
-      end.error = EFBIG;
-    }
-  }
+  ReadThrough(use, std::move(source), end, EFBIG);
   close(fd);
   return end;
 }

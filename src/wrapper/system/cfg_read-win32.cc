@@ -5,13 +5,13 @@
 // never wait either; a break is checked between any two blocks.
 #include <windows.h>
 
-#include "errors/basic_error.h"
 #include "platform/host_rules-win32.h"
 #include "wrapper/system/cfg_read.h"
 
 namespace zukira::wrapper {
 
-CfgReadEnd ReadConfiguration(const std::string& host_path, bool (*interrupted)(),
+CfgReadEnd ReadConfiguration(const std::string& host_path,
+                             const std::function<bool()>& interrupted,
                              const std::function<void(LineReader::Source)>& use,
                              bool any_file, Refused) {
   HANDLE file = CreateFileW(platform::win::WideFromUtf8Shown(host_path).c_str(), GENERIC_READ,
@@ -74,14 +74,7 @@ CfgReadEnd ReadConfiguration(const std::string& host_path, bool (*interrupted)()
       return Result{std::nullopt, platform::DosError::kIoError};
     }
   };
-  try {
-    use(std::move(source));
-  } catch (const BasicError&) {
-    if (end.how == CfgRead::kRead) {
-      end.how = CfgRead::kReadFailed;
-      end.error = ERROR_FILE_TOO_LARGE;
-    }
-  }
+  ReadThrough(use, std::move(source), end, ERROR_FILE_TOO_LARGE);
   CloseHandle(file);
   return end;
 }

@@ -41,8 +41,16 @@ enum class Refused {
 // waited for in slices with a break check between them. interrupted is
 // asked before every block. Every byte is read as the program reads it (a
 // hole of a sparse file is NUL bytes), which the size limit keeps short.
-CfgReadEnd ReadConfiguration(const std::string& host_path, bool (*interrupted)(),
+CfgReadEnd ReadConfiguration(const std::string& host_path,
+                             const std::function<bool()>& interrupted,
                              const std::function<void(LineReader::Source)>& use,
                              bool any_file = false, Refused refused = Refused::kNotRead);
+
+// How each host's ReadConfiguration ends: use reads through source (which
+// records in end how a failed read ended), and a line longer than the
+// reader holds, which raises the reader's error, ends the reading as
+// kReadFailed with too_long as its error.
+void ReadThrough(const std::function<void(LineReader::Source)>& use,
+                 LineReader::Source source, CfgReadEnd& end, int too_long);
 
 }  // namespace zukira::wrapper

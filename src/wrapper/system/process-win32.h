@@ -1,6 +1,6 @@
-// The Windows calls of the wrapper (process-win32.cc, check-win32.cc, init-win32.cc,
-// edit-win32.cc), in host texts (UTF-8) so that main-win32.cc reads as the rules it
-// follows.
+// The Windows calls of the wrapper (process-win32.cc), in host texts
+// (UTF-8), so that the Windows files of the wrapper read as the rules they
+// follow.
 #pragma once
 
 #include <functional>
@@ -95,20 +95,5 @@ struct ChildEnd {
 // Starts the application with the command line and waits for it.
 ChildEnd RunChild(const std::string& application, const std::string& command_line,
                   const ChildStart& start);
-
-// zukira --check [FILE], zukira --init and zukira --edit with the drives of
-// Windows: A: is ZUKIRA_DRIVE_A, else %APPDATA%\zukira.
-// quiet leaves out the lines that only say that all went well.
-int RunCheckOnWindows(const std::optional<std::string>& file,
-                      const platform::HostCharset& charset, bool quiet);
-int RunInitOnWindows(const std::string& wrapper_dir, const platform::HostCharset& charset,
-                     bool quiet);
-// run_editor starts the editor's command line (cmd.exe the application) in
-// the directory and waits for it, as the wrapper starts a command.
-int RunEditOnWindows(const std::string& wrapper_dir, const platform::HostCharset& charset,
-                     bool quiet,
-                     const std::function<ChildEnd(const std::string& application,
-                                                  const std::string& line,
-                                                  const std::string& directory)>& run_editor);
 
 }  // namespace zukira::wrapper

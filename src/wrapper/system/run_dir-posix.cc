@@ -27,6 +27,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <memory>
 #include <random>
 #include <utility>
 #include <vector>
@@ -248,6 +249,58 @@ void RemoveLeftBehind(int place) {
   }
 }
 
+// The directory named name in the place, both held open: when it goes,
+// the directory is emptied but for the entry kept, or removed.
+class PosixHold final : public RunDirectory::Hold {
+ public:
+  PosixHold(std::string name, int fd, int place) : name_(std::move(name)), fd_(fd), place_(place) {}
+  PosixHold(const PosixHold&) = delete;
+  PosixHold& operator=(const PosixHold&) = delete;
+  ~PosixHold() override {
+    if (kept_.empty()) {
+      Remove(place_, name_, fd_);
+    } else {
+      Empty(fd_, kept_);
+    }
+    close(fd_);
+    close(place_);
+  }
+
+  std::intptr_t handle() const override { return fd_; }
+
+  RunDirectory::State Look() const override {
+    struct stat st {};
+    if (fstat(fd_, &st) != 0 || st.st_nlink == 0) return RunDirectory::State::kVanished;
+    if (faccessat(fd_, ".", R_OK | W_OK | X_OK, AT_EACCESS) != 0) {
+      return RunDirectory::State::kCannotEnter;
+    }
+    return RunDirectory::State::kThere;
+  }
+
+  std::optional<ScriptBytes> Read(std::string_view name, std::size_t limit) const override {
+    return ReadScriptAt(fd_, std::string(name), limit);
+  }
+
+  bool WriteNew(std::string_view name, std::string_view bytes, std::string* why) const override {
+    const std::string file(name);
+    int fd = openat(fd_, file.c_str(),
+                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd >= 0 && CloseWritten(fd, WriteAll(fd, bytes))) return true;
+    const int error = errno;
+    if (fd >= 0) unlinkat(fd_, file.c_str(), 0);
+    *why = ErrorText(error);
+    return false;
+  }
+
+  void Keep(std::string_view name) override { kept_ = name; }
+
+ private:
+  std::string name_;  // its name in the place
+  int fd_;
+  int place_;
+  std::string kept_;
+};
+
 }  // namespace
 
 std::optional<RunDirectory> RunDirectory::Make(Purpose purpose, std::string* why) {
@@ -274,58 +327,13 @@ std::optional<RunDirectory> RunDirectory::Make(Purpose purpose, std::string* why
     std::string path = place.path;
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     if (path != "/") path += '/';
-    return RunDirectory(path + name, name, fd, place_fd);
+    return RunDirectory(path + name, std::make_unique<PosixHold>(name, fd, place_fd));
   }
   if (why != nullptr) {
     why->clear();
     for (const std::string& reason : reasons) *why += (why->empty() ? "" : "; ") + reason;
   }
   return std::nullopt;
-}
-
-RunDirectory::RunDirectory(RunDirectory&& other) noexcept
-    : path_(std::move(other.path_)),
-      name_(std::move(other.name_)),
-      held_(std::exchange(other.held_, -1)),
-      place_(std::exchange(other.place_, -1)),
-      kept_(std::move(other.kept_)) {}
-
-RunDirectory::~RunDirectory() {
-  if (held_ < 0) return;
-  const int fd = static_cast<int>(held_);
-  const int place = static_cast<int>(place_);
-  if (kept_.empty()) {
-    Remove(place, name_, fd);
-  } else {
-    Empty(fd, kept_);
-  }
-  close(fd);
-  close(place);
-}
-
-RunDirectory::State RunDirectory::Look() const {
-  struct stat st {};
-  if (fstat(static_cast<int>(held_), &st) != 0 || st.st_nlink == 0) return State::kVanished;
-  if (faccessat(static_cast<int>(held_), ".", R_OK | W_OK | X_OK, AT_EACCESS) != 0) {
-    return State::kCannotEnter;
-  }
-  return State::kThere;
-}
-
-std::optional<ScriptBytes> RunDirectory::Read(std::string_view name, std::size_t limit) const {
-  return ReadScriptAt(static_cast<int>(held_), std::string(name), limit);
-}
-
-bool RunDirectory::WriteNew(std::string_view name, std::string_view bytes,
-                            std::string* why) const {
-  const std::string file(name);
-  int fd = openat(static_cast<int>(held_), file.c_str(),
-                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
-  if (fd >= 0 && CloseWritten(fd, WriteAll(fd, bytes))) return true;
-  const int error = errno;
-  if (fd >= 0) unlinkat(static_cast<int>(held_), file.c_str(), 0);
-  *why = ErrorText(error);
-  return false;
 }
 
 }  // namespace zukira::wrapper

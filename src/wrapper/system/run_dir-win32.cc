@@ -20,6 +20,7 @@
 #include <winternl.h>
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -110,8 +111,6 @@ std::wstring RandomName(DWORD& error) {
 }
 
 constexpr ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-HANDLE Held(std::intptr_t held) { return reinterpret_cast<HANDLE>(held); }
 
 // Opens name in the directory open as dir, never following a reparse point:
 // disposition and options as NtCreateFile takes them. INVALID_HANDLE_VALUE,
@@ -207,6 +206,73 @@ std::pair<DWORD, std::uint64_t> FileIdOf(HANDLE file) {
           (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
 }
 
+// The directory held without FILE_SHARE_DELETE, at its path: when it goes,
+// it is emptied but for the entry kept, let go, and removed when it is
+// still the one that was held.
+class WindowsHold final : public RunDirectory::Hold {
+ public:
+  WindowsHold(std::string path, HANDLE held) : path_(std::move(path)), held_(held) {}
+  WindowsHold(const WindowsHold&) = delete;
+  WindowsHold& operator=(const WindowsHold&) = delete;
+  ~WindowsHold() override {
+    Empty(held_, kept_.empty() ? std::wstring() : platform::win::WideFromUtf8Shown(kept_));
+    const auto id = FileIdOf(held_);
+    CloseHandle(held_);
+    if (!kept_.empty()) return;
+    HANDLE again = CreateFileW(platform::win::WideFromUtf8Shown(path_).c_str(),
+                               DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, kShareAll,
+                               nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (again == INVALID_HANDLE_VALUE) return;
+    if (FileIdOf(again) == id) RemoveWhenClosed(again, 0);
+    CloseHandle(again);
+  }
+
+  std::intptr_t handle() const override { return reinterpret_cast<std::intptr_t>(held_); }
+
+  RunDirectory::State Look() const override {
+    FILE_STANDARD_INFO info{};
+    if (!GetFileInformationByHandleEx(held_, FileStandardInfo, &info, sizeof info) ||
+        info.DeletePending) {
+      return RunDirectory::State::kVanished;
+    }
+    return RunDirectory::State::kThere;
+  }
+
+  std::optional<ScriptBytes> Read(std::string_view name, std::size_t limit) const override {
+    DWORD error = 0;
+    HANDLE file = OpenIn(held_, platform::win::WideFromUtf8Shown(std::string(name)),
+                         FILE_GENERIC_READ, FILE_OPEN, FILE_NON_DIRECTORY_FILE, error);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::optional<ScriptBytes> script = ReadScriptFrom(file, limit);
+    CloseHandle(file);
+    return script;
+  }
+
+  bool WriteNew(std::string_view name, std::string_view bytes, std::string* why) const override {
+    DWORD error = 0;
+    HANDLE file = OpenIn(held_, platform::win::WideFromUtf8Shown(std::string(name)),
+                         FILE_GENERIC_WRITE | DELETE, FILE_CREATE, FILE_NON_DIRECTORY_FILE, error);
+    bool done = file != INVALID_HANDLE_VALUE && WriteAll(file, bytes);
+    if (file != INVALID_HANDLE_VALUE) {
+      if (!done) {
+        error = GetLastError();
+        RemoveWhenClosed(file, 0);
+      }
+      CloseHandle(file);
+    }
+    if (!done) *why = ErrorText(error);
+    return done;
+  }
+
+  void Keep(std::string_view name) override { kept_ = name; }
+
+ private:
+  std::string path_;
+  HANDLE held_;
+  std::string kept_;
+};
+
 }  // namespace
 
 std::optional<RunDirectory> RunDirectory::Make(Purpose, std::string* why) {
@@ -248,73 +314,13 @@ std::optional<RunDirectory> RunDirectory::Make(Purpose, std::string* why) {
         CloseHandle(held);
         return fail(platform::win::Utf8FromWide(path), ERROR_REPARSE_TAG_MISMATCH);
       }
-      std::string shown_name = platform::win::Utf8FromWide(name);
-      return RunDirectory(*shown_base + "\\" + shown_name, shown_name,
-                          reinterpret_cast<std::intptr_t>(held), -1);
+      std::string shown_path = *shown_base + "\\" + platform::win::Utf8FromWide(name);
+      return RunDirectory(shown_path, std::make_unique<WindowsHold>(shown_path, held));
     }
     error = GetLastError();
     if (error != ERROR_ALREADY_EXISTS) break;
   }
   return fail(*shown_base, error);
-}
-
-RunDirectory::RunDirectory(RunDirectory&& other) noexcept
-    : path_(std::move(other.path_)),
-      name_(std::move(other.name_)),
-      held_(std::exchange(other.held_, -1)),
-      place_(std::exchange(other.place_, -1)),
-      kept_(std::move(other.kept_)) {}
-
-RunDirectory::~RunDirectory() {
-  if (held_ == -1) return;
-  HANDLE held = Held(held_);
-  Empty(held, kept_.empty() ? std::wstring() : platform::win::WideFromUtf8Shown(kept_));
-  const auto id = FileIdOf(held);
-  CloseHandle(held);
-  if (!kept_.empty()) return;
-  HANDLE again = CreateFileW(platform::win::WideFromUtf8Shown(path_).c_str(),
-                             DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, kShareAll,
-                             nullptr, OPEN_EXISTING,
-                             FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (again == INVALID_HANDLE_VALUE) return;
-  if (FileIdOf(again) == id) RemoveWhenClosed(again, 0);
-  CloseHandle(again);
-}
-
-RunDirectory::State RunDirectory::Look() const {
-  FILE_STANDARD_INFO info{};
-  if (!GetFileInformationByHandleEx(Held(held_), FileStandardInfo, &info, sizeof info) ||
-      info.DeletePending) {
-    return State::kVanished;
-  }
-  return State::kThere;
-}
-
-std::optional<ScriptBytes> RunDirectory::Read(std::string_view name, std::size_t limit) const {
-  DWORD error = 0;
-  HANDLE file = OpenIn(Held(held_), platform::win::WideFromUtf8Shown(std::string(name)),
-                       FILE_GENERIC_READ, FILE_OPEN, FILE_NON_DIRECTORY_FILE, error);
-  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-  std::optional<ScriptBytes> script = ReadScriptFrom(file, limit);
-  CloseHandle(file);
-  return script;
-}
-
-bool RunDirectory::WriteNew(std::string_view name, std::string_view bytes,
-                            std::string* why) const {
-  DWORD error = 0;
-  HANDLE file = OpenIn(Held(held_), platform::win::WideFromUtf8Shown(std::string(name)),
-                       FILE_GENERIC_WRITE | DELETE, FILE_CREATE, FILE_NON_DIRECTORY_FILE, error);
-  bool done = file != INVALID_HANDLE_VALUE && WriteAll(file, bytes);
-  if (file != INVALID_HANDLE_VALUE) {
-    if (!done) {
-      error = GetLastError();
-      RemoveWhenClosed(file, 0);
-    }
-    CloseHandle(file);
-  }
-  if (!done) *why = ErrorText(error);
-  return done;
 }
 
 }  // namespace zukira::wrapper

@@ -9,9 +9,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "wrapper/system/script_file.h"
 
@@ -24,15 +26,42 @@ class RunDirectory {
     kEdit,  // the edited copy of --edit
   };
 
+  // What has become of the directory since it was made.
+  enum class State {
+    kThere,
+    kVanished,       // removed (or renamed away from its place)
+    kCannotEnter,    // its permissions no longer let this user in
+  };
+
+  // The host's hold on a directory that it made (run_dir-posix.cc,
+  // run_dir-win32.cc), or a test's fake of one: when it goes, the directory
+  // goes with all it holds, but the entry kept.
+  class Hold {
+   public:
+    virtual ~Hold() = default;
+    // An open descriptor on a Unix host, a HANDLE on Windows.
+    virtual std::intptr_t handle() const = 0;
+    virtual State Look() const = 0;
+    virtual std::optional<ScriptBytes> Read(std::string_view name, std::size_t limit) const = 0;
+    virtual bool WriteNew(std::string_view name, std::string_view bytes,
+                          std::string* why) const = 0;
+    virtual void Keep(std::string_view name) = 0;
+  };
+
   // Made in the user's place for temporary files. Nothing, with the reason
   // in *why (host text; every place refused and why), when no such
-  // directory can be made.
+  // directory can be made. Each host's (run_dir-posix.cc, run_dir-win32.cc):
+  // the wrapper's rules have theirs made by the host (WrapperHost).
   static std::optional<RunDirectory> Make(Purpose purpose, std::string* why);
-  RunDirectory(RunDirectory&& other) noexcept;
+
+  RunDirectory(std::string path, std::unique_ptr<Hold> hold)
+      : path_(std::move(path)), hold_(std::move(hold)) {}
+  // A moved-from object holds nothing, and removes nothing.
+  RunDirectory(RunDirectory&& other) noexcept = default;
   RunDirectory(const RunDirectory&) = delete;
   RunDirectory& operator=(const RunDirectory&) = delete;
   RunDirectory& operator=(RunDirectory&&) = delete;
-  ~RunDirectory();
+  ~RunDirectory() = default;
 
   // The host path of the directory, without a separator at its end: what
   // messages show and what an outside program (the editor, and on Windows
@@ -40,34 +69,26 @@ class RunDirectory {
   const std::string& path() const { return path_; }
   // The host's hold on it: an open descriptor on a Unix host, a HANDLE on
   // Windows.
-  std::intptr_t held() const { return held_; }
+  std::intptr_t held() const { return hold_->handle(); }
 
-  // What has become of the directory since it was made.
-  enum class State {
-    kThere,
-    kVanished,       // removed (or renamed away from its place)
-    kCannotEnter,    // its permissions no longer let this user in
-  };
-  State Look() const;
+  State Look() const { return hold_->Look(); }
 
   // The file of that name in it, read as ReadScript reads a file.
-  std::optional<ScriptBytes> Read(std::string_view name, std::size_t limit) const;
+  std::optional<ScriptBytes> Read(std::string_view name, std::size_t limit) const {
+    return hold_->Read(name, limit);
+  }
   // A new file of that name in it (readable by the user alone) that holds
   // the bytes; false, with the host's reason in *why, when not written whole.
-  bool WriteNew(std::string_view name, std::string_view bytes, std::string* why) const;
+  bool WriteNew(std::string_view name, std::string_view bytes, std::string* why) const {
+    return hold_->WriteNew(name, bytes, why);
+  }
   // When the object goes, the file of that name stays, and the directory
   // with it; all else in it goes.
-  void Keep(std::string_view name) { kept_ = name; }
+  void Keep(std::string_view name) { hold_->Keep(name); }
 
  private:
-  RunDirectory(std::string path, std::string name, std::intptr_t held, std::intptr_t place)
-      : path_(std::move(path)), name_(std::move(name)), held_(held), place_(place) {}
-
   std::string path_;
-  std::string name_;          // its name in the place
-  std::intptr_t held_ = -1;
-  std::intptr_t place_ = -1;  // the place it is in, held likewise (Unix)
-  std::string kept_;
+  std::unique_ptr<Hold> hold_;
 };
 
 }  // namespace zukira::wrapper

@@ -1,4 +1,5 @@
 #include "wrapper/system/write-posix.h"
+#include "wrapper/system/write.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,6 +7,8 @@
 #include <cerrno>
 
 namespace zukira::wrapper {
+
+bool WriteToError(std::string_view bytes) { return WriteAll(2, bytes); }
 
 bool CloseWritten(int fd, bool written) {
   int saved = errno;

@@ -1,5 +1,6 @@
-// Writes on a Unix host that are whole or fail: all of the bytes to a
-// descriptor, and a new file that holds all of them or is not there.
+// Writes on a Unix host that are whole or fail (besides WriteToError,
+// write.h): all of the bytes to a descriptor, and a new file that holds all
+// of them or is not there.
 #pragma once
 
 #include <string>

@@ -10,6 +10,7 @@
 
 #include "platform/charset.h"
 #include "support/pipe_writer-win32.h"
+#include "wrapper/check/check.h"
 #include "wrapper/system/process-win32.h"
 
 namespace zukira::wrapper {
@@ -26,7 +27,7 @@ TEST(WindowsCheck, ANamedPipeIsCheckedToTheEndItsWriterGives) {
     std::thread writer = test_pipes::WriteOnce(server, "MEMO,type\r\nmemo,type\r\n", end);
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    const int status = RunCheckOnWindows(name, platform::HostCharset::Utf8(), /*quiet=*/false);
+    const int status = RunCheck(name, /*quiet=*/false);
     const std::string out = testing::internal::GetCapturedStdout();
     const std::string err = testing::internal::GetCapturedStderr();
     writer.join();
