@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/file_listing.h"
 
 namespace zukira::platform {
 namespace {
@@ -25,20 +25,8 @@ class FileWriteWin32Test : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
   std::wstring Path(const char* name) const { return (dir_ / name).wstring(); }
-  std::string Content(const char* name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::string Content(const char* name) const { return test::BytesOf(dir_ / name); }
+  std::vector<std::string> Names() const { return test::NamesIn(dir_); }
 
   std::filesystem::path dir_;
 };
