@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/file_write-win32.h"
 #include "platform/host.h"
 #include "platform/host_rules-win32.h"
 
@@ -118,16 +119,8 @@ void WindowsDos::WriteOutput(std::string_view bytes) {
       done += n;
     }
   } else {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      DWORD n = 0;
-      DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 16));
-      // A closed pipe or a failing device: output is lost quietly.
-      if (WriteFile(out_handle_, bytes.data() + done, chunk, &n, nullptr) == 0 || n == 0) {
-        break;
-      }
-      done += n;
-    }
+    // A closed pipe or a failing device: output is lost quietly.
+    WriteAll(out_handle_, bytes);
   }
 }
 

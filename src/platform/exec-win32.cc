@@ -8,47 +8,11 @@
 // and the command with it, to cmd.exe.
 #include "platform/builtin_interpreter.h"
 #include "platform/dos-win32.h"
+#include "platform/file_write-win32.h"
 #include "platform/host_rules-win32.h"
 #include "platform/program_loader.h"
 
 namespace zukira::platform {
-namespace {
-
-std::wstring DirectoryOf(const std::wstring& path) {
-  std::size_t separator = path.find_last_of(L"\\/");
-  if (separator == std::wstring::npos) return L".";
-  return path.substr(0, separator + 1);
-}
-
-// Writes the bytes to a new file beside the target and moves it over the
-// target, so that a failed write leaves an earlier file as it was.
-bool ReplaceFile(const std::string& target, std::string_view bytes) {
-  auto wide_target = win::WideFromUtf8(target);
-  if (!wide_target) return false;
-  wchar_t temp[MAX_PATH + 1] = {};
-  if (GetTempFileNameW(DirectoryOf(*wide_target).c_str(), L"zuk", 0, temp) == 0) {
-    return false;
-  }
-  HANDLE file = CreateFileW(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  bool ok = file != INVALID_HANDLE_VALUE;
-  std::size_t done = 0;
-  while (ok && done < bytes.size()) {
-    DWORD n = 0;
-    ok = WriteFile(file, bytes.data() + done, static_cast<DWORD>(bytes.size() - done),
-                   &n, nullptr) != 0 && n > 0;
-    done += n;
-  }
-  if (file != INVALID_HANDLE_VALUE && CloseHandle(file) == 0) ok = false;
-  if (ok && MoveFileExW(temp, wide_target->c_str(), MOVEFILE_REPLACE_EXISTING) == 0) {
-    ok = false;
-  }
-  if (!ok) DeleteFileW(temp);
-  return ok;
-}
-
-}  // namespace
-
 std::optional<DosError> WindowsDos::LoadProgram(std::string_view program,
                                                 std::string_view tail) {
   if (win::ClassifyInterpreter(program) == win::InterpreterName::kCmd) {
@@ -58,8 +22,10 @@ std::optional<DosError> WindowsDos::LoadProgram(std::string_view program,
   return HostBase::LoadProgram(program, tail);
 }
 
+// A failed write leaves an earlier file as it was.
 bool WindowsDos::ReplaceWholeFile(const std::string& host_path, std::string_view bytes) {
-  return ReplaceFile(host_path, bytes);
+  auto wide = win::WideFromUtf8(host_path);
+  return wide && ReplaceFile(*wide, bytes, Durability::kAtomic);
 }
 
 bool WindowsDos::MayRun(const std::string& host_path) {

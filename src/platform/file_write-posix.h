@@ -1,5 +1,5 @@
-// Writing on a POSIX host, for the program and the wrapper alike: all of a
-// text to a descriptor, and a file replaced whole by a new one.
+// Files written whole on a POSIX host (file_write.h): all of a text to a
+// descriptor, and a file replaced whole by a new one.
 #pragma once
 
 #include <sys/stat.h>
@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "platform/file_write.h"
 
 namespace zukira::platform {
 
@@ -19,17 +21,6 @@ bool WriteAll(int fd, std::string_view bytes);
 // when there was none), before any byte is written; false stops the
 // replacement, with errno set or with a reason the caller keeps.
 using ReadyNewFile = std::function<bool(int fd, const struct stat* found)>;
-
-// Whether the new file must be on the disk when the replacement returns.
-enum class Durability : bool {
-  // The target names the old file or the new one at every moment: enough
-  // for a file that is read at once and then no more (a launch script).
-  kAtomic,
-  // And the new file and its name are flushed to the disk first, so that
-  // after a crash the target is still the one or the other, whole: a file
-  // that the user keeps.
-  kLasting,
-};
 
 // Puts a new file that holds the bytes in the target's place: written under
 // a hidden name beside it (close-on-exec, mode 0600 until ready changes it),

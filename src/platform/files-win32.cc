@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/dos-win32.h"
+#include "platform/file_write-win32.h"
 #include "platform/host_rules-win32.h"
 
 namespace zukira::platform {
@@ -169,21 +170,10 @@ std::optional<DosError> WindowsDos::PrinterWrite(std::string_view bytes) {
       return error == ERROR_PIPE_BUSY ? DosError::kDeviceTimeout : DosError::kIoError;
     }
   }
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    DWORD n = 0;
-    if (WriteFile(printer_, bytes.data() + done, static_cast<DWORD>(bytes.size() - done),
-                  &n, nullptr) != 0 && n > 0) {
-      done += n;
-      continue;
-    }
-    DWORD error = GetLastError();
-    if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) {
-      return DosError::kOutOfPaper;
-    }
-    return DosError::kIoError;
-  }
-  return std::nullopt;
+  if (WriteAll(printer_, bytes)) return std::nullopt;
+  DWORD error = GetLastError();
+  if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) return DosError::kOutOfPaper;
+  return DosError::kIoError;
 }
 
 }  // namespace zukira::platform

@@ -378,6 +378,16 @@ elif ! command -v x86_64-w64-mingw32-gcc >/dev/null; then
 elif [[ -z "$windows_zip" ]]; then
   why_no_windows="no cross-built ZIP in $build/windows (cpack -G ZIP there makes it)"
 fi
+# Wine here has no preloader, and a start whose heap the kernel puts over
+# 0x7ffe0000 ends at once (tools/windows-tests says more): the blocks' wine
+# runs without address randomization, as the Windows tests do.
+wine() {
+  if setarch "$(uname -m)" -R true 2>/dev/null; then
+    setarch "$(uname -m)" -R wine "$@"
+  else
+    command wine "$@"
+  fi
+}
 run_bat() {
   local n=$1 cwd=$2 out=$3 prefix="$work/wineprefix" bin="$work/winebin" local_dir
   export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="

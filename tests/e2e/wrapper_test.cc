@@ -958,6 +958,23 @@ TEST(Wrapper, AnEmptyZukiraIsUnsetAndTheDefaultDriveIsUsed) {
   }
 }
 
+TEST(Wrapper, EachDriveSettingThatIsNotAbsoluteIsNamedOnceBeforeTheRuns) {
+  // A relative ZUKIRA_DRIVE_<letter> maps no drive: the first and the last
+  // letter the settings can name are said alike, once for all the names,
+  // and an absolute one is not said at all.
+  WrapperRun run;
+  run.Config({"MEMO," + run.recorder()});
+  run.options().env["ZUKIRA_DRIVE_B"] = "floppy";
+  run.options().env["ZUKIRA_DRIVE_D"] = run.dir() / "cfg";
+  run.options().env["ZUKIRA_DRIVE_Z"] = "zip/disk";
+  Result result = run.Run({"-q", "memo.txt", "memo.txt"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err,
+            "zukira: ZUKIRA_DRIVE_B=floppy is not an absolute path: drive B: is not mapped\n"
+            "zukira: ZUKIRA_DRIVE_Z=zip/disk is not an absolute path: drive Z: is not mapped\n");
+  EXPECT_EQ(run.Calls(), WrapperRun::Call("memo.txt") + WrapperRun::Call("memo.txt"));
+}
+
 TEST(Wrapper, AZukiraEndingInASecondByte5CIsExplained) {
   // ソ and 表 end in the byte 0x5C, which the program takes for the "\"
   // that ends a directory.

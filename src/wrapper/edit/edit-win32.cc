@@ -67,39 +67,6 @@ std::string FileBehindLinks(const std::string& path) {
   return platform::win::Utf8FromWide(final_path);
 }
 
-// Replaces the file at path by a new one that holds the bytes: written
-// beside it and flushed to the disk, then put in its place by ReplaceFileW,
-// which keeps the file's attributes, its security and its creation time, so
-// that the program reads the old file or the new one, whole. The Win32
-// error when it cannot.
-bool ReplaceWhole(const std::string& path, std::string_view bytes, DWORD& error) {
-  std::size_t slash = path.find_last_of("\\/");
-  const std::wstring dir =
-      WideFromUtf8Shown(slash == std::string::npos ? "." : path.substr(0, slash + 1));
-  wchar_t temp[MAX_PATH + 1];
-  if (GetTempFileNameW(dir.c_str(), L"zuk", 0, temp) == 0) {
-    error = GetLastError();
-    return false;
-  }
-  HANDLE file = CreateFileW(temp, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  bool done = file != INVALID_HANDLE_VALUE;
-  if (done) {
-    done = WriteAll(file, bytes) && FlushFileBuffers(file);
-    error = done ? 0 : GetLastError();
-    CloseHandle(file);
-  } else {
-    error = GetLastError();
-  }
-  if (done && !ReplaceFileW(WideFromUtf8Shown(path).c_str(), temp, nullptr,
-                            REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-    error = GetLastError();
-    done = false;
-  }
-  if (!done) DeleteFileW(temp);
-  return done;
-}
-
 // The edited copy in its run directory, and the file it came from.
 class WindowsEditedCopy final : public EditedCopy {
  public:
@@ -120,10 +87,14 @@ class WindowsEditedCopy final : public EditedCopy {
     return std::move(text->bytes);
   }
   bool FileUnchanged() override { return IdentityOf(file_) == original_.identity; }
+  // The new file flushed to the disk and put in the file's place by
+  // ReplaceFileW, which keeps its attributes, its security and its creation
+  // time, so that the program reads the old file or the new one, whole.
   bool Replace(std::string_view bytes, std::string* why) override {
-    DWORD error = 0;
-    if (ReplaceWhole(file_, bytes, error)) return true;
-    *why = ErrorText(error);
+    if (platform::ReplaceFile(WideFromUtf8Shown(file_), bytes, platform::Durability::kLasting)) {
+      return true;
+    }
+    *why = ErrorText(GetLastError());
     return false;
   }
   // A new file beside the file, under the folder's own security, as a new

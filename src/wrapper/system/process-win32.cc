@@ -75,20 +75,6 @@ std::optional<std::string> ReadWhole(const std::string& path, unsigned long& err
 
 std::optional<std::string> DriveA() { return HostDrives().roots[0]; }
 
-
-bool WriteAll(void* handle, std::string_view bytes) {
-  while (!bytes.empty()) {
-    DWORD done = 0;
-    if (!WriteFile(static_cast<HANDLE>(handle), bytes.data(), static_cast<DWORD>(bytes.size()),
-                   &done, nullptr) ||
-        done == 0) {
-      return false;
-    }
-    bytes.remove_prefix(done);
-  }
-  return true;
-}
-
 std::vector<std::string> CommandLineArguments() {
   int count = 0;
   LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/charset.h"
+#include "platform/file_write-win32.h"
 #include "wrapper/system/cfg_location.h"
 
 namespace zukira::wrapper {
@@ -36,7 +37,7 @@ bool IsFile(const std::string& path);
 bool SameFile(const std::string& a, const std::string& b);
 bool IsConsole(void* handle);
 // Writes all of the bytes to a file or pipe; false once the reader has gone.
-bool WriteAll(void* handle, std::string_view bytes);
+using platform::WriteAll;
 // The system's text for an error number, on one line.
 std::string ErrorText(unsigned long error);
 
